@@ -1,0 +1,210 @@
+// The journaled replacement of a source file by its verified output.
+#include "core/SourceReplacement.h"
+
+#include "core/OutputShape.h"
+#include "core/PathTemplates.h"
+#include "platform/ReplacementOps.h"
+#include "platform/TukError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace tuk {
+
+namespace {
+
+QString fullPath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool samePathText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+QByteArray journalLine(const QString &key, const QString &value)
+{
+    return (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
+}
+
+QByteArray stateLine(const char *state)
+{
+    return QByteArray("STATE=") + state + '\n';
+}
+
+} // namespace
+
+SourceReplacement::SourceReplacement(const QString &sourcePath, const QStringList &queuedSources)
+    : m_source(fullPath(sourcePath))
+{
+    const QString linkMessage
+        = QStringLiteral("替换原文件不支持链接路径或硬链接，请使用独立的真实源文件。");
+    if (!samePathText(PathTemplates::Canonical(m_source), m_source)
+        || FileIdentity::LinkCount(m_source) != 1)
+        throw TukError::io(linkMessage);
+
+    int matches = 0;
+    for (const QString &queued : queuedSources) {
+        if (samePathText(PathTemplates::Canonical(queued), m_source))
+            ++matches;
+    }
+    if (matches > 1)
+        throw TukError::io(QStringLiteral("同一源文件在队列中出现多次，不能启用替换。"));
+
+    m_lock = std::make_unique<SourceLock>(m_source);
+    try {
+        m_stamp = m_lock->Stamp();
+    } catch (...) {
+        m_lock.reset();
+        throw;
+    }
+}
+
+SourceReplacement::~SourceReplacement()
+{
+    Dispose();
+}
+
+void SourceReplacement::Dispose()
+{
+    m_lock.reset();
+}
+
+ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, const QString &target,
+                                            bool overwrite, const QString &settingsDirectory,
+                                            std::stop_token token)
+{
+    using namespace ReplacementOps;
+
+    if (token.stop_requested())
+        throw OperationCanceled();
+    const QString changedMessage = QStringLiteral("源文件在编码期间发生变化，拒绝替换。");
+    if (FileIdentity::Stamp(m_source) != m_stamp)
+        throw TukError::io(changedMessage);
+    // The output must be on the disk before any name points at it.
+    SyncFile(temporaryOutput);
+
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const QString sourceFolder = folderOf(m_source);
+    const QString targetFolder = folderOf(target);
+    const QString temporaryFolder = folderOf(temporaryOutput);
+    const QString backup = sourceFolder + QStringLiteral("/.tuk-original-") + id
+        + PathTemplates::ExtensionOf(m_source);
+    const QString journalFolder = QDir(settingsDirectory).filePath(QStringLiteral("replacements"));
+    const QString journalPath = QDir(journalFolder).filePath(id + QStringLiteral(".log"));
+    const bool journalFolderIsNew = !QFileInfo::exists(journalFolder);
+    if (!QDir().mkpath(journalFolder))
+        throw TukError::io(QStringLiteral("无法创建文件夹：%1").arg(journalFolder));
+    if (journalFolderIsNew)
+        SyncDirectory(QFileInfo(journalFolder).absolutePath());
+    JournalFile journal(journalPath,
+                        journalLine(QStringLiteral("SOURCE"), m_source)
+                            + journalLine(QStringLiteral("BACKUP"), backup)
+                            + journalLine(QStringLiteral("OUTPUT"), target)
+                            + stateLine("prepared"));
+
+    if (m_lock)
+        m_lock->Release();
+
+    bool sourceMoved = false;
+    bool outputCommitted = false;
+    bool afterCommit = false;
+    try {
+        // Checked again at the last moment: the lock is advisory, so only the stamp can tell
+        // that someone rewrote the source while it was open.
+        if (FileIdentity::Stamp(m_source) != m_stamp)
+            throw TukError::io(changedMessage);
+        MoveNoReplace(m_source, backup);
+        sourceMoved = true;
+        SyncDirectory(sourceFolder);
+
+        SourceLock backupLock(backup);
+        if (backupLock.Stamp() != m_stamp)
+            throw TukError::io(QStringLiteral("源文件身份变化，已中止替换。"));
+        journal.Append(stateLine("original-backed-up"));
+        if (token.stop_requested())
+            throw OperationCanceled();
+
+        if (overwrite)
+            MoveReplacing(temporaryOutput, target);
+        else
+            MoveNoReplace(temporaryOutput, target);
+        outputCommitted = true;
+        try {
+            SyncDirectory(targetFolder);
+            if (temporaryFolder != targetFolder)
+                SyncDirectory(temporaryFolder);
+            journal.Append(stateLine("output-committed"));
+        } catch (const TukError &) {
+            afterCommit = true;
+        }
+    } catch (...) {
+        if (!sourceMoved || outputCommitted)
+            throw;
+        const std::exception_ptr first = std::current_exception();
+        try {
+            MoveNoReplace(backup, m_source);
+        } catch (const TukError &) {
+            try {
+                journal.Append(stateLine("manual-recovery-required"));
+            } catch (const TukError &) { }
+            throw TukError::io(
+                QStringLiteral("替换未完成，原文件保存在 %1。恢复前请检查 %2，未删除备份。")
+                    .arg(backup, journalPath),
+                first);
+        }
+        // The source is back at its path. A journal that cannot record it keeps its last state,
+        // which still points at the backup name; the first failure is what the user must see.
+        try {
+            SyncDirectory(sourceFolder);
+            journal.Append(stateLine("rolled-back"));
+        } catch (const TukError &) { }
+        std::rethrow_exception(first);
+    }
+
+    // The output is in place. From here nothing rolls back; the backup is deleted only once the
+    // journal says the output is committed and the folder holding it is on the disk.
+    bool backupDeleted = false;
+    if (!afterCommit) {
+        try {
+            RemoveFile(backup);
+            backupDeleted = true;
+        } catch (const TukError &) {
+            afterCommit = true;
+        }
+    }
+    if (!backupDeleted) {
+        bool restored = false;
+        if (!Exists(m_source)) {
+            try {
+                MoveNoReplace(backup, m_source);
+                restored = true;
+                SyncDirectory(sourceFolder);
+            } catch (const TukError &) { }
+        }
+        try {
+            journal.Append(stateLine("original-retained"));
+        } catch (const TukError &) { }
+        return {!restored,
+                QStringLiteral("输出已保存，但原文件未能删除；原文件保留于：")
+                    + (restored ? m_source : backup)};
+    }
+
+    try {
+        SyncDirectory(sourceFolder);
+        journal.Append(stateLine("complete"));
+    } catch (const TukError &) {
+        // The replacement itself is finished and the backup is gone; only its record is short.
+        return {true, QStringLiteral("已替换原文件，但替换记录未能写完：") + journalPath};
+    }
+    return {true, QString()};
+}
+
+} // namespace tuk

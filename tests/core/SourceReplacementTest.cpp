@@ -1,0 +1,210 @@
+// Source replacement in one process: creation refusals, a full commit with its journal, and the
+// refusals of a commit that must leave everything as it was.
+#include "core/SourceReplacement.h"
+
+#include "platform/FileIdentity.h"
+#include "platform/TukError.h"
+#include "support/TestPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <unistd.h>
+
+using namespace tuk;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const TukError &error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+class SourceReplacementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        media = dir.filePath(QStringLiteral("media"));
+        settings = dir.filePath(QStringLiteral("settings"));
+        QDir().mkpath(media);
+        source = media + QStringLiteral("/clip.mp4");
+        temporary = media + QStringLiteral("/.tuk-0123456789abcdef0123456789abcdef.mp4");
+        writeFile(source, QByteArray(4000, 's'));
+        writeFile(temporary, QByteArray(1000, 'o'));
+    }
+
+    QStringList journals() const
+    {
+        return QDir(settings + QStringLiteral("/replacements"))
+            .entryList({QStringLiteral("*.log")}, QDir::Files);
+    }
+
+    QStringList leftovers() const
+    {
+        return QDir(media).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir dir;
+    QString media, settings, source, temporary;
+};
+
+} // namespace
+
+TEST_F(SourceReplacementTest, StampAndLinkCountFollowTheFile)
+{
+    const QString stamp = FileIdentity::Stamp(source);
+    EXPECT_EQ(stamp.split(QLatin1Char(':')).size(), 7);
+    EXPECT_EQ(FileIdentity::Stamp(source), stamp);
+    EXPECT_EQ(FileIdentity::LinkCount(source), 1u);
+
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(),
+                     QFile::encodeName(media + QStringLiteral("/second.mp4")).constData()),
+              0);
+    EXPECT_EQ(FileIdentity::LinkCount(source), 2u);
+
+    writeFile(source, QByteArray(4001, 's'));
+    EXPECT_NE(FileIdentity::Stamp(source), stamp);
+
+    const QString missing = media + QStringLiteral("/missing.mp4");
+    EXPECT_EQ(errorOf([&] { FileIdentity::Stamp(missing); }),
+              QStringLiteral("无法验证源文件身份。"));
+    EXPECT_EQ(errorOf([&] { FileIdentity::LinkCount(missing); }),
+              QStringLiteral("无法验证目标文件身份。"));
+}
+
+TEST_F(SourceReplacementTest, CreationRefusesLinksAndDuplicates)
+{
+    const QString linkMessage
+        = QStringLiteral("替换原文件不支持链接路径或硬链接，请使用独立的真实源文件。");
+    const QString linkedFolder = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(media, linkedFolder));
+    const QString viaLink = linkedFolder + QStringLiteral("/clip.mp4");
+    EXPECT_EQ(errorOf([&] { SourceReplacement(viaLink, {viaLink}); }), linkMessage);
+
+    const QString fileLink = media + QStringLiteral("/alias.mp4");
+    ASSERT_TRUE(QFile::link(source, fileLink));
+    EXPECT_EQ(errorOf([&] { SourceReplacement(fileLink, {fileLink}); }), linkMessage);
+
+    const QString duplicateMessage = QStringLiteral("同一源文件在队列中出现多次，不能启用替换。");
+    EXPECT_EQ(errorOf([&] { SourceReplacement(source, {source, viaLink}); }), duplicateMessage);
+    EXPECT_EQ(errorOf([&] {
+                  SourceReplacement(source, {source, source.toUpper()});
+              }),
+              duplicateMessage);
+    EXPECT_NO_THROW(SourceReplacement(source, {source, media + QStringLiteral("/other.mp4")}));
+
+    const QString hardLink = media + QStringLiteral("/hard.mp4");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(source).constData(), QFile::encodeName(hardLink).constData()), 0);
+    EXPECT_EQ(errorOf([&] { SourceReplacement(source, {source}); }), linkMessage);
+
+    try {
+        SourceReplacement(media + QStringLiteral("/missing.mp4"), {});
+        ADD_FAILURE() << "a missing source was accepted";
+    } catch (const TukError &error) {
+        EXPECT_TRUE(error.isIo());
+    }
+}
+
+TEST_F(SourceReplacementTest, CommitInPlaceLeavesSevenLineJournalAndNoLeftovers)
+{
+    SourceReplacement replacement(source, {source});
+    const auto result = replacement.Commit(temporary, source, false, settings, {});
+    EXPECT_EQ(result, (ReplacementResult {true, QString()}));
+    EXPECT_EQ(readFile(source), QByteArray(1000, 'o'));
+    EXPECT_EQ(leftovers(), QStringList());
+
+    const QStringList names = journals();
+    ASSERT_EQ(names.size(), 1);
+    const QString id = names.first().chopped(4);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(id).hasMatch())
+        << id.toStdString();
+    const QByteArray journal
+        = readFile(settings + QStringLiteral("/replacements/") + names.first());
+    const QByteArray expected = "SOURCE=" + source.toUtf8() + "\nBACKUP=" + media.toUtf8()
+        + "/.tuk-original-" + id.toUtf8() + ".mp4\nOUTPUT=" + source.toUtf8()
+        + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nSTATE=complete\n";
+    EXPECT_EQ(journal, expected);
+    replacement.Dispose();
+    replacement.Dispose();
+}
+
+TEST_F(SourceReplacementTest, CommitToAnotherFolderRemovesTheSource)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(elsewhere);
+    const QString target = elsewhere + QStringLiteral("/clip.mp4");
+    const QString otherTemporary
+        = elsewhere + QStringLiteral("/.tuk-00000000000000000000000000000001.mp4");
+    writeFile(otherTemporary, "new");
+    SourceReplacement replacement(source, {source});
+    EXPECT_EQ(replacement.Commit(otherTemporary, target, false, settings, {}),
+              (ReplacementResult {true, QString()}));
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(readFile(target), QByteArray("new"));
+    EXPECT_EQ(leftovers(), QStringList({QFileInfo(temporary).fileName()}));
+}
+
+TEST_F(SourceReplacementTest, RefusalsBeforeAnythingMovesKeepTheSource)
+{
+    {
+        SourceReplacement replacement(source, {source});
+        std::stop_source stop;
+        stop.request_stop();
+        EXPECT_THROW(replacement.Commit(temporary, source, false, settings, stop.get_token()),
+                     OperationCanceled);
+    }
+    {
+        SourceReplacement replacement(source, {source});
+        // A different last-write time on a file of the same size is a change too.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        writeFile(source, QByteArray(4000, 'S'));
+        EXPECT_EQ(errorOf([&] { replacement.Commit(temporary, source, false, settings, {}); }),
+                  QStringLiteral("源文件在编码期间发生变化，拒绝替换。"));
+    }
+    {
+        SourceReplacement replacement(source, {source});
+        // A name taken at the target makes the move fail after the source was backed up: the
+        // backup goes back and the journal says so.
+        const QString target = media + QStringLiteral("/taken.mp4");
+        writeFile(target, "taken");
+        EXPECT_TRUE(errorOf([&] {
+                        replacement.Commit(temporary, target, false, settings, {});
+                    }).startsWith(QStringLiteral("无法移动文件：")));
+        EXPECT_EQ(readFile(target), QByteArray("taken"));
+        const QStringList names = journals();
+        ASSERT_EQ(names.size(), 1);
+        EXPECT_TRUE(readFile(settings + QStringLiteral("/replacements/") + names.first())
+                        .endsWith("STATE=original-backed-up\nSTATE=rolled-back\n"));
+    }
+    EXPECT_EQ(readFile(source), QByteArray(4000, 'S'));
+    EXPECT_EQ(readFile(temporary), QByteArray(1000, 'o'));
+    EXPECT_EQ(leftovers(), QStringList({QFileInfo(temporary).fileName()}));
+}
