@@ -1,0 +1,81 @@
+// Per-run encode logs and their retention.
+#include "core/EncodeLog.h"
+
+#include "platform/TukError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace tuk {
+
+QString EncodeLog::PathFor(const QString &folder, const QDateTime &start)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    return QDir(folder).filePath(start.toString(QStringLiteral("yyyyMMdd-HHmmss"))
+                                 + QLatin1Char('-') + id + QStringLiteral(".log"));
+}
+
+EncodeLog::EncodeLog(const QString &path)
+    : m_file(path)
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw TukError::io(
+            QStringLiteral("无法创建编码日志：%1（%2）").arg(path, m_file.errorString()));
+    if (m_file.size() == 0) {
+        m_file.write("\xEF\xBB\xBF");
+        m_file.flush();
+    }
+}
+
+EncodeLog::~EncodeLog()
+{
+    Close();
+}
+
+void EncodeLog::Write(const QString &text)
+{
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    QMutexLocker locker(&m_lock);
+    if (!m_file.isOpen())
+        return;
+    m_file.write(bytes);
+    m_file.flush();
+}
+
+void EncodeLog::Close()
+{
+    QMutexLocker locker(&m_lock);
+    m_file.close();
+}
+
+namespace EncoderService {
+
+void RetainLatestLogs(const QString &folder, int keep)
+{
+    if (keep <= 0)
+        throw TukError::invalidOperation(QStringLiteral("保留的日志数量必须大于0。"));
+    QFileInfoList logs = QDir(folder).entryInfoList({QStringLiteral("*.log")},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
+    std::sort(logs.begin(), logs.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime ta = a.lastModified();
+        const QDateTime tb = b.lastModified();
+        if (ta != tb)
+            return ta > tb;
+        return a.fileName().compare(b.fileName(), Qt::CaseInsensitive) > 0;
+    });
+    for (qsizetype i = keep; i < logs.size(); ++i)
+        QFile::remove(logs[i].absoluteFilePath());
+}
+
+QString Tail(const QString &text)
+{
+    constexpr qsizetype limit = 1800;
+    return text.size() <= limit ? text : text.right(limit);
+}
+
+} // namespace EncoderService
+
+} // namespace tuk

@@ -1,0 +1,47 @@
+// The log file of one encode run, and the helpers around it: keeping only the newest logs and
+// cutting long tool output down to what a message can show.
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+#include <QString>
+
+namespace tuk {
+
+// UTF-8 with a byte-order mark, flushed after every line. Lines may come from several threads.
+class EncodeLog
+{
+public:
+    // "yyyyMMdd-HHmmss" of `start` + "-" + 8 random hexadecimal digits + ".log" in `folder`.
+    static QString PathFor(const QString &folder, const QDateTime &start);
+
+    // Creates the file. Throws TukError (Io) when it cannot.
+    explicit EncodeLog(const QString &path);
+    ~EncodeLog();
+    EncodeLog(const EncodeLog &) = delete;
+    EncodeLog &operator=(const EncodeLog &) = delete;
+
+    // Writes `text` and a line feed; write failures are ignored (the log is an aid, never a
+    // reason to fail an encode).
+    void Write(const QString &text);
+    void Close();
+
+private:
+    QMutex m_lock;
+    QFile m_file;
+};
+
+namespace EncoderService {
+
+// Deletes all "*.log" files of `folder` but the `keep` newest (last write time, then name
+// descending ignoring case). I/O errors are ignored. Throws TukError (InvalidOperation) for a
+// keep count below 1.
+void RetainLatestLogs(const QString &folder, int keep);
+
+// The text itself when it has at most 1800 characters, else its last 1800.
+QString Tail(const QString &text);
+
+} // namespace EncoderService
+
+} // namespace tuk
