@@ -158,6 +158,7 @@ TEST_F(ProcessRunnerTest, ChildGetsNullInputAndNoInheritedDescriptors)
 TEST_F(ProcessRunnerTest, CancellationKillsTheWholeGroupAndReapsIt)
 {
     const QString tool = script("hang", "sleep 60 &\necho $$ $!\nwait");
+    const int descriptorsBefore = tuk::test::openDescriptorCount();
     std::stop_source stop;
     Lines out;
     auto run = std::async(std::launch::async, [&] {
@@ -174,6 +175,7 @@ TEST_F(ProcessRunnerTest, CancellationKillsTheWholeGroupAndReapsIt)
         const char state = processState(pids[1].toLongLong());
         return state == 0 || state == 'Z';
     }));
+    EXPECT_EQ(tuk::test::openDescriptorCount(), descriptorsBefore);
 }
 
 TEST_F(ProcessRunnerTest, AlreadyCancelledTokenStartsNothing)
