@@ -2,7 +2,8 @@
 // run several at once, kill one at any moment, or hold the lock from outside.
 //
 //   tuk_storage_probe DIR open COUNT [PAUSE_MS]  COUNT × RegisterOpen, "done N" after each
-//   tuk_storage_probe DIR marked-open            one RegisterOpen between two marker calls
+//   tuk_storage_probe DIR marked-open            opens the store and makes one RegisterOpen
+//                                                between two marker calls
 //   tuk_storage_probe DIR snapshot               prints the state's JSON
 //   tuk_storage_probe DIR put-state FILE         replaces the state with the JSON in FILE
 //   tuk_storage_probe DIR hold-lock SECONDS      takes the lock, prints "locked", waits
@@ -49,6 +50,13 @@ int main(int argc, char **argv)
             std::this_thread::sleep_for(std::chrono::seconds(argc > 3 ? std::atoi(argv[3]) : 10));
             return 0;
         }
+        if (command == "marked-open") {
+            marker("/tuk-probe-begin");
+            tuk::UsageStore store(directory);
+            store.RegisterOpen();
+            marker("/tuk-probe-end");
+            return 0;
+        }
         tuk::UsageStore store(directory);
         if (command == "open") {
             const int count = argc > 3 ? std::atoi(argv[3]) : 1;
@@ -62,12 +70,6 @@ int main(int argc, char **argv)
                 if (pauseMs > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
             }
-            return 0;
-        }
-        if (command == "marked-open") {
-            marker("/tuk-probe-begin");
-            store.RegisterOpen();
-            marker("/tuk-probe-end");
             return 0;
         }
         if (command == "snapshot") {
