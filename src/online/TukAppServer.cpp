@@ -122,6 +122,7 @@ TukAppServer::TukToServer(QString guid, int mod, bool debug, std::stop_token can
     // The transfer time-out above restarts with every byte; this one bounds the whole exchange.
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, [done] { done.Complete(Outcome::Stopped); });
     deadline.start(m_timeout);
 

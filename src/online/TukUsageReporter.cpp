@@ -38,6 +38,8 @@ QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, std::stop_token s
     Completion<bool> elapsed;
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: no heartbeat may come before its time.
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [elapsed] { elapsed.Complete(true); });
     timer.start(duration);
     std::stop_callback onStop(stop, [elapsed] { elapsed.Complete(false); });
