@@ -229,19 +229,19 @@ QCoro::Task<std::optional<TukServerData>> TukUsageReporter::RequestAsync(int mod
     co_return co_await answer;
 }
 
-QList<int> TukUsageReporter::CompletedFileModIds(const CompletedFileOptions &options,
-                                                 const CompletedFileSettings &settings)
+QList<int> TukUsageReporter::CompletedFileModIds(const EncodeOptions &options,
+                                                 const QString &lut1Path, const QString &lut2Path)
 {
     if (!options.Video)
         return options.Audio ? QList<int> {2} : QList<int> {};
-    QList<int> ids {1};
-    ids << (options.EncodingChoice == 0 ? 4 : options.EncodingChoice == 1 ? 5 : 6);
+    const int choice = options.EncodingChoice();
+    QList<int> ids {1, choice == 0 ? 4 : choice == 1 ? 5 : 6};
     const auto lutUsed = [&options](bool load, int strength, const QString &path) {
         return options.Other && load && strength != 0 && !path.trimmed().isEmpty()
             && QFileInfo(path).isFile();
     };
-    if (lutUsed(options.LoadLut1, options.Lut1Strength, settings.Lut1)
-        || lutUsed(options.LoadLut2, options.Lut2Strength, settings.Lut2)) {
+    if (lutUsed(options.LoadLut1, options.Lut1Strength, lut1Path)
+        || lutUsed(options.LoadLut2, options.Lut2Strength, lut2Path)) {
         ids << 8;
     }
     return ids;

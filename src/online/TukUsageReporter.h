@@ -2,6 +2,7 @@
 // data, a heartbeat every few minutes, and the events of finished tasks, sent one at a time.
 #pragma once
 
+#include "core/EncodeOptions.h"
 #include "online/TukAppServer.h"
 
 #include <QList>
@@ -15,27 +16,6 @@
 #include <stop_token>
 
 namespace tuk {
-
-// The parts of a finished task's export options that its events describe.
-struct CompletedFileOptions
-{
-    bool Video = true;
-    bool Audio = true;
-    // 0 h265, 1 h264, 2 x264.
-    int EncodingChoice = 1;
-    bool Other = true;
-    bool LoadLut1 = false;
-    bool LoadLut2 = false;
-    int Lut1Strength = 100;
-    int Lut2Strength = 100;
-};
-
-// The look-up table paths of the settings.
-struct CompletedFileSettings
-{
-    QString Lut1;
-    QString Lut2;
-};
 
 class TukUsageReporter
 {
@@ -58,9 +38,15 @@ public:
     // once, when no site address is set. Throws OperationCanceled when `cancel` fires first.
     QCoro::Task<std::optional<TukServerData>> RequestAsync(int modId, std::stop_token cancel = {});
 
-    // The events of one finished task, in the order they are reported.
-    static QList<int> CompletedFileModIds(const CompletedFileOptions &options,
-                                          const CompletedFileSettings &settings);
+    // The events of one finished task, in the order they are reported; the settings give the
+    // paths of the two look-up tables (any record with QString members Lut1 and Lut2).
+    template<typename Settings>
+    static QList<int> CompletedFileModIds(const EncodeOptions &options, const Settings &settings)
+    {
+        return CompletedFileModIds(options, settings.Lut1, settings.Lut2);
+    }
+    static QList<int> CompletedFileModIds(const EncodeOptions &options, const QString &lut1Path,
+                                          const QString &lut2Path);
 
     // Stops both loops, drops what is queued (waiters get none) and cancels the request in
     // flight. Only the first call has an effect.

@@ -219,29 +219,34 @@ TEST(TukUsageReporter, CompletedFileModIdsNameTheFinishedTask)
     file.close();
     const QString missing = dir.filePath(QStringLiteral("missing.cube"));
 
+    struct Settings
+    {
+        QString Lut1;
+        QString Lut2;
+    };
     const auto video = [](int choice) {
-        CompletedFileOptions options;
-        options.EncodingChoice = choice;
+        EncodeOptions options;
+        options.SetEncoding(choice);
         return options;
     };
-    const auto withLut1 = [](CompletedFileOptions options, int strength) {
+    const auto withLut1 = [](EncodeOptions options, int strength) {
         options.LoadLut1 = true;
         options.Lut1Strength = strength;
         return options;
     };
-    CompletedFileOptions audioOnly;
+    EncodeOptions audioOnly;
     audioOnly.Video = false;
-    CompletedFileOptions nothing = audioOnly;
+    EncodeOptions nothing = audioOnly;
     nothing.Audio = false;
-    CompletedFileOptions otherOff = withLut1(video(0), 100);
+    EncodeOptions otherOff = withLut1(video(0), 100);
     otherOff.Other = false;
-    CompletedFileOptions lut2 = video(2);
+    EncodeOptions lut2 = video(2);
     lut2.LoadLut2 = true;
 
     const struct
     {
-        CompletedFileOptions options;
-        CompletedFileSettings settings;
+        EncodeOptions options;
+        Settings settings;
         QList<int> ids;
     } cases[] = {
         {audioOnly, {lut, lut}, {2}},
