@@ -9,6 +9,7 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QSslConfiguration>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tuk::test {
 
@@ -65,9 +67,13 @@ struct Answer
 class TestService
 {
 public:
-    TestService()
+    // With a TLS configuration the service speaks HTTPS only.
+    explicit TestService(const std::optional<QSslConfiguration> &tls = std::nullopt)
     {
         m_clock.start();
+        if (tls)
+            m_server.sslSetup(*tls);
+        m_scheme = tls ? QStringLiteral("https") : QStringLiteral("http");
         m_server.setMissingHandler(
             [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
                 onRequest(request, std::move(responder));
@@ -76,7 +82,7 @@ public:
         EXPECT_NE(m_port, 0);
     }
 
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString url() const { return QStringLiteral("%1://127.0.0.1:%2").arg(m_scheme).arg(m_port); }
 
     // What every request is answered with; by default a valid answer without news.
     std::function<Answer(const SeenRequest &)> answer = [](const SeenRequest &) {
@@ -120,6 +126,7 @@ private:
     }
 
     QHttpServer m_server;
+    QString m_scheme;
     quint16 m_port = 0;
     QElapsedTimer m_clock;
     std::vector<SeenRequest> m_seen;

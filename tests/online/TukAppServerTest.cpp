@@ -7,8 +7,12 @@
 #include "support/TestPrinters.h"
 
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSslKey>
+#include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +178,50 @@ TEST(TukAppServer, CancellationAndDisposeEndARequestInFlight)
     EXPECT_EQ(service.seen().size(), 2u);
     EXPECT_FALSE(ask(server));
     EXPECT_EQ(service.seen().size(), 2u);
+}
+
+TEST(TukAppServer, HttpsAnswersOnlyFromAServerWithATrustedCertificate)
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        GTEST_SKIP() << "openssl is needed to make a test certificate";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString certPath = dir.filePath(QStringLiteral("cert.pem"));
+    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
+    QProcess make;
+    make.start(openssl,
+               {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
+                "-out", certPath});
+    ASSERT_TRUE(make.waitForFinished(60'000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    QFile certFile(certPath);
+    QFile keyFile(keyPath);
+    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    const QSslCertificate certificate(certFile.readAll(), QSsl::Pem);
+    const QSslKey key(keyFile.readAll(), QSsl::Rsa, QSsl::Pem);
+    ASSERT_FALSE(certificate.isNull());
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
+
+    TestService service(tls);
+    // The self-signed certificate is refused: nothing reaches the service.
+    {
+        TukAppServer server(service.url(), nullptr, 10s);
+        EXPECT_FALSE(ask(server));
+        EXPECT_TRUE(service.seen().empty());
+    }
+    // Once the certificate is trusted the same exchange works.
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    {
+        TukAppServer server(service.url(), nullptr, 10s);
+        EXPECT_TRUE(ask(server));
+    }
+    QSslConfiguration::setDefaultConfiguration(original);
+    EXPECT_EQ(service.seen().size(), 1u);
 }
