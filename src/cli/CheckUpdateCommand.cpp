@@ -4,6 +4,8 @@
 #include "core/BuildConfig.h"
 #include "online/SiteAddress.h"
 #include "online/TukUsageReporter.h"
+#include "platform/TukError.h"
+#include "storage/UsageStore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,8 +19,7 @@ namespace {
 
 bool isInstallId(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(win|mac|lin)[0-9a-f]{2}(-[0-9a-f]{5}){3}$"));
+    static const QRegularExpression pattern(UsageStore::InstallIdPattern());
     return pattern.match(text).hasMatch();
 }
 
@@ -94,15 +95,22 @@ int RunCheckUpdateCommand(const QStringList &args, QTextStream &out, QTextStream
             return 2;
         }
     }
+    bool debug = false;
     if (guid.isEmpty()) {
-        err << QStringLiteral("缺少安装标识：请用 --guid 指定。\n");
-        return 2;
-    }
-    if (!isInstallId(guid)) {
+        // As the program does at start: the installation of this user's settings store.
+        try {
+            UsageStore store;
+            guid = store.Snapshot().GUID;
+            debug = store.DetectDebugMode();
+        } catch (const TukError &error) {
+            err << QStringLiteral("无法读取设置：%1\n").arg(error.message());
+            return 1;
+        }
+    } else if (!isInstallId(guid)) {
         err << QStringLiteral("安装标识无效：%1\n").arg(guid);
         return 2;
     }
-    return CheckUpdate(guid, false, out);
+    return CheckUpdate(guid, debug, out);
 }
 
 } // namespace tuk::cli

@@ -12,7 +12,8 @@ namespace tuk::cli {
 // 1 when none came or no site address is set.
 int CheckUpdate(const QString &guid, bool debug, QTextStream &out);
 
-// The sub-command with its arguments ("--guid ID"); 2 for bad arguments.
+// The sub-command with its arguments: "--guid ID" names the installation, else it and the debug
+// mode come from the user's settings store. 2 for bad arguments.
 int RunCheckUpdateCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 
 } // namespace tuk::cli

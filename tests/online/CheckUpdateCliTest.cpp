@@ -3,8 +3,13 @@
 #include "core/BuildConfig.h"
 #include "support/TestPrinters.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +86,48 @@ TEST(CheckUpdateCli, SaysPlainlyWhenNothingCameOrNothingWasSent)
     const CliRun badId = runCheckUpdate(service.url(), {QStringLiteral("--guid"), "not-an-id"});
     EXPECT_EQ(badId.exitCode, 2);
     EXPECT_EQ(service.seen().size(), 1u);
+}
+
+TEST(CheckUpdateCli, SendsTheInstallationOfTheUsersSettingsStore)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    TestService service;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TUKPRESS_SITE_URL"), service.url());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                       home.filePath(QStringLiteral(".local/share")));
+    process.setProcessEnvironment(environment);
+    const auto run = [&process] {
+        process.start(QStringLiteral(TUK_CLI_PATH), {QStringLiteral("check-update")});
+        EXPECT_TRUE(process.waitForStarted(10'000));
+        EXPECT_TRUE(
+            waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 60'000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    run();
+    run();
+    // The debug file of the settings folder marks the request.
+    QFile debugFile(home.filePath(QStringLiteral("Documents/TukPress/debug.txt")));
+    ASSERT_TRUE(debugFile.open(QIODevice::WriteOnly)) << debugFile.fileName().toStdString();
+    debugFile.write("code " + tuk::build::debugCode().toUtf8() + "\n");
+    debugFile.close();
+    run();
+
+    ASSERT_EQ(service.seen().size(), 3u);
+    const QJsonObject first = QJsonDocument::fromJson(service.seen()[0].body).object();
+    const QString guid = first.value(QStringLiteral("guid")).toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^lin[0-9a-f]{2}(-[0-9a-f]{5}){3}$"))
+                    .match(guid)
+                    .hasMatch())
+        << guid.toStdString();
+    EXPECT_EQ(first.value(QStringLiteral("debug")).toInt(-1), 0);
+    // The same installation both times: the identifier was kept in the store.
+    EXPECT_EQ(service.seen()[1].body, service.seen()[0].body);
+    const QJsonObject third = QJsonDocument::fromJson(service.seen()[2].body).object();
+    EXPECT_EQ(third.value(QStringLiteral("guid")).toString(), guid);
+    EXPECT_EQ(third.value(QStringLiteral("debug")).toInt(-1), 1);
 }
