@@ -344,3 +344,21 @@ TEST(UserPresetOptions, AudioOnlyPresetChangesAudioAndTheSwitches)
     EXPECT_EQ(applied, full);
     EXPECT_TRUE(applied.Quality.identical(dec("23.0")));
 }
+
+TEST(UserPresetStore, FailedSaveLeavesNoTemporaryFile)
+{
+    QTemporaryDir temp;
+    UserPresetStore store(temp.path());
+    // A non-empty folder holds the preset's file name, so the final move fails.
+    const QString blocked = temp.filePath(UserPresetStore::FileNameFor(QStringLiteral("blocked")));
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
+    try {
+        store.Save(named(QStringLiteral("blocked")));
+        ADD_FAILURE() << "saved over a folder";
+    } catch (const TukError &e) {
+        EXPECT_TRUE(e.isIo());
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("*.tmp-*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(store.Load().isEmpty());
+}
