@@ -211,7 +211,9 @@ TEST(VideoFilters, EscapeForFilterOptions)
     EXPECT_EQ(VideoFilters::Escape(QStringLiteral("D:\\LUTs\\film [v2].cube"), PathStyle::Windows),
               QStringLiteral("D\\:/LUTs/film \\[v2\\].cube"));
     EXPECT_EQ(VideoFilters::Escape(QStringLiteral("/luts/a:b's,c;d.cube"), PathStyle::Posix),
-              QStringLiteral("/luts/a\\:b\\'s\\,c\\;d.cube"));
+              QStringLiteral("/luts/a\\:b'\\\\\\''s\\,c\\;d.cube"));
+    EXPECT_EQ(VideoFilters::Escape(QStringLiteral("/luts/x\\y.cube"), PathStyle::Posix),
+              QStringLiteral("/luts/x\\\\y.cube"));
     EXPECT_TRUE(
         VideoFilters::Escape(QStringLiteral("rel/x.cube"), PathStyle::Posix).startsWith(u'/'));
 }
