@@ -1,0 +1,279 @@
+// Encode run cost: EncoderService::EncodeAsync with ShareLarge on libx264 (frame check off, then
+// on) against a bare ffmpeg running the same encode arguments, alternately on a generated 1080p
+// clip. Every child of the run goes through a timing shim, so the run's wall time splits into its
+// phases (probe, encode, full decode, SSIM), the commit after the last child, and what our own
+// code adds beyond the child processes.
+//
+// Usage: bench_encode [pairs]   (default 3)
+#include "core/EncodeRun.h"
+#include "core/EncoderArguments.h"
+#include "core/MediaProbe.h"
+#include "core/ProcessRunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// ffmpeg started with posix_spawn, its output thrown away, then reaped: the bare encode.
+double bareRun(const QString &program, const QStringList &arguments)
+{
+    std::vector<QByteArray> storage {QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc == 0)
+        waitpid(pid, &status, 0);
+    const double elapsed = seconds(start, Clock::now());
+    return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
+}
+
+// A shell shim that records each child's start and end (CLOCK_REALTIME, microseconds) and its
+// arguments, one line per child, then passes its exit code on.
+QString writeShim(const QString &folder, const QString &name, const QString &real,
+                  const QString &record)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("#!/bin/bash\nstart=$EPOCHREALTIME\n'%1' \"$@\"\nrc=$?\n"
+                              "echo \"$start $EPOCHREALTIME %2 $*\" >> '%3'\nexit $rc\n")
+                   .arg(real, name, record)
+                   .toUtf8());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+struct ChildSpan
+{
+    double start = 0, end = 0; // seconds since the epoch
+    QString phase;
+};
+
+std::vector<ChildSpan> readSpans(const QString &record)
+{
+    std::vector<ChildSpan> spans;
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return spans;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() < 3)
+            continue;
+        ChildSpan span {parts[0].toDouble(), parts[1].toDouble(), QString()};
+        if (parts[2] == QStringLiteral("ffprobe"))
+            span.phase = QStringLiteral("probe");
+        else if (line.contains(QStringLiteral("ssim=stats_file")))
+            span.phase = QStringLiteral("SSIM");
+        else if (line.contains(QStringLiteral(" -xerror ")))
+            span.phase = QStringLiteral("full decode");
+        else if (line.contains(QStringLiteral(" -progress ")))
+            span.phase = QStringLiteral("encode");
+        else
+            span.phase = QStringLiteral("other child");
+        spans.push_back(span);
+    }
+    return spans;
+}
+
+double epochNow()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+struct RunTiming
+{
+    double wall = 0;
+    std::map<QString, double> phases; // child phases, "commit" and "own code"
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int pairs = argc > 1 ? std::max(3, atoi(argv[1])) : 3;
+    const QString ffmpeg = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffmpeg"));
+    const QString ffprobe = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffprobe"));
+    QTemporaryDir dir;
+    const QString clips = dir.filePath(QStringLiteral("clips"));
+    QDir().mkpath(clips);
+    const QString sourcePath = clips + QStringLiteral("/clip.mp4");
+    std::printf("generating a 1920x1080, 20 s, 25 fps clip with stereo AAC…\n");
+    const auto made
+        = tuk::ProcessRunner::RunAsync(ffmpeg, {"-v",       "error",
+                                                "-f",       "lavfi",
+                                                "-i",       "testsrc2=s=1920x1080:r=25:d=20",
+                                                "-f",       "lavfi",
+                                                "-i",       "sine=f=440:d=20",
+                                                "-ac",      "2",
+                                                "-c:v",     "libx264",
+                                                "-preset",  "veryfast",
+                                                "-crf",     "18",
+                                                "-pix_fmt", "yuv420p",
+                                                "-c:a",     "aac",
+                                                "-b:a",     "192k",
+                                                "-y",       sourcePath},
+                                       {});
+    if (made.ExitCode != 0) {
+        std::fprintf(stderr, "ffmpeg failed: %s\n", qPrintable(made.Error));
+        return 1;
+    }
+    const tuk::MediaInfo source = tuk::MediaProbe(ffprobe).ReadAsync(sourcePath);
+
+    const QString record = dir.filePath(QStringLiteral("children.txt"));
+    tuk::EncodeEnvironment environment;
+    environment.Ffmpeg = writeShim(dir.path(), QStringLiteral("ffmpeg"), ffmpeg, record);
+    environment.Ffprobe = writeShim(dir.path(), QStringLiteral("ffprobe"), ffprobe, record);
+    environment.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
+    tuk::EncoderService::EncoderTestCache cache;
+    environment.Encoders = &cache;
+
+    tuk::EncodeOptions options;
+    options.ApplyPreset(tuk::Preset::ShareLarge);
+    options.Engine = tuk::Engine::Cpu;
+
+    const QString bareOutput = clips + QStringLiteral("/bare.mp4");
+    const QStringList bareArguments = tuk::EncoderService::BuildArguments(
+        source, options, QStringLiteral("libx264"), bareOutput, std::nullopt, std::nullopt);
+
+    auto ourRun = [&](bool checkFrames) {
+        tuk::EncodeOptions runOptions = options;
+        runOptions.CheckFrames = checkFrames;
+        QFile::remove(record);
+        tuk::ClaimedOutputs claimed;
+        const double startEpoch = epochNow();
+        const auto start = Clock::now();
+        const tuk::EncodeResult result = tuk::EncoderService::EncodeAsync(
+            environment, source, runOptions, {sourcePath}, claimed, {}, {}, {});
+        const double endEpoch = epochNow();
+        RunTiming timing;
+        timing.wall = seconds(start, Clock::now());
+        double children = 0;
+        double lastChildEnd = startEpoch;
+        for (const ChildSpan &span : readSpans(record)) {
+            timing.phases[span.phase] += span.end - span.start;
+            children += span.end - span.start;
+            lastChildEnd = std::max(lastChildEnd, span.end);
+        }
+        timing.phases[QStringLiteral("commit")] = endEpoch - lastChildEnd;
+        timing.phases[QStringLiteral("own code")] = timing.wall - children;
+        QFile::remove(result.Output);
+        return timing;
+    };
+
+    std::vector<double> bare, off, on, ratioOff, ratioOn, ownOff, ownOn;
+    std::map<QString, std::vector<double>> sharesOn, sharesOff;
+    for (int i = 0; i < pairs; ++i) {
+        const double b = bareRun(ffmpeg, bareArguments);
+        QFile::remove(bareOutput);
+        const RunTiming withoutCheck = ourRun(false);
+        const RunTiming withCheck = ourRun(true);
+        if (b <= 0) {
+            std::fprintf(stderr, "the bare ffmpeg encode failed\n");
+            return 1;
+        }
+        bare.push_back(b);
+        off.push_back(withoutCheck.wall);
+        on.push_back(withCheck.wall);
+        ratioOff.push_back(withoutCheck.wall / b);
+        ratioOn.push_back(withCheck.wall / b);
+        ownOff.push_back(withoutCheck.phases.at(QStringLiteral("own code")) / withoutCheck.wall);
+        ownOn.push_back(withCheck.phases.at(QStringLiteral("own code")) / withCheck.wall);
+        for (const auto &[phase, value] : withCheck.phases)
+            sharesOn[phase].push_back(value / withCheck.wall);
+        for (const auto &[phase, value] : withoutCheck.phases)
+            sharesOff[phase].push_back(value / withoutCheck.wall);
+        std::printf("pair %d: bare %.2f s, run %.2f s, run with frame check %.2f s\n", i + 1, b,
+                    withoutCheck.wall, withCheck.wall);
+    }
+
+    std::printf("\nShareLarge on libx264, 1920x1080 20 s 25 fps + stereo AAC, %d pairs (medians)\n",
+                pairs);
+    std::printf("bare ffmpeg encode                    %7.2f s\n", median(bare));
+    std::printf("encode run, frame check off           %7.2f s   ratio %.3f\n", median(off),
+                median(ratioOff));
+    std::printf("encode run, frame check on            %7.2f s   ratio %.3f\n", median(on),
+                median(ratioOn));
+    const QStringList order
+        = {QStringLiteral("probe"), QStringLiteral("encode"), QStringLiteral("full decode"),
+           QStringLiteral("SSIM"),  QStringLiteral("commit"), QStringLiteral("own code")};
+    for (const auto &[label, shares] :
+         {std::pair {"frame check off", &sharesOff}, std::pair {"frame check on ", &sharesOn}}) {
+        std::printf("phase shares, %s:", label);
+        for (const QString &phase : order) {
+            const auto found = shares->find(phase);
+            if (found != shares->end())
+                std::printf("  %s %.2f %%", qPrintable(phase), 100 * median(found->second));
+        }
+        std::printf("\n");
+    }
+    std::printf("own code beyond child processes: %.3f %% (check off), %.3f %% (check on) of the "
+                "wall time; target <= 1 %%\n",
+                100 * median(ownOff), 100 * median(ownOn));
+    std::printf(
+        "(own code includes the commit; the timing shims' start-up counts as child time)\n");
+
+    // The whole road once: the 1080p source compressed, verified and put in its own place.
+    tuk::EncodeOptions replacing = options;
+    replacing.ReplaceSource = true;
+    replacing.CheckFrames = true;
+    tuk::ClaimedOutputs claimed;
+    const qint64 before = QFileInfo(sourcePath).size();
+    const tuk::EncodeResult replaced = tuk::EncoderService::EncodeAsync(
+        environment, source, replacing, {sourcePath}, claimed, {}, {}, {});
+    const QStringList journals
+        = QDir(environment.SettingsDirectory + QStringLiteral("/replacements"))
+              .entryList({QStringLiteral("*.log")}, QDir::Files);
+    std::printf("\nreplace run: %s, %lld -> %lld bytes, source replaced: %s, journals: %lld, "
+                "note: %s\n",
+                qPrintable(replaced.Output), static_cast<long long>(before),
+                static_cast<long long>(replaced.Bytes), replaced.SourceReplaced ? "yes" : "no",
+                static_cast<long long>(journals.size()), qPrintable(replaced.Note));
+    return replaced.SourceReplaced ? 0 : 1;
+}

@@ -1,0 +1,438 @@
+// The encode run end to end with the real ffmpeg and ffprobe on tiny generated clips: placing,
+// replacing, keeping, the frame check, the software fallback, damaged copied audio, cancellation,
+// a source that changes, and log retention. A fake ffmpeg stands in only where a failure cannot
+// be forced otherwise (a hardware encoder, lowered SSIM statistics).
+#include "core/EncodeRun.h"
+
+#include "core/EncodeStatistics.h"
+#include "core/MediaProbe.h"
+#include "platform/TukError.h"
+#include "support/MediaFixtures.h"
+#include "support/TestPrinters.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stop_token>
+
+using namespace tuk;
+
+namespace {
+
+class RecordingStatistics : public EncodeStatistics
+{
+public:
+    void RegisterAttempt() override { ++attempts; }
+    void RegisterSuccess(std::int64_t sourceBytes, std::int64_t outputBytes) override
+    {
+        successes.push_back({sourceBytes, outputBytes});
+    }
+    int attempts = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> successes;
+};
+
+QByteArray hashOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A stand-in ffmpeg: lowers the SSIM statistics, and pretends h264_nvenc passes its two-frame
+// test but fails a real encode. Everything else goes to the real tool.
+QString writeFakeFfmpeg(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/fake-ffmpeg");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral(R"(#!/bin/bash
+real='%1'
+for a in "$@"; do
+  case "$a" in
+    *ssim=stats_file*)
+      "$real" "$@" | sed -E 's/All:[0-9.]+/All:0.500000/'
+      exit ${PIPESTATUS[0]};;
+    h264_nvenc)
+      for b in "$@"; do [ "$b" = "color=black:s=640x360:r=25" ] && exit 0; done
+      echo "Cannot load libcuda.so.1" >&2
+      exit 1;;
+  esac
+done
+exec "$real" "$@"
+)")
+                   .arg(test::FfmpegPath())
+                   .toUtf8());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// Overwrites the middle of some audio packets so that the track decodes with errors.
+void damageAudio(const QString &path)
+{
+    const auto run = test::RunTool(
+        test::FfprobePath(),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+         QStringLiteral("a"), QStringLiteral("-show_entries"), QStringLiteral("packet=pos,size"),
+         QStringLiteral("-of"), QStringLiteral("json"), path});
+    ASSERT_TRUE(run.Ok()) << run.Describe().toStdString();
+    const QJsonArray packets
+        = QJsonDocument::fromJson(run.Output).object()[QStringLiteral("packets")].toArray();
+    ASSERT_GT(packets.size(), 40);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (qsizetype i = 20; i < 40; ++i) {
+        const auto packet = packets[i].toObject();
+        const qint64 pos = packet[QStringLiteral("pos")].toString().toLongLong();
+        const qint64 size = packet[QStringLiteral("size")].toString().toLongLong();
+        file.seek(pos + 4);
+        QByteArray noise;
+        while (noise.size() + 4 <= size - 8)
+            noise.append("\xff\x00\x13\x77", 4);
+        file.write(noise);
+    }
+}
+
+class EncodeRunTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        media = new QTemporaryDir;
+        const QStringList lavfi
+            = {QStringLiteral("testsrc2=s=160x96:r=25:d=2"), QStringLiteral("sine=f=440:d=2")};
+        const QStringList made = test::GenerateMedia(
+            media->path(),
+            QList<test::MediaSpec> {
+                // Lossless video: any normal encode of it is smaller.
+                {QStringLiteral("large.mp4"),
+                 lavfi,
+                 {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-qp"),
+                  QStringLiteral("0"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                  QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"),
+                  QStringLiteral("2")}},
+                // Crushed video: a lossless encode of it is larger.
+                {QStringLiteral("small.mp4"),
+                 lavfi,
+                 {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-crf"),
+                  QStringLiteral("51"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                  QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                  QStringLiteral("24k")}},
+                {QStringLiteral("damaged.mkv"),
+                 lavfi,
+                 {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-crf"),
+                  QStringLiteral("30"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                  QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"),
+                  QStringLiteral("2"), QStringLiteral("-b:a"), QStringLiteral("128k")}},
+            });
+        damageAudio(made.value(2));
+    }
+    static void TearDownTestSuite() { delete media; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.filePath(QStringLiteral("clips"));
+        QDir().mkpath(folder);
+        environment.Ffmpeg = test::FfmpegPath();
+        environment.Ffprobe = test::FfprobePath();
+        environment.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
+        environment.Statistics = &statistics;
+        environment.Encoders = &cache;
+        options.ApplyPreset(Preset::ArchiveStandard);
+        options.SetEncoding(2); // x264 on the CPU
+    }
+
+    // Copies a generated clip into the task folder as "clip" + its extension and probes it.
+    MediaInfo source(const QString &name)
+    {
+        const QString path = folder + QStringLiteral("/clip.") + QFileInfo(name).suffix();
+        EXPECT_TRUE(QFile::copy(media->filePath(name), path));
+        return MediaProbe(environment.Ffprobe).ReadAsync(path);
+    }
+
+    EncodeResult encode(const MediaInfo &info, const RunContext &context = {},
+                        const EncoderService::QueueRefresh &refresh = {})
+    {
+        return EncoderService::EncodeAsync(
+            environment, info, options, {info.Path}, claimed,
+            [this, &context](const EncodeProgress &p) {
+                std::lock_guard guard(lock);
+                progress.push_back(p);
+                if (onProgress)
+                    onProgress(p);
+            },
+            [this](const QString &path) { logPaths << path; }, context, std::nullopt, refresh);
+    }
+
+    QString errorOf(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const TukError &error) {
+            return error.message();
+        }
+        return QStringLiteral("(no error)");
+    }
+
+    QStringList files() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QStringList journal() const
+    {
+        const QDir journals(environment.SettingsDirectory + QStringLiteral("/replacements"));
+        const QStringList names = journals.entryList({QStringLiteral("*.log")}, QDir::Files);
+        if (names.size() != 1)
+            return {};
+        QFile file(journals.filePath(names.first()));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    static inline QTemporaryDir *media = nullptr;
+    QTemporaryDir dir;
+    QString folder;
+    EncodeEnvironment environment;
+    RecordingStatistics statistics;
+    EncoderService::EncoderTestCache cache;
+    ClaimedOutputs claimed;
+    EncodeOptions options;
+    std::mutex lock;
+    std::vector<EncodeProgress> progress;
+    std::function<void(const EncodeProgress &)> onProgress;
+    QStringList logPaths;
+};
+
+} // namespace
+
+TEST_F(EncodeRunTest, NormalEncodeIsPlacedUnderItsTemplateName)
+{
+    const MediaInfo info = source(QStringLiteral("large.mp4"));
+    const QByteArray sourceHash = hashOf(info.Path);
+    const EncodeResult result = encode(info);
+
+    const QString target = folder + QStringLiteral("/clip_x264.mp4");
+    EXPECT_EQ(result.Output, target);
+    EXPECT_EQ(result.Bytes, QFileInfo(target).size());
+    EXPECT_GT(result.Bytes, 0);
+    EXPECT_EQ(result.Encoder, QStringLiteral("libx264"));
+    EXPECT_EQ(result.Note, QString());
+    EXPECT_FALSE(result.SourceReplaced);
+    EXPECT_FALSE(result.NeedsReview);
+    EXPECT_FALSE(result.KeptLarger);
+    EXPECT_EQ(result.Info.Path, target);
+    EXPECT_EQ(result.Info.Width, 160);
+    EXPECT_EQ(result.Info.Height, 96);
+    EXPECT_EQ(result.Info.AudioCount, 1);
+    EXPECT_EQ(hashOf(info.Path), sourceHash);
+    EXPECT_EQ(files(), QStringList({QStringLiteral("clip.mp4"), QStringLiteral("clip_x264.mp4")}));
+    EXPECT_TRUE(claimed.Contains(target));
+
+    EXPECT_EQ(statistics.attempts, 1);
+    ASSERT_EQ(statistics.successes.size(), 1u);
+    EXPECT_EQ(statistics.successes[0],
+              std::make_pair(std::int64_t(QFileInfo(info.Path).size()), result.Bytes));
+
+    ASSERT_GE(progress.size(), 3u);
+    for (size_t i = 1; i < progress.size(); ++i)
+        EXPECT_LE(progress[i - 1].Fraction, progress[i].Fraction);
+    EXPECT_TRUE(progress.front().Detail.startsWith(QStringLiteral("libx264 · ")))
+        << progress.front().Detail.toStdString();
+    EXPECT_EQ(progress[progress.size() - 2],
+              (EncodeProgress {0.96, QStringLiteral("正在验证输出…")}));
+    EXPECT_EQ(progress.back(), (EncodeProgress {0.98, QStringLiteral("正在完整解码校验…")}));
+
+    ASSERT_EQ(logPaths.size(), 1);
+    QFile log(logPaths.first());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.startsWith(
+        "\xEF\xBB\xBF"
+        + ("源：" + info.Path + "\n目标：" + target + "\n编码器：libx264 \n").toUtf8()))
+        << text.left(300).toStdString();
+}
+
+TEST_F(EncodeRunTest, ReplacingCommitsInPlaceAfterAPassingFrameCheck)
+{
+    const MediaInfo info = source(QStringLiteral("large.mp4"));
+    options.ReplaceSource = true;
+    options.CheckFrames = true;
+    const EncodeResult result = encode(info);
+
+    EXPECT_EQ(result.Output, info.Path);
+    EXPECT_TRUE(result.SourceReplaced);
+    EXPECT_FALSE(result.NeedsReview);
+    EXPECT_FALSE(result.KeptLarger);
+    EXPECT_TRUE(result.Note.startsWith(QStringLiteral("每秒画面检查：2/2 个样本，最低 SSIM 0.9")))
+        << result.Note.toStdString();
+    EXPECT_TRUE(result.Note.endsWith(QStringLiteral("；已替换原文件。")))
+        << result.Note.toStdString();
+    EXPECT_EQ(QFileInfo(info.Path).size(), result.Bytes);
+    EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")});
+    const QStringList lines = journal();
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines.last(), QStringLiteral("STATE=complete"));
+    EXPECT_EQ(progress.back(), (EncodeProgress {0.99, QStringLiteral("正在逐秒检查画面…")}));
+}
+
+TEST_F(EncodeRunTest, LargerOutputIsKeptBesideTheSource)
+{
+    const MediaInfo info = source(QStringLiteral("small.mp4"));
+    const QByteArray sourceHash = hashOf(info.Path);
+    options.ReplaceSource = true;
+    options.CheckFrames = true;
+    options.SetQuality(Decimal(0), true);
+    const EncodeResult result = encode(info);
+
+    EXPECT_EQ(result.Output, folder + QStringLiteral("/clip (文件变大不替换).mp4"));
+    EXPECT_TRUE(result.KeptLarger);
+    EXPECT_FALSE(result.NeedsReview);
+    EXPECT_FALSE(result.SourceReplaced);
+    EXPECT_TRUE(result.Note.endsWith(QStringLiteral("文件未变小，原文件保留，输出已另名保存。")))
+        << result.Note.toStdString();
+    EXPECT_FALSE(result.Note.contains(QStringLiteral("每秒画面检查")));
+    EXPECT_EQ(hashOf(info.Path), sourceHash);
+    EXPECT_EQ(
+        files(),
+        QStringList({QStringLiteral("clip (文件变大不替换).mp4"), QStringLiteral("clip.mp4")}));
+    EXPECT_EQ(journal(), QStringList());
+    EXPECT_EQ(statistics.successes.size(), 1u);
+}
+
+TEST_F(EncodeRunTest, FailedFrameCheckKeepsTheSourceAndNamesTheOutput)
+{
+    environment.Ffmpeg = writeFakeFfmpeg(dir.path());
+    const MediaInfo info = source(QStringLiteral("large.mp4"));
+    const QByteArray sourceHash = hashOf(info.Path);
+    options.ReplaceSource = true;
+    options.CheckFrames = true;
+    const EncodeResult result = encode(info);
+
+    EXPECT_EQ(result.Output, folder + QStringLiteral("/clip (画面检查未通过).mp4"));
+    EXPECT_TRUE(result.NeedsReview);
+    EXPECT_FALSE(result.SourceReplaced);
+    EXPECT_FALSE(result.KeptLarger);
+    EXPECT_EQ(result.Note,
+              QStringLiteral("每秒画面检查：2/2 个样本，最低 SSIM 0.5000；未达到 "
+                             "0.90；原文件保留，输出已另名保存。"));
+    EXPECT_EQ(hashOf(info.Path), sourceHash);
+    EXPECT_EQ(
+        files(),
+        QStringList({QStringLiteral("clip (画面检查未通过).mp4"), QStringLiteral("clip.mp4")}));
+    EXPECT_EQ(statistics.attempts, 1);
+    EXPECT_TRUE(statistics.successes.empty());
+}
+
+TEST_F(EncodeRunTest, FailingHardwareEncoderFallsBackWithTheTargetRecomputed)
+{
+    environment.Ffmpeg = writeFakeFfmpeg(dir.path());
+    options.SetEncoding(1); // h264, graphics processor preferred
+    const MediaInfo info = source(QStringLiteral("large.mp4"));
+    const EncodeResult result = encode(info);
+
+    EXPECT_EQ(result.Encoder, QStringLiteral("libx264"));
+    EXPECT_EQ(result.Output, folder + QStringLiteral("/clip_x264.mp4"));
+    EXPECT_EQ(result.Note, QStringLiteral("硬件编码失败，已自动回退CPU"));
+    EXPECT_EQ(files(), QStringList({QStringLiteral("clip.mp4"), QStringLiteral("clip_x264.mp4")}));
+    QFile log(logPaths.value(0));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("目标：") + folder + QStringLiteral("/clip_h264.mp4")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Cannot load libcuda.so.1")));
+}
+
+TEST_F(EncodeRunTest, DamagedCopiedAudioGivesAWarning)
+{
+    const MediaInfo info = source(QStringLiteral("damaged.mkv"));
+    const EncodeResult result = encode(info);
+    EXPECT_EQ(result.Note, QStringLiteral("源音轨本身包含解码错误，已按音频直拷设置原样保留"));
+    EXPECT_FALSE(result.NeedsReview);
+    EXPECT_TRUE(QFileInfo::exists(result.Output));
+}
+
+TEST_F(EncodeRunTest, CancellationLeavesNoTemporaryFileAndTheSourceIntact)
+{
+    const MediaInfo info = source(QStringLiteral("large.mp4"));
+    const QByteArray sourceHash = hashOf(info.Path);
+    options.ReplaceSource = true;
+    options.CheckFrames = true;
+
+    const struct
+    {
+        const char *name;
+        double fraction; // cancel at the first report at or above this; 2 = in the commit
+    } stops[] = {{"encode", 0.0}, {"full decode", 0.98}, {"frame check", 0.99}, {"commit", 2}};
+    for (const auto &stop : stops) {
+        std::stop_source source;
+        onProgress = [&](const EncodeProgress &p) {
+            if (p.Fraction >= stop.fraction)
+                source.request_stop();
+        };
+        const EncoderService::QueueRefresh refresh = [&]() -> QStringList {
+            if (stop.fraction > 1)
+                source.request_stop();
+            return {info.Path};
+        };
+        EXPECT_THROW(encode(info, {source.get_token(), nullptr}, refresh), OperationCanceled)
+            << stop.name;
+        EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")}) << stop.name;
+        EXPECT_EQ(hashOf(info.Path), sourceHash) << stop.name;
+    }
+    EXPECT_TRUE(statistics.successes.empty());
+    EXPECT_EQ(journal(), QStringList());
+}
+
+TEST_F(EncodeRunTest, SourceChangedDuringTheEncodeIsRefused)
+{
+    const MediaInfo info = source(QStringLiteral("large.mp4"));
+    options.ReplaceSource = true;
+    bool touched = false;
+    onProgress = [&](const EncodeProgress &) {
+        if (touched)
+            return;
+        touched = true;
+        QFile file(info.Path);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                         QFileDevice::FileModificationTime);
+    };
+    const QByteArray sourceHash = hashOf(info.Path);
+    EXPECT_EQ(errorOf([&] { encode(info); }),
+              QStringLiteral("源文件在编码期间发生变化，拒绝替换。"));
+    EXPECT_TRUE(touched);
+    EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")});
+    EXPECT_EQ(hashOf(info.Path), sourceHash);
+}
+
+TEST_F(EncodeRunTest, OnlyTheTenNewestLogsRemain)
+{
+    const QString logs = environment.SettingsDirectory + QStringLiteral("/logs");
+    QDir().mkpath(logs);
+    for (int i = 0; i < 12; ++i) {
+        QFile file(logs + QStringLiteral("/old%1.log").arg(i, 2, 10, QLatin1Char('0')));
+        file.open(QIODevice::WriteOnly);
+        file.setFileTime(QDateTime::currentDateTime().addDays(-30 + i),
+                         QFileDevice::FileModificationTime);
+    }
+    const MediaInfo info = source(QStringLiteral("large.mp4"));
+    encode(info);
+    const QStringList remaining = QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files);
+    EXPECT_EQ(remaining.size(), 10);
+    ASSERT_EQ(logPaths.size(), 1);
+    EXPECT_TRUE(remaining.contains(QFileInfo(logPaths.first()).fileName()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(
+            remaining.contains(QStringLiteral("old%1.log").arg(i, 2, 10, QLatin1Char('0'))));
+}
