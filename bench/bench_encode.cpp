@@ -1,14 +1,15 @@
-// Encode run cost: EncoderService::EncodeAsync with ShareLarge on libx264 (frame check off, then
-// on) against a bare ffmpeg running the same encode arguments, alternately on a generated 1080p
-// clip. Every child of the run goes through a timing shim, so the run's wall time splits into its
-// phases (probe, encode, full decode, SSIM), the commit after the last child, and what our own
-// code adds beyond the child processes.
+// Encode run cost: EncoderService::EncodeAsync replacing its source with ShareLarge on libx264
+// (frame check off, then on) against a bare ffmpeg running the same encode arguments, alternately
+// on a generated 1080p clip. Every child of the run goes through a timing shim, so the run's wall
+// time splits into its phases (probe, encode, full decode, SSIM), the commit after the last child,
+// and what our own code adds beyond the child processes.
 //
 // Usage: bench_encode [pairs]   (default 3)
 #include "core/EncodeRun.h"
 #include "core/EncoderArguments.h"
 #include "core/MediaProbe.h"
 #include "core/ProcessRunner.h"
+#include "platform/TukError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,15 +135,15 @@ struct RunTiming
 
 } // namespace
 
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     const int pairs = argc > 1 ? std::max(3, atoi(argv[1])) : 3;
     const QString ffmpeg = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffmpeg"));
     const QString ffprobe = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffprobe"));
     QTemporaryDir dir;
     const QString clips = dir.filePath(QStringLiteral("clips"));
     QDir().mkpath(clips);
+    const QString pristine = dir.filePath(QStringLiteral("pristine.mp4"));
     const QString sourcePath = clips + QStringLiteral("/clip.mp4");
     std::printf("generating a 1920x1080, 20 s, 25 fps clip with stereo AAC…\n");
     const auto made
@@ -158,12 +159,13 @@ int main(int argc, char **argv)
                                                 "-pix_fmt", "yuv420p",
                                                 "-c:a",     "aac",
                                                 "-b:a",     "192k",
-                                                "-y",       sourcePath},
+                                                "-y",       pristine},
                                        {});
     if (made.ExitCode != 0) {
         std::fprintf(stderr, "ffmpeg failed: %s\n", qPrintable(made.Error));
         return 1;
     }
+    QFile::copy(pristine, sourcePath);
     const tuk::MediaInfo source = tuk::MediaProbe(ffprobe).ReadAsync(sourcePath);
 
     const QString record = dir.filePath(QStringLiteral("children.txt"));
@@ -183,8 +185,13 @@ int main(int argc, char **argv)
         source, options, QStringLiteral("libx264"), bareOutput, std::nullopt, std::nullopt);
 
     auto ourRun = [&](bool checkFrames) {
+        // Both runs replace the source (the frame check is only offered with replacement), so
+        // each starts from a fresh copy of it.
         tuk::EncodeOptions runOptions = options;
+        runOptions.ReplaceSource = true;
         runOptions.CheckFrames = checkFrames;
+        QFile::remove(sourcePath);
+        QFile::copy(pristine, sourcePath);
         QFile::remove(record);
         tuk::ClaimedOutputs claimed;
         const double startEpoch = epochNow();
@@ -203,7 +210,8 @@ int main(int argc, char **argv)
         }
         timing.phases[QStringLiteral("commit")] = endEpoch - lastChildEnd;
         timing.phases[QStringLiteral("own code")] = timing.wall - children;
-        QFile::remove(result.Output);
+        if (!result.SourceReplaced)
+            std::fprintf(stderr, "the run kept the source: %s\n", qPrintable(result.Note));
         return timing;
     };
 
@@ -260,6 +268,8 @@ int main(int argc, char **argv)
         "(own code includes the commit; the timing shims' start-up counts as child time)\n");
 
     // The whole road once: the 1080p source compressed, verified and put in its own place.
+    QFile::remove(sourcePath);
+    QFile::copy(pristine, sourcePath);
     tuk::EncodeOptions replacing = options;
     replacing.ReplaceSource = true;
     replacing.CheckFrames = true;
@@ -276,4 +286,17 @@ int main(int argc, char **argv)
                 static_cast<long long>(replaced.Bytes), replaced.SourceReplaced ? "yes" : "no",
                 static_cast<long long>(journals.size()), qPrintable(replaced.Note));
     return replaced.SourceReplaced ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(argc, argv);
+    } catch (const tuk::TukError &error) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(error.message()));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "failed: %s\n", error.what());
+    }
+    return 1;
 }
