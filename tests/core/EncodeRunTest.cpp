@@ -436,3 +436,37 @@ TEST_F(EncodeRunTest, OnlyTheTenNewestLogsRemain)
         EXPECT_FALSE(
             remaining.contains(QStringLiteral("old%1.log").arg(i, 2, 10, QLatin1Char('0'))));
 }
+
+TEST_F(EncodeRunTest, TrialAndFailedStatistics)
+{
+    const MediaInfo info = source(QStringLiteral("large.mp4"));
+    const QByteArray sourceHash = hashOf(info.Path);
+    options.ReplaceSource = true;
+    options.CheckFrames = true;
+    const EncodeResult trial = EncoderService::EncodeAsync(
+        environment, info, options, {info.Path}, claimed, {}, {}, {}, TrialRange {0.5, 1.5});
+    EXPECT_EQ(trial.Output, folder + QStringLiteral("/clip_x264 (试压).mp4"));
+    EXPECT_FALSE(trial.SourceReplaced);
+    EXPECT_NEAR(trial.Info.Duration, 1.0, 0.2);
+    EXPECT_EQ(hashOf(info.Path), sourceHash);
+    ASSERT_EQ(statistics.successes.size(), 1u);
+    EXPECT_EQ(statistics.successes[0], std::make_pair(trial.Bytes, trial.Bytes));
+
+    // A statistics store that cannot be written leaves the committed output in place.
+    class FailingStatistics : public EncodeStatistics
+    {
+    public:
+        void RegisterAttempt() override { }
+        void RegisterSuccess(std::int64_t, std::int64_t) override
+        {
+            throw TukError::io(QStringLiteral("磁盘已满"));
+        }
+    } failing;
+    environment.Statistics = &failing;
+    options.ReplaceSource = false;
+    options.CheckFrames = false;
+    const EncodeResult result = encode(info);
+    EXPECT_TRUE(result.NeedsReview);
+    EXPECT_EQ(result.Note, QStringLiteral("文件已提交，但统计写入失败：磁盘已满"));
+    EXPECT_TRUE(QFileInfo::exists(result.Output));
+}
