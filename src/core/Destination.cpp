@@ -1,0 +1,172 @@
+// The destination rules of an encode run, each check reading the file system as it is then.
+#include "core/Destination.h"
+
+#include "core/PathTemplates.h"
+#include "platform/PathLinks.h"
+#include "platform/TukError.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+namespace tuk::EncoderService {
+
+namespace {
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw TukError::io(message);
+}
+
+bool isClaimed(const QString &path, const ClaimedOutputs &claimed)
+{
+    return claimed.Contains(PathTemplates::Canonical(path));
+}
+
+QString expandTarget(const DestinationContext &context, const QString &encoder)
+{
+    QString target = PathTemplates::Expand(context.Source, context.Options, context.Variables,
+                                           context.Instant, encoder);
+    if (context.Trial)
+        target = PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (试压)"));
+    return target;
+}
+
+void createFolder(const QString &target)
+{
+    const QString folder = PathTemplates::FolderOf(target);
+    if (!QDir().mkpath(folder))
+        refuse(QStringLiteral("无法创建输出目录：") + folder);
+}
+
+int sameAsSourceCount(const QString &sourcePath, const QStringList &sourcePaths)
+{
+    const QString canonicalSource = PathTemplates::Canonical(sourcePath);
+    int count = 0;
+    for (const QString &path : sourcePaths) {
+        if (PathTemplates::Canonical(path).compare(canonicalSource, Qt::CaseInsensitive) == 0)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+bool SamePath(const QString &a, const QString &b)
+{
+    return PathTemplates::Canonical(a).compare(PathTemplates::Canonical(b), Qt::CaseInsensitive)
+        == 0;
+}
+
+void ValidateDestination(const QString &outputPath, const MediaInfo &source,
+                         const EncodeOptions &options, const QStringList &sourcePaths)
+{
+    if (options.ReplaceSource && SamePath(outputPath, source.Path)) {
+        if (sameAsSourceCount(source.Path, sourcePaths) > 1)
+            refuse(QStringLiteral("源文件重复入队，不能替换。"));
+        return;
+    }
+    PathTemplates::ProtectSources(outputPath, sourcePaths);
+}
+
+QString PrepareDestination(const DestinationContext &context, const QString &encoder,
+                           const QStringList &sourcePaths, const ClaimedOutputs &claimed)
+{
+    const EncodeOptions &options = context.Options;
+    QString target = expandTarget(context, encoder);
+    ValidateDestination(target, context.Source, options, sourcePaths);
+    if (options.Overwrite && isClaimed(target, claimed))
+        refuse(QStringLiteral("同批任务输出目标冲突：") + target);
+    if (!options.Overwrite && options.ReplaceSource && !SamePath(target, context.Source.Path)
+        && (PathLinks::EntryExists(target) || isClaimed(target, claimed)))
+        refuse(QStringLiteral("替换任务必须保持原文件名，但目标位置已有同名项目。请更换输出目录或"
+                              "开启覆盖同名文件。"));
+    if (!options.Overwrite && !options.ReplaceSource)
+        target = PathTemplates::Unique(target, claimed);
+    createFolder(target);
+    ValidateDestination(target, context.Source, options, sourcePaths);
+    return target;
+}
+
+QString TemporaryOutputPath(const QString &target, const DestinationContext &context)
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString id;
+    for (quint32 word : words)
+        id += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
+    QString folder = PathTemplates::FolderOf(target);
+    if (!folder.endsWith(QDir::separator()) && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral(".tuk-") + id
+        + PathTemplates::OutputExtension(context.Source, context.Options);
+}
+
+QString FallbackDestination(const DestinationContext &context, const QString &softwareEncoder,
+                            const QStringList &sourcePaths, const ClaimedOutputs &claimed)
+{
+    const EncodeOptions &options = context.Options;
+    QString target = expandTarget(context, softwareEncoder);
+    ValidateDestination(target, context.Source, options, sourcePaths);
+    if (!options.Overwrite && options.ReplaceSource && !SamePath(target, context.Source.Path)
+        && (PathLinks::EntryExists(target) || isClaimed(target, claimed)))
+        refuse(QStringLiteral("CPU回退后的目标已有同名项目；替换任务不能添加序号。"));
+    if ((options.Overwrite || options.ReplaceSource) && isClaimed(target, claimed))
+        refuse(QStringLiteral("CPU回退后的输出目标冲突。"));
+    if (!options.Overwrite && !options.ReplaceSource)
+        target = PathTemplates::Unique(target, claimed);
+    createFolder(target);
+    return target;
+}
+
+Placement FinalDestination(const DestinationContext &context, const QString &planned,
+                           OutputVerdict verdict, const QStringList &freshSourcePaths,
+                           const ClaimedOutputs &claimed)
+{
+    const EncodeOptions &options = context.Options;
+    const bool setAside = verdict != OutputVerdict::Accepted;
+    QString target = planned;
+    // 10 and 11: a larger output or one that needs review never replaces anything.
+    if (verdict == OutputVerdict::KeptLarger)
+        target = PathTemplates::Unique(
+            PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (文件变大不替换)")),
+            claimed);
+    else if (verdict == OutputVerdict::NeedsReview)
+        target = PathTemplates::Unique(
+            PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (画面检查未通过)")),
+            claimed);
+
+    // 12. The queue may have changed while the encode ran.
+    if (options.ReplaceSource && !setAside
+        && sameAsSourceCount(context.Source.Path, freshSourcePaths) > 1)
+        refuse(QStringLiteral("源文件重复入队，不能替换。"));
+
+    const auto check = [&] {
+        if (setAside)
+            PathTemplates::ProtectSources(target, freshSourcePaths);
+        else
+            ValidateDestination(target, context.Source, options, freshSourcePaths);
+    };
+    check(); // 13
+    if (setAside || (!options.Overwrite && !options.ReplaceSource)) {
+        target = PathTemplates::Unique(target, claimed); // 14
+    } else if (options.ReplaceSource && !SamePath(target, context.Source.Path)
+               && PathLinks::EntryExists(target)) {
+        refuse(QStringLiteral("提交前发现同名目标；替换任务不能添加序号，原文件保持不变。"));
+    }
+    if (isClaimed(target, claimed)) // 15
+        refuse(QStringLiteral("本批任务输出冲突，拒绝覆盖。"));
+    check(); // 16
+
+    Placement placement;
+    placement.Target = target;
+    placement.Move = !options.ReplaceSource || setAside;
+    placement.ReplaceExisting = placement.Move && options.Overwrite && !setAside;
+    return placement;
+}
+
+void ClaimOutput(const QString &target, ClaimedOutputs &claimed)
+{
+    claimed.Add(PathTemplates::Canonical(target));
+}
+
+} // namespace tuk::EncoderService

@@ -1,0 +1,407 @@
+// ffprobe's JSON reply read member by member as text, with the duration, audio bit-rate and
+// cover-picture rules the rest of the program relies on.
+#include "core/MediaProbe.h"
+
+#include "core/ActiveTimeout.h"
+#include "core/ProcessRunner.h"
+#include "platform/TukError.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace tuk {
+
+namespace {
+
+using Value = rapidjson::Value;
+
+// White space as number parsing allows it around a value: tab to carriage return and space.
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+QStringView trimmedBlank(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+TukError readerFailure(const QString &reason)
+{
+    return TukError::data(QStringLiteral("无法解析 ffprobe 的输出：") + reason);
+}
+
+// A member's JSON text: a string's value or a number's literal digits (numbers are kept as
+// strings by the reader); missing, null and structured members give the empty text.
+QString textOf(const Value &value)
+{
+    if (value.IsString())
+        return QString::fromUtf8(value.GetString(), qsizetype(value.GetStringLength()));
+    if (value.IsBool())
+        return value.GetBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
+QString textOf(const Value &object, const char *name)
+{
+    const auto member = object.FindMember(name);
+    return member == object.MemberEnd() ? QString() : textOf(member->value);
+}
+
+const Value *memberOf(const Value &object, const char *name)
+{
+    const auto member = object.FindMember(name);
+    return member == object.MemberEnd() ? nullptr : &member->value;
+}
+
+const Value &requireObject(const Value &value, const char *what)
+{
+    if (!value.IsObject())
+        throw readerFailure(QStringLiteral("“%1”应为对象。").arg(QLatin1String(what)));
+    return value;
+}
+
+const Value &requireArray(const Value &value, const char *what)
+{
+    if (!value.IsArray())
+        throw readerFailure(QStringLiteral("“%1”应为数组。").arg(QLatin1String(what)));
+    return value;
+}
+
+bool nameIs(const Value &name, const char *first, const char *second)
+{
+    const QString text = QString::fromUtf8(name.GetString(), qsizetype(name.GetStringLength()));
+    return text.compare(QLatin1String(first), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String(second), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+MediaProbe::MediaProbe(QString ffprobePath, std::chrono::milliseconds activeLimit)
+    : m_ffprobePath(std::move(ffprobePath))
+    , m_activeLimit(activeLimit)
+{ }
+
+QStringList MediaProbe::Arguments(const QString &path)
+{
+    return {QStringLiteral("-v"),
+            QStringLiteral("error"),
+            QStringLiteral("-show_streams"),
+            QStringLiteral("-show_format"),
+            QStringLiteral("-of"),
+            QStringLiteral("json"),
+            path};
+}
+
+MediaInfo MediaProbe::ReadAsync(const QString &path, const RunContext &context) const
+{
+    ActiveTimeout timeout(context.token, m_activeLimit, context.control);
+    const ProcessResult result = ProcessRunner::RunAsync(
+        m_ffprobePath, Arguments(path), RunContext {timeout.token(), context.control});
+    timeout.Dispose();
+    if (result.ExitCode != 0)
+        throw TukError::data(QStringLiteral("无法读取媒体：") + result.Error);
+    return Parse(path, result.Output.toUtf8());
+}
+
+MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
+{
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseNumbersAsStringsFlag>(json.constData(),
+                                                          std::size_t(json.size()));
+    if (document.HasParseError()) {
+        throw readerFailure(
+            QStringLiteral("%1（位置 %2）")
+                .arg(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())),
+                     QString::number(document.GetErrorOffset())));
+    }
+    requireObject(document, "/");
+
+    double duration = 0;
+    if (const Value *format = memberOf(document, "format"))
+        duration = ParseReal(textOf(requireObject(*format, "format"), "duration"));
+
+    const Value *streams = memberOf(document, "streams");
+    if (!streams)
+        throw readerFailure(QStringLiteral("缺少“streams”。"));
+    requireArray(*streams, "streams");
+
+    QList<AudioTrackInfo> tracks;
+    int audioCount = 0;
+    int maxChannels = 0;
+    const Value *video = nullptr;
+    for (const Value &entry : streams->GetArray()) {
+        const Value &stream = requireObject(entry, "streams[]");
+        duration = std::max(duration, ParseReal(textOf(stream, "duration")));
+        const QString type = textOf(stream, "codec_type");
+        if (type == QLatin1String("audio")) {
+            AudioTrackInfo track;
+            track.Codec = textOf(stream, "codec_name");
+            track.Channels = ParseInt32(textOf(stream, "channels"));
+            track.BitRate = ParseInt64(textOf(stream, "bit_rate"));
+            if (track.BitRate < 1)
+                track.BitRate = 0;
+            track.Duration = ParseReal(textOf(stream, "duration"));
+            if (const Value *tags = memberOf(stream, "tags")) {
+                for (const auto &tag : requireObject(*tags, "tags").GetObject()) {
+                    if (track.BitRate == 0 && nameIs(tag.name, "BPS", "BPS-eng")) {
+                        track.BitRate = std::max<std::int64_t>(0, ParseInt64(textOf(tag.value)));
+                    }
+                    if (track.Duration <= 0 && nameIs(tag.name, "DURATION", "DURATION-eng")) {
+                        if (const auto span = ParseTimeSpan(textOf(tag.value)))
+                            track.Duration = std::max(0.0, *span);
+                    }
+                }
+            }
+            if (track.BitRate == 0 && track.Codec.startsWith(QLatin1String("pcm_"))) {
+                // Wraps like 64-bit arithmetic does; no undefined overflow on absurd values.
+                const auto product = std::uint64_t(ParseInt32(textOf(stream, "sample_rate")))
+                    * std::uint64_t(std::int64_t(track.Channels))
+                    * std::uint64_t(std::int64_t(ParseInt32(textOf(stream, "bits_per_sample"))));
+                track.BitRate = std::int64_t(product);
+            }
+            duration = std::max(duration, track.Duration);
+            tracks.append(track);
+            ++audioCount;
+            maxChannels = std::max(maxChannels, track.Channels);
+        } else if (type == QLatin1String("video") && !video) {
+            bool coverPicture = false;
+            if (const Value *disposition = memberOf(stream, "disposition")) {
+                if (disposition->IsObject())
+                    coverPicture = ParseInt64(textOf(*disposition, "attached_pic")) == 1;
+            }
+            if (!coverPicture)
+                video = &stream;
+        }
+    }
+
+    if (!video && audioCount == 0)
+        throw TukError(TukError::Kind::UnsupportedFormat,
+                       QStringLiteral("没有可用的视频或音频轨道。"));
+    if (duration <= 0)
+        throw TukError(TukError::Kind::UnsupportedFormat,
+                       QStringLiteral("无法确定素材时长，不支持直播流或无时长输入。"));
+
+    MediaInfo info;
+    info.Path = path;
+    info.HasVideo = video != nullptr;
+    info.AudioCount = audioCount;
+    info.Duration = duration;
+    info.MaxChannels = maxChannels;
+    if (video) {
+        if (const Value *sideData = memberOf(*video, "side_data_list")) {
+            for (const Value &element : requireArray(*sideData, "side_data_list").GetArray()) {
+                const Value &item = requireObject(element, "side_data_list[]");
+                if (item.HasMember("rotation"))
+                    info.Rotation = ParseInt32(textOf(item, "rotation"));
+            }
+        }
+        const double aspect = ParseFraction(textOf(*video, "sample_aspect_ratio"));
+        info.SampleAspect = aspect > 0 ? aspect : 1;
+        info.Width = ParseInt32(textOf(*video, "width"));
+        info.Height = ParseInt32(textOf(*video, "height"));
+        info.Fps = ParseFraction(textOf(*video, "avg_frame_rate"));
+        info.PixelFormat = textOf(*video, "pix_fmt");
+        info.Primaries = textOf(*video, "color_primaries");
+        info.Transfer = textOf(*video, "color_transfer");
+        info.Matrix = textOf(*video, "color_space");
+        info.Range = textOf(*video, "color_range");
+        info.VideoEncoding = textOf(*video, "codec_name");
+    }
+    for (AudioTrackInfo &track : tracks) {
+        if (!(track.Duration > 0))
+            track.Duration = duration;
+    }
+    info.AudioTracks = tracks;
+    return info;
+}
+
+double MediaProbe::ParseReal(QStringView text)
+{
+    const QStringView value = trimmedBlank(text);
+    // Validate the invariant form first: sign, digits with at most one point, exponent.
+    std::string ascii;
+    ascii.reserve(std::size_t(value.size()));
+    qsizetype i = 0;
+    const qsizetype n = value.size();
+    bool negative = false;
+    if (i < n && (value[i] == u'+' || value[i] == u'-'))
+        negative = value[i++] == u'-';
+    int digits = 0;
+    while (i < n && isDigit(value[i])) {
+        ascii += char(value[i++].unicode());
+        ++digits;
+    }
+    if (i < n && value[i] == u'.') {
+        ascii += '.';
+        ++i;
+        while (i < n && isDigit(value[i])) {
+            ascii += char(value[i++].unicode());
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && (value[i] == u'e' || value[i] == u'E')) {
+        ascii += 'e';
+        ++i;
+        if (i < n && (value[i] == u'+' || value[i] == u'-'))
+            ascii += char(value[i++].unicode());
+        int exponentDigits = 0;
+        while (i < n && isDigit(value[i])) {
+            ascii += char(value[i++].unicode());
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return 0;
+    }
+    if (i != n)
+        return 0;
+    double result = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), result);
+    if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(result))
+        return 0;
+    return negative ? -result : result;
+}
+
+std::int64_t MediaProbe::ParseInt64(QStringView text)
+{
+    const QStringView value = trimmedBlank(text);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < value.size() && (value[i] == u'+' || value[i] == u'-'))
+        negative = value[i++] == u'-';
+    if (i == value.size())
+        return 0;
+    // Accumulate as a negative number so the most negative value fits too.
+    std::int64_t result = 0;
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    for (; i < value.size(); ++i) {
+        if (!isDigit(value[i]))
+            return 0;
+        const int digit = value[i].unicode() - u'0';
+        if (result < (lowest + digit) / 10)
+            return 0;
+        result = result * 10 - digit;
+    }
+    if (negative)
+        return result;
+    return result == lowest ? 0 : -result;
+}
+
+int MediaProbe::ParseInt32(QStringView text)
+{
+    const std::int64_t value = ParseInt64(text);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return 0;
+    return int(value);
+}
+
+double MediaProbe::ParseFraction(QStringView text)
+{
+    qsizetype separators = 0;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'/' || text[i] == u':') {
+            ++separators;
+            at = i;
+        }
+    }
+    if (separators == 1) {
+        const double denominator = ParseReal(text.sliced(at + 1));
+        if (denominator != 0)
+            return ParseReal(text.first(at)) / denominator;
+    }
+    return ParseReal(text);
+}
+
+std::optional<double> MediaProbe::ParseTimeSpan(QStringView text)
+{
+    const QStringView value = trimmedBlank(text);
+    qsizetype i = 0;
+    const qsizetype n = value.size();
+    auto number = [&](int maxDigits) -> std::optional<std::int64_t> {
+        std::int64_t result = 0;
+        int count = 0;
+        while (i < n && isDigit(value[i]) && count < maxDigits) {
+            result = result * 10 + (value[i++].unicode() - u'0');
+            ++count;
+        }
+        if (count == 0)
+            return std::nullopt;
+        return result;
+    };
+    bool negative = false;
+    if (i < n && value[i] == u'-') {
+        negative = true;
+        ++i;
+    }
+    auto first = number(9);
+    if (!first)
+        return std::nullopt;
+    std::int64_t days = 0;
+    std::int64_t hours = *first;
+    bool withDays = false;
+    if (i < n && value[i] == u'.') {
+        ++i;
+        withDays = true;
+        days = *first;
+        const auto h = number(2);
+        if (!h)
+            return std::nullopt;
+        hours = *h;
+    }
+    if (i >= n || value[i] != u':')
+        return std::nullopt;
+    ++i;
+    const auto minutes = number(2);
+    if (!minutes || i >= n || value[i] != u':')
+        return std::nullopt;
+    ++i;
+    const auto seconds = number(2);
+    if (!seconds)
+        return std::nullopt;
+    // The fraction counts in 100-ns ticks; further digits are dropped.
+    std::int64_t ticks = 0;
+    if (i < n && value[i] == u'.') {
+        ++i;
+        int count = 0;
+        while (i < n && isDigit(value[i])) {
+            if (count < 7)
+                ticks = ticks * 10 + (value[i].unicode() - u'0');
+            ++i;
+            ++count;
+        }
+        if (count == 0)
+            return std::nullopt;
+        for (; count < 7; ++count)
+            ticks *= 10;
+    }
+    if (i != n || (withDays && hours > 23) || *minutes > 59 || *seconds > 59)
+        return std::nullopt;
+    const std::int64_t wholeSeconds = days * 86400 + hours * 3600 + *minutes * 60 + *seconds;
+    // In whole ticks where they fit, so 10.5 s reads as exactly 10.5.
+    const double total = wholeSeconds < 900'000'000'000
+        ? double(wholeSeconds * 10'000'000 + ticks) / 1e7
+        : double(wholeSeconds) + double(ticks) / 1e7;
+    return negative ? -total : total;
+}
+
+} // namespace tuk

@@ -1,0 +1,407 @@
+// Template expansion and the output safety operations of the path rules.
+#include "core/PathTemplates.h"
+
+#include "platform/PathLinks.h"
+#include "platform/TukError.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace tuk::PathTemplates {
+
+namespace {
+
+const QString MultiplePathsMarker = QStringLiteral("{多个路径}");
+
+bool isSeparator(QChar c, PathStyle style)
+{
+    return c == u'/' || (style == PathStyle::Windows && c == u'\\');
+}
+
+QChar separatorOf(PathStyle style)
+{
+    return style == PathStyle::Windows ? u'\\' : u'/';
+}
+
+qsizetype lastSeparator(const QString &path, PathStyle style)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isSeparator(path[i], style))
+            return i;
+    }
+    return -1;
+}
+
+bool isDriveRoot(const QString &path)
+{
+    return path.size() >= 2 && path[1] == u':'
+        && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+}
+
+// Length of the root: "D:\" (3), "D:" (2), "\\server\share" (up to the end of the share),
+// a single leading separator (1), or 0 for a relative path.
+qsizetype rootLength(const QString &path, PathStyle style)
+{
+    if (style == PathStyle::Posix)
+        return path.startsWith(u'/') ? 1 : 0;
+    if (isDriveRoot(path))
+        return path.size() >= 3 && isSeparator(path[2], style) ? 3 : 2;
+    if (path.size() >= 2 && isSeparator(path[0], style) && isSeparator(path[1], style)) {
+        qsizetype i = 2;
+        for (int part = 0; part < 2; ++part) {
+            while (i < path.size() && !isSeparator(path[i], style))
+                ++i;
+            if (part == 0 && i < path.size())
+                ++i;
+        }
+        return i;
+    }
+    return !path.isEmpty() && isSeparator(path[0], style) ? 1 : 0;
+}
+
+const QRegularExpression &variablesPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\{([^{}]+)\\}"));
+    return pattern;
+}
+
+const QRegularExpression &reservedPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(?:\\.|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+bool isBadPiece(const QString &piece)
+{
+    if (piece.isEmpty() || piece == u"." || piece == u"..")
+        return true;
+    if (piece.endsWith(u' ') || piece.endsWith(u'.'))
+        return true;
+    for (QChar c : piece) {
+        if (c.unicode() < 32)
+            return true;
+        switch (c.unicode()) {
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'\\':
+        case u'/':
+            return true;
+        default:
+            break;
+        }
+    }
+    return reservedPattern().match(piece).hasMatch();
+}
+
+[[noreturn]] void failTemplate(const QString &message)
+{
+    throw TukError::invalidOperation(message);
+}
+
+QString codecLabel(const EncodeOptions &options, const QString &encoder)
+{
+    if (options.Video) {
+        if (options.Codec == VideoCodec::H265)
+            return QStringLiteral("h265");
+        const bool software = encoder.isEmpty() ? options.Engine == Engine::Cpu
+                                                : encoder == QLatin1String("libx264");
+        return software ? QStringLiteral("x264") : QStringLiteral("h264");
+    }
+    if (options.AudioMode == AudioMode::Copy)
+        return QStringLiteral("copy");
+    return options.IsMp3() ? QStringLiteral("mp3") : QStringLiteral("aac");
+}
+
+// The name without the extension: text up to the last dot of the last component.
+QString baseName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+struct Variable
+{
+    const char16_t *name;
+    QString value;
+};
+
+} // namespace
+
+PathStyle NativeStyle()
+{
+    return QDir::separator() == u'\\' ? PathStyle::Windows : PathStyle::Posix;
+}
+
+QStringList Choices(PathStyle style)
+{
+    static const char16_t *const templates[] = {
+        u"{Source}/{name}*{ec}.{f}",       u"{Source}/{md}{name}*{ec}.{f}",
+        u"{user_docment}/{name}*{ec}.{f}", u"{default1}/{name}*{ec}.{f}",
+        u"{default2}/{name}*{ec}.{f}",     u"{custom1}/{name}.{f}",
+        u"{custom2}/{name}*{ec}.{f}",
+    };
+    QStringList result;
+    for (const char16_t *text : templates)
+        result << NormalizeForDisplay(QString::fromUtf16(text), style);
+    return result;
+}
+
+QString NormalizeForDisplay(const QString &pathTemplate, PathStyle style)
+{
+    QString result = pathTemplate;
+    if (style == PathStyle::Windows)
+        result.replace(u'/', u'\\');
+    else
+        result.replace(u'\\', u'/');
+    return result;
+}
+
+bool IsFullyQualified(const QString &path, PathStyle style)
+{
+    if (style == PathStyle::Posix)
+        return path.startsWith(u'/');
+    if (isDriveRoot(path))
+        return path.size() >= 3 && isSeparator(path[2], style);
+    return path.size() >= 2 && isSeparator(path[0], style) && isSeparator(path[1], style);
+}
+
+QString FolderOf(const QString &path, PathStyle style)
+{
+    const qsizetype root = rootLength(path, style);
+    const qsizetype last = lastSeparator(path, style);
+    if (last < 0)
+        return path.left(root);
+    if (last < root)
+        return path.left(root);
+    return path.left(last);
+}
+
+QString FileNameOf(const QString &path, PathStyle style)
+{
+    const qsizetype last = lastSeparator(path, style);
+    const qsizetype start = std::max(last + 1, rootLength(path, style));
+    return path.mid(start);
+}
+
+QString InsertBeforeExtension(const QString &path, const QString &suffix, PathStyle style)
+{
+    const qsizetype nameStart = lastSeparator(path, style) + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < nameStart)
+        return path + suffix;
+    return path.left(dot) + suffix + path.mid(dot);
+}
+
+QString FullPath(const QString &path, PathStyle style)
+{
+    if (style == PathStyle::Posix)
+        return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QString unified = path;
+    unified.replace(u'/', u'\\');
+    const qsizetype root = rootLength(unified, style);
+    QString head = unified.left(root);
+    if (head.size() == 2 && isDriveRoot(head) && root < unified.size())
+        head += u'\\';
+    QStringList pieces;
+    for (const QString &piece : unified.mid(root).split(u'\\', Qt::SkipEmptyParts)) {
+        if (piece == u".")
+            continue;
+        if (piece == u"..") {
+            if (!pieces.isEmpty())
+                pieces.removeLast();
+            continue;
+        }
+        pieces << piece;
+    }
+    if (head.startsWith(u"\\\\") && !pieces.isEmpty())
+        head += u'\\';
+    return head + pieces.join(u'\\');
+}
+
+QString Expand(const MediaInfo &source, const EncodeOptions &options,
+               const PathVariables &variables, const QDateTime &instant, const QString &encoder,
+               PathStyle style)
+{
+    // 1. The variable table; the frame size is checked even when {height} is not used.
+    QString height;
+    if (options.Video)
+        height = QString::number(Dimensions(source, options, true).Height);
+    const QLocale c = QLocale::c();
+    const Variable table[] = {
+        {u"Source", FolderOf(source.Path, style)},
+        {u"name", baseName(FileNameOf(source.Path, style))},
+        {u"ec", codecLabel(options, encoder)},
+        {u"f", options.Extension()},
+        {u"date", c.toString(instant, QStringLiteral("yyyy-MM-dd"))},
+        {u"time", c.toString(instant, QStringLiteral("HH-mm-ss"))},
+        {u"md", c.toString(instant, QStringLiteral("MMdd"))},
+        {u"height", height},
+        {u"user_docment", variables.Documents},
+        {u"user_video", variables.Videos},
+        {u"default1", variables.DefaultPath1},
+        {u"default2", variables.DefaultPath2},
+        {u"custom1", variables.Custom1},
+        {u"custom2", variables.Custom2},
+        {u"custom3", variables.Custom3},
+    };
+
+    // 2. The display marker of a mixed selection is never a template.
+    QString text = options.OutputTemplate.trimmed();
+    if (text == MultiplePathsMarker)
+        failTemplate(QStringLiteral("{多个路径}仅用于界面显示，请填写实际路径模板。"));
+    // A Posix name may legally hold a backslash, so only the template's own text has its
+    // backslashes read as separators; one coming from a variable is refused as a bad piece.
+    if (style == PathStyle::Posix)
+        text.replace(u'\\', u'/');
+
+    // 3. ".{f}" and "{f}" mean the same.
+    text.replace(QStringLiteral(".{f}"), QStringLiteral("{f}"));
+
+    // 4. Variables, replaced once each; values are not scanned again.
+    QString expanded;
+    qsizetype copied = 0;
+    auto matches = variablesPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        const QString name = match.captured(1);
+        const Variable *found = nullptr;
+        for (const Variable &variable : table) {
+            if (name == QStringView(variable.name)) {
+                found = &variable;
+                break;
+            }
+        }
+        if (!found)
+            failTemplate(QStringLiteral("未知变量：") + match.captured(0));
+        if (found->value.isEmpty() && name != u"height")
+            failTemplate(QStringLiteral("变量未设置：") + match.captured(0));
+        expanded += QStringView(text).mid(copied, match.capturedStart(0) - copied);
+        expanded += found->value;
+        copied = match.capturedEnd(0);
+    }
+    expanded += QStringView(text).mid(copied);
+
+    // 5. "*" stands for "_"; separators in the style's form.
+    expanded.replace(u'*', u'_');
+    if (style == PathStyle::Windows)
+        expanded.replace(u'/', u'\\');
+
+    // 6. Anything brace-like left is a nested, empty or unclosed variable.
+    if (expanded.contains(u'{') || expanded.contains(u'}'))
+        failTemplate(QStringLiteral("不支持嵌套或未闭合变量。"));
+
+    // 7.
+    if (!IsFullyQualified(expanded, style))
+        failTemplate(QStringLiteral("输出路径必须是绝对路径。"));
+
+    // 8. A replacing task keeps the source's own file name.
+    if (options.ReplaceSource)
+        expanded
+            = expanded.left(lastSeparator(expanded, style) + 1) + FileNameOf(source.Path, style);
+
+    // 9.
+    const QString extension = OutputExtension(source, options);
+    if (ExtensionOf(expanded).compare(extension, Qt::CaseInsensitive) != 0)
+        failTemplate(QStringLiteral("后缀应为") + extension + QStringLiteral("，请使用{f}。"));
+
+    // 10. Every piece after the root must be usable as a folder or file name. Repeated
+    // separators (a source at a drive root followed by "/" in the template) are collapsed.
+    const QChar separator = separatorOf(style);
+    const qsizetype root = rootLength(expanded, style);
+    QString head = expanded.left(root);
+    QStringList pieces;
+    if (style == PathStyle::Windows && head.startsWith(u"\\\\")) {
+        // The server and share of a network path are pieces too.
+        pieces = head.mid(2).split(u'\\');
+        if (pieces.size() < 2)
+            pieces << QString();
+        head = QStringLiteral("\\\\");
+    }
+    const qsizetype serverPieces = pieces.size();
+    const QStringList rest = expanded.mid(root).split(separator, Qt::SkipEmptyParts);
+    pieces << rest;
+    if (rest.isEmpty() || expanded.endsWith(separator))
+        pieces << QString();
+    for (const QString &piece : pieces) {
+        if (isBadPiece(piece))
+            failTemplate(QStringLiteral("路径包含非法目录或文件名：") + piece);
+    }
+    QString normalized = head;
+    if (serverPieces > 0)
+        normalized += pieces.mid(0, serverPieces).join(separator) + separator;
+    else if (!normalized.endsWith(separator))
+        normalized += separator;
+    normalized += rest.join(separator);
+
+    // 11.
+    if (normalized.size() > 240)
+        failTemplate(QStringLiteral("输出路径超过240字符，请缩短模板。"));
+
+    // 12.
+    return normalized;
+}
+
+bool IsCommonReplacementContainer(const QString &path)
+{
+    const QString extension = ExtensionOf(path).toLower();
+    return extension == u".mp4" || extension == u".mov" || extension == u".mkv";
+}
+
+QString Canonical(const QString &path)
+{
+    const QString full = FullPath(path, PathStyle::Posix);
+    const QStringList components = full.split(u'/', Qt::SkipEmptyParts);
+    QString partial = QStringLiteral("/");
+    for (const QString &component : components) {
+        partial = partial.endsWith(u'/') ? partial + component : partial + u'/' + component;
+        if (PathLinks::KindOf(partial) != PathLinks::EntryKind::Link)
+            continue;
+        const auto target = PathLinks::FinalTarget(partial);
+        if (!target)
+            throw TukError::io(QStringLiteral("无法解析路径链接。"));
+        partial = *target;
+    }
+    return QDir::cleanPath(partial);
+}
+
+void ProtectSources(const QString &outputPath, const QStringList &sourcePaths)
+{
+    const QString output = Canonical(outputPath);
+    for (const QString &sourcePath : sourcePaths) {
+        if (Canonical(sourcePath).compare(output, Qt::CaseInsensitive) == 0)
+            throw TukError::io(QStringLiteral("输出路径指向源文件，禁止覆盖：") + outputPath);
+    }
+    if (PathLinks::FileExists(outputPath) && PathLinks::LinkCount(outputPath) >= 2)
+        throw TukError::io(QStringLiteral("目标文件有硬链接，为保护素材禁止覆盖。"));
+}
+
+QString Unique(const QString &path, const ClaimedOutputs &claimed)
+{
+    const auto isFree = [&claimed](const QString &candidate) {
+        return !PathLinks::EntryExists(candidate) && !claimed.Contains(Canonical(candidate));
+    };
+    if (isFree(path))
+        return path;
+    const PathStyle style = NativeStyle();
+    const qsizetype nameStart = lastSeparator(path, style) + 1;
+    const QString fileName = path.mid(nameStart);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString stem = path.left(nameStart) + (dot < 0 ? fileName : fileName.left(dot));
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot);
+    for (quint64 i = 1;; ++i) {
+        const QString candidate
+            = stem + QStringLiteral(" (") + QString::number(i) + QStringLiteral(")") + extension;
+        if (isFree(candidate))
+            return candidate;
+    }
+}
+
+} // namespace tuk::PathTemplates

@@ -1,0 +1,80 @@
+// Pause gate and whole-group suspend and resume of the current child.
+#include "core/RunControl.h"
+
+#include "platform/Process.h"
+#include "platform/TukError.h"
+
+namespace tuk {
+
+namespace {
+
+// Suspends or resumes `child` unless it has already ended; raises the system's error otherwise.
+void signalChild(platform::Process *child, bool suspend)
+{
+    if (!child || child->hasExited())
+        return;
+    const int error = suspend ? child->suspend() : child->resume();
+    if (error != 0 && !child->hasExited()) {
+        const QString code = QString::number(uint(error), 16).toUpper().rightJustified(8, u'0');
+        throw TukError::io(
+            QStringLiteral("无法%1编码（0x%2）。")
+                .arg(suspend ? QStringLiteral("暂停") : QStringLiteral("继续"), code));
+    }
+}
+
+} // namespace
+
+bool RunControl::IsPaused() const
+{
+    std::lock_guard guard(m_lock);
+    return m_gate != nullptr;
+}
+
+void RunControl::Toggle()
+{
+    std::lock_guard guard(m_lock);
+    if (m_gate) {
+        signalChild(m_current, false);
+        {
+            std::lock_guard gateGuard(m_gate->lock);
+            m_gate->open = true;
+        }
+        m_gate->released.notify_all();
+        m_gate.reset();
+    } else {
+        signalChild(m_current, true);
+        m_gate = std::make_shared<PauseGate>();
+    }
+}
+
+void RunControl::WaitAsync(std::stop_token token) const
+{
+    std::shared_ptr<PauseGate> gate;
+    {
+        std::lock_guard guard(m_lock);
+        gate = m_gate;
+    }
+    if (gate) {
+        std::unique_lock gateLock(gate->lock);
+        gate->released.wait(gateLock, token, [&] { return gate->open; });
+    }
+    if (token.stop_requested())
+        throw OperationCanceled();
+}
+
+void RunControl::Attach(platform::Process *child)
+{
+    std::lock_guard guard(m_lock);
+    m_current = child;
+    if (m_gate)
+        signalChild(child, true);
+}
+
+void RunControl::Detach(const platform::Process *child)
+{
+    std::lock_guard guard(m_lock);
+    if (m_current == child)
+        m_current = nullptr;
+}
+
+} // namespace tuk

@@ -1,0 +1,49 @@
+// Pause, resume and the current child of one queue run. Pausing suspends the running child at
+// operating-system level and holds back the start of every further child until resumed.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+
+namespace tuk {
+
+namespace platform {
+class Process;
+}
+
+class RunControl
+{
+public:
+    RunControl() = default;
+    RunControl(const RunControl &) = delete;
+    RunControl &operator=(const RunControl &) = delete;
+
+    bool IsPaused() const;
+    // Pauses when running, resumes when paused. Throws TukError when the child cannot be
+    // suspended or resumed; the pause state is then left as it was.
+    void Toggle();
+    // Returns at once when not paused, otherwise when resumed or cancelled; then throws
+    // OperationCanceled if `token` is cancelled.
+    void WaitAsync(std::stop_token token) const;
+    // Makes `child` the current child; suspends it at once when the run is paused.
+    void Attach(platform::Process *child);
+    // Forgets `child` if it is the current one.
+    void Detach(const platform::Process *child);
+
+private:
+    // Released once, when the pause it stands for ends.
+    struct PauseGate
+    {
+        std::mutex lock;
+        std::condition_variable_any released;
+        bool open = false;
+    };
+
+    mutable std::mutex m_lock;
+    platform::Process *m_current = nullptr;
+    std::shared_ptr<PauseGate> m_gate;
+};
+
+} // namespace tuk

@@ -1,0 +1,32 @@
+// Link facts of the file system: what a directory entry is, where a link finally leads, and how
+// many names a file has. The path rules of the core build on these.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace tuk::PathLinks {
+
+enum class EntryKind { None, File, Folder, Link, Other };
+
+// The entry at the path itself, a link not followed; None when nothing is there or it cannot
+// be examined.
+EntryKind KindOf(const QString &path);
+
+// True when any entry (file, folder, link — even a dangling one) is at the path.
+bool EntryExists(const QString &path);
+
+// True when a regular file is reached at the path, links followed.
+bool FileExists(const QString &path);
+
+// The absolute target a link finally leads to, every link along the way resolved; no value
+// when the chain is dangling, loops or cannot be read.
+std::optional<QString> FinalTarget(const QString &path);
+
+// Number of names (hard links) of the file reached at the path. Fails with an input/output
+// error "无法验证目标文件身份。" carrying the system error as its cause.
+std::uint64_t LinkCount(const QString &path);
+
+} // namespace tuk::PathLinks

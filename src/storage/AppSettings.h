@@ -1,0 +1,39 @@
+// What the user sets: tool paths, default output folders, custom path variables, look-up tables
+// and the remembered quality mode.
+#pragma once
+
+#include <QString>
+
+namespace tuk {
+
+struct AppSettings
+{
+    // Paths of the tools; empty means the program's own tool folder.
+    QString Ffmpeg = QStringLiteral("");
+    QString Ffprobe = QStringLiteral("");
+    // Folders of the output-path variables {default1} and {default2}.
+    QString DefaultPath1 = QStringLiteral("");
+    QString DefaultPath2 = QStringLiteral("");
+    // The first-start choice of the two default folders has been made.
+    bool DefaultPathsInitialized = false;
+    // Values of {custom1} to {custom3}: paths or file-name fragments, kept exactly as typed.
+    QString Custom1 = QStringLiteral("");
+    QString Custom2 = QStringLiteral("");
+    QString Custom3 = QStringLiteral("");
+    // Full paths of the colour look-up tables.
+    QString Lut1 = QStringLiteral("");
+    QString Lut2 = QStringLiteral("");
+    // Remembered quality mode: true for constant quality (CRF), false for a target bit rate.
+    bool PreferCrf = false;
+
+    bool operator==(const AppSettings &) const = default;
+
+    // Chooses the two default output folders once, from the user's folders; true when it
+    // changed the settings.
+    bool InitializeDefaultPaths();
+    // The same with the documents folder and the folder that receives the second default
+    // output folder given.
+    bool InitializeDefaultPaths(const QString &documentsFolder, const QString &outputRoot);
+};
+
+} // namespace tuk

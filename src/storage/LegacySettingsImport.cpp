@@ -1,0 +1,121 @@
+// Reads the older version's SQLite store, read-only, through the SQLite C interface.
+#include "storage/LegacySettingsImport.h"
+
+#include "platform/TukError.h"
+#include "storage/DateTimeText.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace tuk {
+
+namespace {
+
+TukError migrationError(sqlite3 *db)
+{
+    const QString reason
+        = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");
+    return TukError::io(QStringLiteral("旧配置迁移失败：") + reason);
+}
+
+QString textColumn(sqlite3_stmt *statement, int column)
+{
+    const unsigned char *text = sqlite3_column_text(statement, column);
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QStringLiteral("");
+}
+
+// Prepares, steps through every row and finalises one statement.
+void run(sqlite3 *db, const char *sql, const std::function<void(sqlite3_stmt *)> &onRow)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw migrationError(db);
+    }
+    struct Finalizer
+    {
+        sqlite3_stmt *statement;
+        ~Finalizer() { sqlite3_finalize(statement); }
+    } finalizer {statement};
+    for (;;) {
+        const int result = sqlite3_step(statement);
+        if (result == SQLITE_ROW) {
+            if (onRow)
+                onRow(statement);
+            continue;
+        }
+        if (result == SQLITE_DONE)
+            return;
+        throw migrationError(db);
+    }
+}
+
+} // namespace
+
+void LegacySettingsImport::Read(const QString &path, AppState &state)
+{
+    sqlite3 *db = nullptr;
+    struct Closer
+    {
+        sqlite3 *&db;
+        ~Closer()
+        {
+            if (db)
+                sqlite3_close(db);
+        }
+    } closer {db};
+
+    const QByteArray utf8Path = path.toUtf8();
+    if (sqlite3_open_v2(utf8Path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw migrationError(db);
+    sqlite3_busy_timeout(db, 5000);
+    run(db, "BEGIN", nullptr);
+
+    bool found = false;
+    QString firstRunText;
+    AppState next = state;
+    run(db, "SELECT first_run,opens,total,success,saved_kb FROM usage WHERE id=1",
+        [&](sqlite3_stmt *row) {
+            found = true;
+            firstRunText = textColumn(row, 0);
+            next.RunCount = sqlite3_column_int64(row, 1);
+            next.Statistics
+                = StatisticsSettings {sqlite3_column_int64(row, 2), sqlite3_column_int64(row, 3),
+                                      sqlite3_column_int64(row, 4)};
+        });
+    if (found) {
+        const auto firstRun = DateTimeText::parse(firstRunText);
+        if (!firstRun || !firstRun->isValid()) {
+            const auto cause = std::make_exception_ptr(
+                TukError::data(QStringLiteral("无法识别的首次运行时间：") + firstRunText));
+            throw TukError::io(QStringLiteral("无法迁移旧数据库，原文件已保留：") + path, cause);
+        }
+        next.FirstRun = *firstRun;
+    }
+    const StatisticsSettings &stats = next.Statistics;
+    if (!found || next.RunCount < 0 || stats.Total < 0 || stats.Success < 0
+        || stats.Total < stats.Success || stats.SavedKb < 0)
+        throw TukError::data(QStringLiteral("旧数据库统计无效，已停止迁移，原文件未改动。"));
+
+    run(db, "SELECT key,value FROM settings", [&](sqlite3_stmt *row) {
+        const QString key = textColumn(row, 0);
+        const QString value = textColumn(row, 1);
+        if (key == QStringLiteral("ffmpeg"))
+            next.Settings.Ffmpeg = value;
+        else if (key == QStringLiteral("ffprobe"))
+            next.Settings.Ffprobe = value;
+        else if (key == QStringLiteral("custom1"))
+            next.Settings.Custom1 = value;
+        else if (key == QStringLiteral("custom2"))
+            next.Settings.Custom2 = value;
+        else if (key == QStringLiteral("custom3"))
+            next.Settings.Custom3 = value;
+    });
+    run(db, "COMMIT", nullptr);
+    state = next;
+}
+
+} // namespace tuk
