@@ -294,8 +294,9 @@ QCoro::Task<JobList> Workspace::AddFilesAsync(QStringList paths)
     } finally {self};
 
     const QString ffprobe = ProcessRunner::FindTool(Settings.Ffprobe, QStringLiteral("ffprobe"));
-    for (const QString &path : std::as_const(paths)) {
-        const QFileInfo file(path);
+    // An index loop: range-for over coroutine state across co_await trips GCC 12.
+    for (qsizetype index = 0; index < paths.size(); ++index) {
+        const QFileInfo file(paths.at(index));
         if (!file.isFile())
             continue;
         const JobPtr running = RunningTask();
@@ -310,25 +311,33 @@ QCoro::Task<JobList> Workspace::AddFilesAsync(QStringList paths)
         m_tasks->Append(job);
         job->SourceBytes = file.size();
         added.append(job);
-        try {
-            const QString jobPath = job->Path;
-            MediaInfo info = co_await RunInBackground(
-                [ffprobe, jobPath] { return MediaProbe(ffprobe).ReadAsync(jobPath, {}); });
-            if (!self)
-                co_return added;
-            job->Info = std::move(info);
+        // The outcome comes back as a value: no try block spans the co_await (GCC 12 mishandles
+        // locals of a coroutine when one does inside a loop).
+        struct ProbeOutcome
+        {
+            std::optional<MediaInfo> Info;
+            QString Error;
+        };
+        const QString jobPath = job->Path;
+        auto probe = [ffprobe, jobPath]() -> ProbeOutcome {
+            try {
+                return {MediaProbe(ffprobe).ReadAsync(jobPath, {}), {}};
+            } catch (const OperationCanceled &) {
+                return {std::nullopt, QStringLiteral("读取媒体超时。")};
+            } catch (...) {
+                return {std::nullopt, FailureMessage(std::current_exception())};
+            }
+        };
+        QCoro::Task<ProbeOutcome> probing = RunInBackground(std::move(probe));
+        ProbeOutcome outcome = co_await probing;
+        if (!self)
+            co_return added;
+        if (outcome.Info) {
+            job->Info = std::move(outcome.Info);
             job->Options = OptionsForNewFile(*job->Info);
             job->Status = job->Skipped ? QStringLiteral("不处理") : QStringLiteral("待处理");
-        } catch (const OperationCanceled &) {
-            if (!self)
-                co_return added;
-            job->Error = QStringLiteral("读取媒体超时。");
-            job->Status = QStringLiteral("探测失败");
-            job->StatusKind = QStringLiteral("error");
-        } catch (...) {
-            if (!self)
-                co_return added;
-            job->Error = FailureMessage(std::current_exception());
+        } else {
+            job->Error = outcome.Error;
             job->Status = QStringLiteral("探测失败");
             job->StatusKind = QStringLiteral("error");
         }
