@@ -31,6 +31,8 @@ public:
     static std::optional<Decimal> fromDouble(double value);
 
     int scale() const { return m_scale; }
+    // The value times 10^scale(), for exact arithmetic elsewhere.
+    __extension__ __int128 unscaledValue() const { return m_unscaled; }
     bool isNegative() const { return m_unscaled < 0; }
     bool isZero() const { return m_unscaled == 0; }
 

@@ -25,26 +25,6 @@ Int pow10(int n)
     return v;
 }
 
-// The unscaled digits and scale of a decimal's stored form.
-void split(const Decimal &value, Int &unscaled, int &scale)
-{
-    const QString text = value.toString();
-    unscaled = 0;
-    scale = 0;
-    bool fraction = false;
-    for (const QChar c : text) {
-        if (c == u'.') {
-            fraction = true;
-        } else if (c >= u'0' && c <= u'9') {
-            unscaled = unscaled * 10 + (c.unicode() - u'0');
-            if (fraction)
-                ++scale;
-        }
-    }
-    if (value.isNegative())
-        unscaled = -unscaled;
-}
-
 QString digits(Int v)
 {
     if (v == 0)
@@ -65,9 +45,8 @@ QString Units(const Decimal &value, int startUnit)
     const Decimal limited = value.scale() > maxScale
         ? value.rounded(maxScale, Decimal::Rounding::HalfAwayFromZero)
         : value;
-    Int unscaled = 0;
-    int scale = 0;
-    split(limited, unscaled, scale);
+    const Int unscaled = limited.unscaledValue();
+    const int scale = limited.scale();
     const bool negative = unscaled < 0;
     const Int magnitude = negative ? -unscaled : unscaled;
     const Int denominator = pow10(scale);

@@ -19,6 +19,9 @@ struct PathVariables
     QString Videos;
 
     friend bool operator==(const PathVariables &, const PathVariables &) = default;
+
+    // A copy with Documents and Videos set to this user's known folders.
+    PathVariables WithKnownFolders() const;
 };
 
 // The full paths of the two colour look-up-table files of the settings; either may be empty.

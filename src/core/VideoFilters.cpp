@@ -116,9 +116,15 @@ QStringList MissingLuts(const EncodeOptions &options, const std::optional<LutFil
 QString Escape(const QString &path, PathStyle style)
 {
     QString text = PathTemplates::FullPath(path, style);
-    text.replace(u'\\', u'/');
+    // A Posix name may hold a backslash: it is escaped for the option parser instead.
+    if (style == PathStyle::Windows)
+        text.replace(u'\\', u'/');
+    else
+        text.replace(u'\\', QStringLiteral("\\\\"));
     text.replace(u':', QStringLiteral("\\:"));
-    text.replace(u'\'', QStringLiteral("\\'"));
+    // The value stands in single quotes, where a backslash is literal: an apostrophe closes the
+    // quote, adds an escaped backslash and quote for the option parser, and reopens it.
+    text.replace(u'\'', QStringLiteral("'\\\\\\''"));
     text.replace(u',', QStringLiteral("\\,"));
     text.replace(u';', QStringLiteral("\\;"));
     text.replace(u'[', QStringLiteral("\\["));

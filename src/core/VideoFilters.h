@@ -23,7 +23,7 @@ QString Build(const MediaInfo &source, const EncodeOptions &options, const QStri
 // has no file at its path, in table order.
 QStringList MissingLuts(const EncodeOptions &options, const std::optional<LutFiles> &luts);
 
-// The path made absolute, in the form a filter option value needs.
+// The path made absolute, in the form a filter option value written in single quotes needs.
 QString Escape(const QString &path, PathStyle style = PathTemplates::NativeStyle());
 
 // The blend weight s / 100 with at most two decimals and no trailing zeros ("0.5", "-0.5", "1").

@@ -5,6 +5,8 @@
 #include "platform/TukError.h"
 #include "support/TestPrinters.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace tuk;
@@ -373,4 +375,14 @@ TEST(PathTemplatesPieces, ContainersAndNames)
               QStringLiteral("D:\\"));
     EXPECT_EQ(PathTemplates::FolderOf(QStringLiteral("\\\\srv\\share\\a.mov"), PathStyle::Windows),
               QStringLiteral("\\\\srv\\share"));
+}
+
+TEST(PathTemplatesExpand, KnownFoldersComeFromThePlatform)
+{
+    const PathVariables known = PathVariables {}.WithKnownFolders();
+    ASSERT_FALSE(known.Documents.isEmpty());
+    ASSERT_FALSE(known.Videos.isEmpty());
+    EncodeOptions o = options(QStringLiteral("{user_video}/{name}{f}"));
+    EXPECT_EQ(PathTemplates::Expand(video(QStringLiteral("/c/a.mov")), o, known, Instant),
+              QDir::cleanPath(known.Videos + QStringLiteral("/a.mp4")));
 }

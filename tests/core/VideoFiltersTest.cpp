@@ -92,6 +92,12 @@ TEST(VideoFilters, OrientationAndScaling)
         EXPECT_EQ(build(video(c.width, c.height), o), QLatin1String(c.expected));
     }
     EncodeOptions o = preset(Preset::ArchiveStandard);
+    o.Transform = VideoTransform::Clockwise90;
+    o.Other = false;
+    EXPECT_EQ(build(video(1920, 1080), o),
+              QStringLiteral("scale=1920:1080:flags=lanczos,setsar=1,format=yuv420p"));
+    o.Transform = VideoTransform::None;
+    o.Other = true;
     EXPECT_EQ(VideoFilters::Build(video(160, 96), o, QStringLiteral("nv12"), std::nullopt),
               QStringLiteral("scale=160:96:flags=lanczos,setsar=1,format=nv12"));
     try {
@@ -211,7 +217,9 @@ TEST(VideoFilters, EscapeForFilterOptions)
     EXPECT_EQ(VideoFilters::Escape(QStringLiteral("D:\\LUTs\\film [v2].cube"), PathStyle::Windows),
               QStringLiteral("D\\:/LUTs/film \\[v2\\].cube"));
     EXPECT_EQ(VideoFilters::Escape(QStringLiteral("/luts/a:b's,c;d.cube"), PathStyle::Posix),
-              QStringLiteral("/luts/a\\:b\\'s\\,c\\;d.cube"));
+              QStringLiteral("/luts/a\\:b'\\\\\\''s\\,c\\;d.cube"));
+    EXPECT_EQ(VideoFilters::Escape(QStringLiteral("/luts/x\\y.cube"), PathStyle::Posix),
+              QStringLiteral("/luts/x\\\\y.cube"));
     EXPECT_TRUE(
         VideoFilters::Escape(QStringLiteral("rel/x.cube"), PathStyle::Posix).startsWith(u'/'));
 }

@@ -103,9 +103,14 @@ std::vector<SyscallPosition> syscallsOfOneWrite(const QString &directory, const 
     EXPECT_TRUE(process.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(readBytes(trace)).split(u'\n');
     static const QRegularExpression call(QStringLiteral(R"(^(?:\[pid\s+\d+\]\s*|\d+\s+)?(\w+)\()"));
-    static const QStringList memoryCalls {QStringLiteral("mmap"), QStringLiteral("munmap"),
-                                          QStringLiteral("mprotect"), QStringLiteral("madvise"),
-                                          QStringLiteral("brk")};
+    // The calls that touch the settings directory; memory management, signal stacks and the
+    // time zone look-ups of the runtime are left out.
+    static const QStringList fileCalls {
+        QStringLiteral("openat"), QStringLiteral("read"),   QStringLiteral("write"),
+        QStringLiteral("fsync"),  QStringLiteral("close"),  QStringLiteral("unlink"),
+        QStringLiteral("link"),   QStringLiteral("rename"), QStringLiteral("renameat2"),
+        QStringLiteral("flock"),  QStringLiteral("mkdir"),  QStringLiteral("newfstatat"),
+        QStringLiteral("lseek")};
     QHash<QString, int> counts;
     std::vector<SyscallPosition> positions;
     bool inside = false;
@@ -121,10 +126,78 @@ std::vector<SyscallPosition> syscallsOfOneWrite(const QString &directory, const 
         }
         if (line.contains(QStringLiteral("/tuk-probe-end")))
             break;
-        if (inside && !memoryCalls.contains(name))
+        if (inside && fileCalls.contains(name) && !line.contains(QStringLiteral("/etc/")))
             positions.push_back({name, occurrence});
     }
     return positions;
+}
+
+// Kills a writer before each file system call of opening the store and one RegisterOpen,
+// once per call, and checks after each kill that the store loads and holds the state before or
+// after the change. With `damaged`, the settings file is damaged first, so the calls are those
+// of a recovery followed by the change.
+void killBeforeEachSystemCall(bool damaged)
+{
+    StoreDirectory dir;
+    UsageStore store(dir.path());
+    store.RegisterOpen();
+    store.RegisterOpen();
+    const QByteArray goodBackup = readBytes(dir.backup());
+    const auto prepare = [&] {
+        if (damaged) {
+            // The backup is the state to come back to; the file is damaged. Both are
+            // written as new files: a writer killed between its link and its rename
+            // leaves the two names on one file.
+            QFile::remove(dir.backup());
+            QFile::remove(dir.file());
+            writeBytes(dir.backup(), goodBackup);
+            writeBytes(dir.file(), "{\"Project\": \"TukPress\", \"data\": 1");
+        }
+    };
+    prepare();
+    const auto positions = syscallsOfOneWrite(dir.path(), dir.root() + QStringLiteral("/trace"));
+    ASSERT_GE(positions.size(), 10u);
+
+    int killed = 0;
+    int losses = 0;
+    for (const SyscallPosition &position : positions) {
+        prepare();
+        // Read the state without the store, which would recover a damaged file.
+        const std::int64_t before
+            = damaged ? stateOf(dir.backup()).RunCount : stateOf(dir.file()).RunCount;
+        QProcess writer;
+        const QString inject = position.name + QStringLiteral(":signal=SIGKILL:when=")
+            + QString::number(position.occurrence);
+        startProbe(writer,
+                   {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                    QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                    QStringLiteral("trace=") + position.name, QStringLiteral("-e"),
+                    QStringLiteral("inject=") + inject, probePath(), dir.path(),
+                    QStringLiteral("marked-open")},
+                   QStringLiteral("strace"));
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        if (writer.exitStatus() == QProcess::CrashExit || writer.exitCode() != 0)
+            ++killed;
+
+        std::int64_t after = -1;
+        try {
+            UsageStore reopened(dir.path());
+            after = reopened.Read().Opens;
+        } catch (const TukError &e) {
+            ADD_FAILURE() << position.name.toStdString() << " #" << position.occurrence << ": "
+                          << e.message().toStdString();
+        }
+        if (after != before && after != before + 1) {
+            ++losses;
+            ADD_FAILURE() << position.name.toStdString() << " #" << position.occurrence
+                          << ": before " << before << ", after " << after;
+        }
+    }
+    std::cout << "[ strace sweep " << (damaged ? "recovery" : "replace") << " ] "
+              << positions.size() << " system calls, " << killed << " kills, " << losses
+              << " losses\n";
+    EXPECT_EQ(losses, 0);
+    EXPECT_GE(killed, static_cast<int>(positions.size()) * 9 / 10);
 }
 
 } // namespace
@@ -225,72 +298,14 @@ TEST(StoreReliability, WriterKilledBeforeEachSystemCallOfOneWrite)
 {
     if (!straceWorks())
         GTEST_SKIP() << "strace is not available or cannot trace here";
+    killBeforeEachSystemCall(false);
+}
 
-    // Two situations: a plain replace of a good file, and a recovery from a damaged file.
-    for (const bool damaged : {false, true}) {
-        SCOPED_TRACE(damaged ? "recovery" : "replace");
-        StoreDirectory dir;
-        UsageStore store(dir.path());
-        store.RegisterOpen();
-        store.RegisterOpen();
-        const QByteArray goodBackup = readBytes(dir.backup());
-        const auto prepare = [&] {
-            if (damaged) {
-                // The backup is the state to come back to; the file is damaged. Both are
-                // written as new files: a writer killed between its link and its rename
-                // leaves the two names on one file.
-                QFile::remove(dir.backup());
-                QFile::remove(dir.file());
-                writeBytes(dir.backup(), goodBackup);
-                writeBytes(dir.file(), "{\"Project\": \"TukPress\", \"data\": 1");
-            }
-        };
-        prepare();
-        const auto positions
-            = syscallsOfOneWrite(dir.path(), dir.root() + QStringLiteral("/trace"));
-        ASSERT_GE(positions.size(), 10u);
-
-        int killed = 0;
-        int losses = 0;
-        for (const SyscallPosition &position : positions) {
-            prepare();
-            // Read the state without the store, which would recover a damaged file.
-            const std::int64_t before
-                = damaged ? stateOf(dir.backup()).RunCount : stateOf(dir.file()).RunCount;
-            QProcess writer;
-            const QString inject = position.name + QStringLiteral(":signal=SIGKILL:when=")
-                + QString::number(position.occurrence);
-            startProbe(writer,
-                       {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                        QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                        QStringLiteral("trace=") + position.name, QStringLiteral("-e"),
-                        QStringLiteral("inject=") + inject, probePath(), dir.path(),
-                        QStringLiteral("marked-open")},
-                       QStringLiteral("strace"));
-            ASSERT_TRUE(writer.waitForFinished(60000));
-            if (writer.exitStatus() == QProcess::CrashExit || writer.exitCode() != 0)
-                ++killed;
-
-            std::int64_t after = -1;
-            try {
-                UsageStore reopened(dir.path());
-                after = reopened.Read().Opens;
-            } catch (const TukError &e) {
-                ADD_FAILURE() << position.name.toStdString() << " #" << position.occurrence << ": "
-                              << e.message().toStdString();
-            }
-            if (after != before && after != before + 1) {
-                ++losses;
-                ADD_FAILURE() << position.name.toStdString() << " #" << position.occurrence
-                              << ": before " << before << ", after " << after;
-            }
-        }
-        std::cout << "[ strace sweep " << (damaged ? "recovery" : "replace") << " ] "
-                  << positions.size() << " system calls, " << killed << " kills, " << losses
-                  << " losses\n";
-        EXPECT_EQ(losses, 0);
-        EXPECT_GE(killed, static_cast<int>(positions.size()) * 9 / 10);
-    }
+TEST(StoreReliability, WriterKilledBeforeEachSystemCallOfARecovery)
+{
+    if (!straceWorks())
+        GTEST_SKIP() << "strace is not available or cannot trace here";
+    killBeforeEachSystemCall(true);
 }
 
 TEST(StoreReliability, HeldLockMakesAnotherProcessGiveUpAfterFiveSeconds)

@@ -1,0 +1,116 @@
+// The check-update sub-command.
+#include "cli/CheckUpdateCommand.h"
+
+#include "core/BuildConfig.h"
+#include "online/SiteAddress.h"
+#include "online/TukUsageReporter.h"
+#include "platform/TukError.h"
+#include "storage/UsageStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+#include <qcoro/qcorotask.h>
+
+namespace tuk::cli {
+
+namespace {
+
+bool isInstallId(const QString &text)
+{
+    static const QRegularExpression pattern(UsageStore::InstallIdPattern());
+    return pattern.match(text).hasMatch();
+}
+
+void printNotice(QTextStream &out, int number, const ServerPush &push)
+{
+    if (push.Text.isEmpty()) {
+        out << QStringLiteral("通知 %1：无\n").arg(number);
+        return;
+    }
+    out << QStringLiteral("通知 %1：%2\n").arg(number).arg(push.Text);
+    if (IsWebUrl(push.Url))
+        out << QStringLiteral("  链接：%1\n").arg(push.Url);
+    else
+        out << QStringLiteral("  链接：无\n");
+}
+
+} // namespace
+
+int CheckUpdate(const QString &guid, bool debug, QTextStream &out)
+{
+    const QString site = SiteUrl();
+    if (site.isEmpty()) {
+        out << QStringLiteral(
+            "未配置站点地址（构建设置或环境变量 TUKPRESS_SITE_URL），没有发送任何请求。\n");
+        return 1;
+    }
+    if (!IsWebUrl(site)) {
+        out << QStringLiteral("站点地址无效：%1（须为 http 或 https 地址），没有发送任何请求。\n")
+                   .arg(site);
+        return 1;
+    }
+    out << QStringLiteral("正在询问 %1 …\n").arg(site);
+    out.flush();
+
+    TukUsageReporter reporter(guid, debug);
+    const std::optional<TukServerData> answer = QCoro::waitFor(reporter.RequestAsync(0));
+    reporter.Dispose();
+    // Let the reporter's loops end before the program does.
+    const QDeadlineTimer deadline(5000);
+    while (reporter.IsRunning() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    if (!answer) {
+        out << QStringLiteral("服务器没有答复（网络不可用、超时或答复无效）。\n");
+        return 1;
+    }
+    if (answer->LatestVersion) {
+        out << QStringLiteral("发现新版本：%1（当前版本 %2）\n")
+                   .arg(answer->LatestVersion->ToString(3), build::version());
+        out << QStringLiteral("更新说明：%1\n")
+                   .arg(answer->UpdateMessage.isEmpty()
+                            ? QStringLiteral("服务器未提供本次更新说明。")
+                            : answer->UpdateMessage);
+        out << QStringLiteral("强制更新：%1\n")
+                   .arg(answer->ForceUpdate ? QStringLiteral("是") : QStringLiteral("否"));
+        out << QStringLiteral("更新页面：%1/\n").arg(site);
+    } else {
+        out << QStringLiteral("当前版本 %1 已是最新版本。\n").arg(build::version());
+    }
+    printNotice(out, 1, answer->Push1);
+    printNotice(out, 2, answer->Push2);
+    return 0;
+}
+
+int RunCheckUpdateCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString guid;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--guid") && i + 1 < args.size()) {
+            guid = args[++i];
+        } else {
+            err << QStringLiteral("未知的参数：%1\n").arg(args[i]);
+            return 2;
+        }
+    }
+    bool debug = false;
+    if (guid.isEmpty()) {
+        // As the program does at start: the installation of this user's settings store.
+        try {
+            UsageStore store;
+            guid = store.Snapshot().GUID;
+            debug = store.DetectDebugMode();
+        } catch (const TukError &error) {
+            err << QStringLiteral("无法读取设置：%1\n").arg(error.message());
+            return 1;
+        }
+    } else if (!isInstallId(guid)) {
+        err << QStringLiteral("安装标识无效：%1\n").arg(guid);
+        return 2;
+    }
+    return CheckUpdate(guid, debug, out);
+}
+
+} // namespace tuk::cli

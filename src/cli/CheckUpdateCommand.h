@@ -1,0 +1,19 @@
+// "tukpress-cli check-update": asks the web service once, as the program does at start.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace tuk::cli {
+
+// Sends the start event for the installation and prints the answer: the newer version, its
+// release note, whether the update is forced, and the two notices. 0 when an answer came,
+// 1 when none came or no site address is set.
+int CheckUpdate(const QString &guid, bool debug, QTextStream &out);
+
+// The sub-command with its arguments: "--guid ID" names the installation, else it and the debug
+// mode come from the user's settings store. 2 for bad arguments.
+int RunCheckUpdateCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+
+} // namespace tuk::cli

@@ -1,0 +1,105 @@
+// Encoder selection with the per-run test cache.
+#include "core/EncoderChoice.h"
+
+#include "core/ActiveTimeout.h"
+#include "core/EncoderArguments.h"
+#include "core/ProcessRunner.h"
+#include "platform/TukError.h"
+
+#include <chrono>
+
+namespace tuk::EncoderService {
+
+namespace {
+
+constexpr std::chrono::seconds TestLimit {15};
+
+// True when the encoder works; false when it exits non-zero or runs out of active time.
+bool testEncoder(const QString &ffmpegPath, const EncodeOptions &options, const QString &encoder,
+                 const RunContext &context)
+{
+    ActiveTimeout timeout(context.token, TestLimit, context.control);
+    try {
+        const ProcessResult result
+            = ProcessRunner::RunAsync(ffmpegPath, EncoderTestArguments(options, encoder),
+                                      RunContext {timeout.token(), context.control});
+        timeout.Dispose();
+        return result.ExitCode == 0;
+    } catch (const OperationCanceled &) {
+        timeout.Dispose();
+        if (context.token.stop_requested())
+            throw;
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<bool> EncoderTestCache::Lookup(const QString &key) const
+{
+    std::lock_guard locker(m_lock);
+    const auto found = m_entries.constFind(key);
+    if (found == m_entries.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void EncoderTestCache::Store(const QString &key, bool works)
+{
+    std::lock_guard locker(m_lock);
+    m_entries.insert(key, works);
+}
+
+QString SoftwareEncoder(const EncodeOptions &options)
+{
+    return options.Codec == VideoCodec::H265 ? QStringLiteral("libx265")
+                                             : QStringLiteral("libx264");
+}
+
+QStringList EncoderTestArguments(const EncodeOptions &options, const QString &encoder)
+{
+    QStringList args {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                      QStringLiteral("error"),        QStringLiteral("-nostdin"),
+                      QStringLiteral("-f"),           QStringLiteral("lavfi"),
+                      QStringLiteral("-i"),           QStringLiteral("color=black:s=640x360:r=25"),
+                      QStringLiteral("-frames:v"),    QStringLiteral("2"),
+                      QStringLiteral("-an")};
+    args << VideoArguments(options, encoder);
+    args << QStringLiteral("-pix_fmt")
+         << (encoder.endsWith(u"_qsv") ? QStringLiteral("nv12") : QStringLiteral("yuv420p"));
+    args << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
+    return args;
+}
+
+EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions &options,
+                                 EncoderTestCache &cache, const RunContext &context)
+{
+    const QString software = SoftwareEncoder(options);
+    if (!options.Video)
+        return {software, {}};
+    if (options.Preset == Preset::ArchiveHigh)
+        return {software, QStringLiteral("10bit422留档自动使用CPU")};
+    if (options.Engine == Engine::Cpu)
+        return {software, {}};
+
+    const QString prefix
+        = options.Codec == VideoCodec::H265 ? QStringLiteral("hevc_") : QStringLiteral("h264_");
+    for (const char *suffix : {"nvenc", "qsv", "amf"}) {
+        const QString name = prefix + QLatin1String(suffix);
+        const QString key = name + u':' + options.Quality.toString();
+        if (const auto known = cache.Lookup(key)) {
+            if (*known)
+                return {name, {}};
+            continue;
+        }
+        if (context.token.stop_requested())
+            throw OperationCanceled();
+        const bool works = testEncoder(ffmpegPath, options, name, context);
+        cache.Store(key, works);
+        if (works)
+            return {name, {}};
+    }
+    return {software, QStringLiteral("硬件不可用，已回退CPU")};
+}
+
+} // namespace tuk::EncoderService

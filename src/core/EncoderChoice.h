@@ -1,0 +1,51 @@
+// Which ffmpeg encoder runs a job: a hardware encoder (NVENC, Quick Sync, AMF) proven by a tiny
+// test encode and remembered for the queue run, else the software encoder.
+#pragma once
+
+#include "core/EncodeOptions.h"
+#include "core/RunContext.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+
+namespace tuk::EncoderService {
+
+// The outcomes of encoder tests during one queue run, keyed by encoder name + ":" + quality in
+// its stored form (case-sensitive). Not saved.
+class EncoderTestCache
+{
+public:
+    std::optional<bool> Lookup(const QString &key) const;
+    void Store(const QString &key, bool works);
+
+private:
+    mutable std::mutex m_lock;
+    QHash<QString, bool> m_entries;
+};
+
+struct EncoderChoice
+{
+    QString Encoder;
+    // "10bit422留档自动使用CPU", "硬件不可用，已回退CPU" or empty.
+    QString Note;
+
+    friend bool operator==(const EncoderChoice &, const EncoderChoice &) = default;
+};
+
+// "libx265" for H.265, else "libx264".
+QString SoftwareEncoder(const EncodeOptions &options);
+
+// The arguments of the two-frame test encode of one encoder.
+QStringList EncoderTestArguments(const EncodeOptions &options, const QString &encoder);
+
+// Chooses the encoder for these options, testing hardware encoders not yet in the cache (each
+// under 15 seconds of active time). Blocks; run it on a worker thread. Throws OperationCanceled
+// when the caller's token is cancelled and TukError when ffmpeg cannot be started.
+EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions &options,
+                                 EncoderTestCache &cache, const RunContext &context);
+
+} // namespace tuk::EncoderService

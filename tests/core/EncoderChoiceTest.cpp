@@ -1,0 +1,211 @@
+// Encoder selection: test order, the per-run cache, notes, time-out without paused time,
+// cancellation and a missing tool. A small script stands in for ffmpeg where a working or
+// hanging hardware encoder has to be forced; the real ffmpeg shows the fallback end to end.
+#include "core/EncoderChoice.h"
+
+#include "core/RunControl.h"
+#include "platform/TukError.h"
+#include "support/MediaFixtures.h"
+#include "support/TestPrinters.h"
+
+#include "FakeTool.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace tuk;
+using namespace tuk::EncoderService;
+using namespace std::chrono_literals;
+
+namespace {
+
+class EncoderChoiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    // A stand-in ffmpeg that logs its arguments, exits 0 for the `works` encoder, sleeps for the
+    // `hangs` encoder and fails for every other.
+    QString fakeFfmpeg(const char *works, const char *hangs = "none")
+    {
+        m_log = m_dir.filePath(QStringLiteral("calls.log"));
+        return test::writeScript(m_dir, QStringLiteral("ffmpeg"),
+                                 QByteArray("echo \"$*\" >> '") + QFile::encodeName(m_log) + "'\n"
+                                     + "for a in \"$@\"; do\n  case \"$a\" in\n    " + works
+                                     + ") exit 0;;\n    " + hangs
+                                     + ") sleep 60; exit 0;;\n  esac\ndone\nexit 1");
+    }
+
+    QStringList calls() const
+    {
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // The encoder each logged call tested.
+    QStringList testedEncoders() const
+    {
+        QStringList names;
+        for (const QString &call : calls()) {
+            const QStringList args = call.split(u' ');
+            names << args.value(args.indexOf(QStringLiteral("-c:v")) + 1);
+        }
+        return names;
+    }
+
+    static EncodeOptions gpu(VideoCodec codec, int crf = 23)
+    {
+        EncodeOptions o;
+        o.ApplyPreset(Preset::ArchiveStandard);
+        o.Codec = codec;
+        o.Engine = Engine::Gpu;
+        o.Quality = crf;
+        return o;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_log;
+};
+
+const QString NoGpu = QStringLiteral("硬件不可用，已回退CPU");
+
+} // namespace
+
+TEST_F(EncoderChoiceTest, NoWorkingGpuTestsEachVendorOnceForEachQuality)
+{
+    const QString ffmpeg = fakeFfmpeg("none");
+    EncoderTestCache cache;
+    const EncodeOptions h265 = gpu(VideoCodec::H265);
+    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h265, cache, {}),
+              (EncoderChoice {QStringLiteral("libx265"), NoGpu}));
+    EXPECT_EQ(testedEncoders(),
+              (QStringList {QStringLiteral("hevc_nvenc"), QStringLiteral("hevc_qsv"),
+                            QStringLiteral("hevc_amf")}));
+    // The next job with the same quality starts without a test.
+    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h265, cache, {}).Encoder, QStringLiteral("libx265"));
+    EXPECT_EQ(calls().size(), 3);
+    // 23.0 is stored as "23.0": another key, so the tests run again; so does CRF 24.
+    EncodeOptions scaled = h265;
+    scaled.Quality = Decimal::mustParse(u"23.0");
+    ChooseEncoderAsync(ffmpeg, scaled, cache, {});
+    EXPECT_EQ(calls().size(), 6);
+    ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265, 24), cache, {});
+    EXPECT_EQ(calls().size(), 9);
+    // A fresh cache (a new queue run) tests again.
+    EncoderTestCache next;
+    ChooseEncoderAsync(ffmpeg, h265, next, {});
+    EXPECT_EQ(calls().size(), 12);
+}
+
+TEST_F(EncoderChoiceTest, FirstWorkingVendorWinsAndIsRemembered)
+{
+    const QString ffmpeg = fakeFfmpeg("h264_qsv");
+    EncoderTestCache cache;
+    EncodeOptions h264 = gpu(VideoCodec::H264);
+    h264.SetQuality(Decimal::mustParse(u"-2.5"), true);
+    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}),
+              (EncoderChoice {QStringLiteral("h264_qsv"), {}}));
+    EXPECT_EQ(calls(),
+              (QStringList {
+                  QStringLiteral("-hide_banner -loglevel error -nostdin -f lavfi -i "
+                                 "color=black:s=640x360:r=25 -frames:v 2 -an -c:v h264_nvenc "
+                                 "-preset p5 -rc vbr -b:v 2.5M -pix_fmt yuv420p -f null -"),
+                  QStringLiteral("-hide_banner -loglevel error -nostdin -f lavfi -i "
+                                 "color=black:s=640x360:r=25 -frames:v 2 -an -c:v h264_qsv -preset "
+                                 "medium -b:v 2.5M -pix_fmt nv12 -f null -")}));
+    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}).Encoder, QStringLiteral("h264_qsv"));
+    EXPECT_EQ(calls().size(), 2);
+}
+
+TEST_F(EncoderChoiceTest, NoTestWhenTheCpuIsChosen)
+{
+    const QString ffmpeg = fakeFfmpeg("none");
+    EncoderTestCache cache;
+    EncodeOptions x264 = gpu(VideoCodec::H264);
+    x264.Engine = Engine::Cpu;
+    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, x264, cache, {}),
+              (EncoderChoice {QStringLiteral("libx264"), {}}));
+    EncodeOptions high;
+    high.ApplyPreset(Preset::ArchiveHigh);
+    high.Engine = Engine::Gpu;
+    EXPECT_EQ(
+        ChooseEncoderAsync(ffmpeg, high, cache, {}),
+        (EncoderChoice {QStringLiteral("libx265"), QStringLiteral("10bit422留档自动使用CPU")}));
+    for (VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
+        EncodeOptions audioOnly = gpu(codec);
+        audioOnly.Video = false;
+        EXPECT_EQ(ChooseEncoderAsync(ffmpeg, audioOnly, cache, {}),
+                  (EncoderChoice {SoftwareEncoder(audioOnly), {}}));
+    }
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(EncoderChoiceTest, RealToolWithoutHardwareFallsBack)
+{
+    EncoderTestCache cache;
+    const EncoderChoice choice
+        = ChooseEncoderAsync(test::FfmpegPath(), gpu(VideoCodec::H264), cache, {});
+    // This machine has no usable GPU encoder; if one ever appears it must be a hardware name.
+    if (choice.Encoder.startsWith(u"lib"))
+        EXPECT_EQ(choice, (EncoderChoice {QStringLiteral("libx264"), NoGpu}));
+    else
+        EXPECT_TRUE(choice.Encoder.startsWith(u"h264_")) << choice.Encoder.toStdString();
+}
+
+TEST_F(EncoderChoiceTest, MissingFfmpegFailsTheChoice)
+{
+    EncoderTestCache cache;
+    EXPECT_THROW(ChooseEncoderAsync(m_dir.filePath(QStringLiteral("no-ffmpeg")),
+                                    gpu(VideoCodec::H265), cache, {}),
+                 TukError);
+}
+
+TEST_F(EncoderChoiceTest, CancellationEndsTheChoice)
+{
+    const QString ffmpeg = fakeFfmpeg("none", "hevc_nvenc");
+    EncoderTestCache cache;
+    std::stop_source stop;
+    std::jthread canceller([&stop] {
+        std::this_thread::sleep_for(300ms);
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(
+        ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {stop.get_token(), nullptr}),
+        OperationCanceled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    // Nothing was learned about the cancelled encoder.
+    EXPECT_FALSE(cache.Lookup(QStringLiteral("hevc_nvenc:23")).has_value());
+}
+
+TEST_F(EncoderChoiceTest, HangingTestIsStoppedAfterFifteenActiveSeconds)
+{
+    const QString ffmpeg = fakeFfmpeg("hevc_amf", "hevc_nvenc");
+    EncoderTestCache cache;
+    RunControl control;
+    std::jthread pauser([&control] {
+        std::this_thread::sleep_for(1s);
+        control.Toggle();
+        std::this_thread::sleep_for(3s);
+        control.Toggle();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const EncoderChoice choice
+        = ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {{}, &control});
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(choice, (EncoderChoice {QStringLiteral("hevc_amf"), {}}));
+    // 15 s of active time plus the 3 s paused, and far less than the 60 s the hang would take.
+    EXPECT_GE(elapsed, 17s);
+    EXPECT_LT(elapsed, 45s);
+    EXPECT_EQ(cache.Lookup(QStringLiteral("hevc_nvenc:23")), std::optional<bool>(false));
+    EXPECT_EQ(testedEncoders(),
+              (QStringList {QStringLiteral("hevc_nvenc"), QStringLiteral("hevc_qsv"),
+                            QStringLiteral("hevc_amf")}));
+}
