@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
 #include "cli/TerminalPrompts.h"
+#include "cli/WaitFor.h"
 #include "core/EncoderArguments.h"
 #include "core/EncoderChoice.h"
 #include "core/PathTemplates.h"
@@ -21,15 +22,13 @@ namespace tuk::cli {
 
 namespace {
 
-QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console)
+QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSession &session)
 {
     if (options.Files.size() != 1)
         throw UsageError(QStringLiteral("args 需要且只能给出一个文件。"));
     if (!QFileInfo(options.Files.first()).isFile())
         throw UsageError(QStringLiteral("文件不存在：") + options.Files.first());
-    CliSession session(options, console);
     const QString ffmpeg = session.Ffmpeg();
-    session.Ffprobe();
     TerminalPrompts prompts(console, options.Yes);
     Workspace workspace(prompts);
     workspace.Settings = session.Settings();
@@ -89,7 +88,14 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console)
 
 int ArgsCommand(const CliOptions &options, Console &console)
 {
-    return QCoro::waitFor(ArgsAsync(options, console));
+    if (options.Files.size() != 1)
+        throw UsageError(QStringLiteral("args 需要且只能给出一个文件。"));
+    if (!QFileInfo(options.Files.first()).isFile())
+        throw UsageError(QStringLiteral("文件不存在：") + options.Files.first());
+    CliSession session(options, console);
+    session.Ffmpeg();
+    session.Ffprobe();
+    return WaitForExitCode(ArgsAsync(options, console, session));
 }
 
 } // namespace tuk::cli

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
 #include "cli/TerminalPrompts.h"
+#include "cli/WaitFor.h"
 #include "platform/TukError.h"
 #include "storage/UserPresetOptions.h"
 #include "storage/UserPresetStore.h"
@@ -45,7 +46,7 @@ int PresetsCommand(const CliOptions &options, Console &console)
 {
     CliSession session(options, console);
     if (!options.SavePreset.isEmpty())
-        return QCoro::waitFor(SaveAsync(options, console, session));
+        return WaitForExitCode(SaveAsync(options, console, session));
     if (options.ChangesOptions())
         throw UsageError(QStringLiteral("参数选项需与 --save-preset 一起使用。"));
     const QList<LoadedUserPreset> presets

@@ -8,6 +8,7 @@
 #include "cli/JsonLine.h"
 #include "cli/SignalBridge.h"
 #include "cli/TerminalPrompts.h"
+#include "cli/WaitFor.h"
 #include "platform/TukError.h"
 
 #include <QCoroTask>
@@ -117,16 +118,13 @@ private:
     qint64 m_lastProgress = 0;
 };
 
-QCoro::Task<int> RunAsync(const CliOptions &options, Console &console)
+QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSession &session)
 {
     for (const QString &file : options.Files)
         if (!QFileInfo(file).isFile())
             throw UsageError(QStringLiteral("文件不存在：") + file);
     if (options.Trial && options.Files.size() != 1)
         throw UsageError(QStringLiteral("--trial 只能用于一个文件。"));
-    CliSession session(options, console);
-    session.Ffmpeg();
-    session.Ffprobe();
 
     TerminalPrompts prompts(console, options.Yes);
     Workspace workspace(prompts);
@@ -248,7 +246,15 @@ int RunCommand(const CliOptions &options, Console &console)
 {
     if (options.Files.isEmpty())
         throw UsageError(QStringLiteral("请给出要压缩的文件。"));
-    return QCoro::waitFor(RunAsync(options, console));
+    for (const QString &file : options.Files)
+        if (!QFileInfo(file).isFile())
+            throw UsageError(QStringLiteral("文件不存在：") + file);
+    // Everything that can refuse before the first suspension is checked here, outside the
+    // coroutine, so a refusal never waits on an event loop.
+    CliSession session(options, console);
+    session.Ffmpeg();
+    session.Ffprobe();
+    return WaitForExitCode(RunAsync(options, console, session));
 }
 
 } // namespace tuk::cli
