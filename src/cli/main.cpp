@@ -1,26 +1,17 @@
-// tukpress-cli: the headless front end for scripted batch runs.
+// tukpress-cli: the headless front end for scripted batch runs on the same app layer.
 #include "cli/CheckUpdateCommand.h"
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
 #include "core/BuildConfig.h"
+#include "platform/TukError.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <cstdio>
-
 namespace {
 
-const char *const helpText = R"(用法：tukpress-cli [--help] [--version]
-       tukpress-cli check-update [--guid 安装标识]
-
-TukPress 命令行批量压缩工具。
-
-选项：
-  --help      显示本帮助并退出
-  --version   显示版本并退出
-
-子命令：
-  check-update  询问服务器是否有新版本和通知
-)";
+constexpr int exitUsage = 2;
 
 } // namespace
 
@@ -29,19 +20,47 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TukPress"));
     QCoreApplication::setApplicationVersion(tuk::build::version());
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    tuk::cli::Console console;
     const QStringList args = app.arguments().mid(1);
-    if (!args.isEmpty() && args.first() == QStringLiteral("check-update"))
+    if (!args.isEmpty() && args.first() == QStringLiteral("check-update")) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
         return tuk::cli::RunCheckUpdateCommand(args.mid(1), out, err);
+    }
     if (args.isEmpty() || args.contains(QStringLiteral("--help"))) {
-        out << QString::fromUtf8(helpText);
+        console.Out(tuk::cli::HelpText());
         return 0;
     }
     if (args.contains(QStringLiteral("--version"))) {
-        out << "tukpress-cli " << tuk::build::version() << " (" << tuk::build::timestamp() << ")\n";
+        console.Out(QStringLiteral("tukpress-cli ") + tuk::build::version() + QStringLiteral(" (")
+                    + tuk::build::timestamp() + u')');
         return 0;
     }
-    err << QStringLiteral("未知的参数：%1\n").arg(args.first());
-    return 2;
+    try {
+        const tuk::cli::CliOptions options = tuk::cli::ParseCommandLine(args);
+        const QString &command = options.Command;
+        if (command == QStringLiteral("probe"))
+            return tuk::cli::ProbeCommand(options, console);
+        if (command == QStringLiteral("args"))
+            return tuk::cli::ArgsCommand(options, console);
+        if (command == QStringLiteral("run"))
+            return tuk::cli::RunCommand(options, console);
+        if (command == QStringLiteral("stats"))
+            return tuk::cli::StatsCommand(options, console);
+        if (command == QStringLiteral("presets"))
+            return tuk::cli::PresetsCommand(options, console);
+        if (command == QStringLiteral("recover"))
+            return tuk::cli::RecoverCommand(options, console);
+        throw tuk::cli::UsageError(
+            QStringLiteral("请给出命令。运行 tukpress-cli --help 查看用法。"));
+    } catch (const tuk::cli::UsageError &e) {
+        console.Err(e.message());
+        return exitUsage;
+    } catch (const tuk::TukError &e) {
+        console.Err(e.message());
+        return 1;
+    } catch (const std::exception &e) {
+        console.Err(QString::fromUtf8(e.what()));
+        return 1;
+    }
 }

@@ -1,0 +1,28 @@
+// Texts of the replacement confirmation.
+#include "app/Prompts.h"
+
+namespace tuk {
+
+QString ReplacementConfirmation::Body() const
+{
+    return QStringLiteral("将为选中的 ") + QString::number(Count)
+        + QStringLiteral(" 个任务开启替换。编码并验证通过后，输出会使用与原文件完全相同的文件名和"
+                         "扩展名，并永久删除原文件，不进入回收站。");
+}
+
+QString ReplacementConfirmation::PathList() const
+{
+    QString text = Paths.mid(0, 3).join(u'\n');
+    if (Paths.size() > 3)
+        text += QStringLiteral("\n…");
+    return text;
+}
+
+QString ReplacementConfirmation::Warning()
+{
+    return QStringLiteral(
+        "未导出的轨道、相机元数据等可能丢失。视频任务默认同时开启画面检查。此提醒在本次"
+        "运行确认后不再弹出，请确认已有必要备份。");
+}
+
+} // namespace tuk

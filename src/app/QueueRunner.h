@@ -1,0 +1,96 @@
+// The queue's main loop: picks each eligible task in list order, encodes it on a worker, writes
+// the outcome into the task and the status, queue and progress lines; pause, resume and stop.
+#pragma once
+
+#include "app/PausableStopwatch.h"
+#include "app/TaskListModel.h"
+#include "core/TrialRange.h"
+
+#include <QCoroTask>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace tuk {
+
+class Workspace;
+class RunControl;
+struct EncodeResult;
+struct EncodeProgress;
+
+// The counters of the last run that ended.
+struct RunSummary
+{
+    int Processed = 0;
+    int Failed = 0;
+    int NeedsReview = 0;
+    int Replaced = 0;
+    bool Stopped = false;
+    int Successes() const { return Processed - Failed - NeedsReview; }
+};
+
+class QueueRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QueueRunner(Workspace &workspace);
+    ~QueueRunner() override;
+
+    bool IsRunning() const { return m_running; }
+    bool IsPaused() const;
+    bool IsTrial() const { return m_trial; }
+    JobPtr CurrentTask() const { return m_current; }
+    // The window closes itself when a run that was stopped for closing has ended.
+    bool CloseAfterStop() const { return m_closeAfterStop; }
+    const RunSummary &LastSummary() const { return m_summary; }
+
+    // The start button: starts a run when idle, else pauses or resumes it.
+    QCoro::Task<> StartOrPauseAsync();
+    // Runs the queue, or only `onlyTask` (with a trial range for a trial encode).
+    QCoro::Task<> RunJobsAsync(JobPtr onlyTask = nullptr, std::optional<TrialRange> trial = {});
+    // Pauses or resumes the running queue. Throws TukError when the encoder cannot be
+    // suspended or resumed; the state then stays as it was.
+    void TogglePause();
+    // The stop button.
+    void Stop();
+    // The close flow: stop, and close the window when the run has ended.
+    void StopForClose();
+
+    static QString FormatRemainingEstimate(double elapsedSeconds, double fraction);
+
+signals:
+    void TaskStarted(const tuk::JobPtr &job);
+    // The task's result, failure or stop has been written into it.
+    void TaskEnded(const tuk::JobPtr &job);
+    // A progress report that was shown: fraction 0…1 and the queue line's text.
+    void ProgressShown(const tuk::JobPtr &job, double fraction, const QString &detail);
+    // The run is over; stopped when it ended by cancellation.
+    void RunEnded(bool stopped);
+    // The run that was stopped for closing has ended.
+    void CloseRequested();
+
+private:
+    struct Run;
+    QCoro::Task<> ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job);
+    QCoro::Task<EncodeResult> EncodeAsync(std::shared_ptr<Run> run, JobPtr job);
+    QCoro::Task<> WaitAtPausePointAsync(std::shared_ptr<Run> run);
+    void PublishState();
+    void OnProgress(const std::shared_ptr<Run> &run, const JobPtr &job, double fraction,
+                    const QString &detail);
+
+    Workspace &m_workspace;
+    bool m_running = false;
+    bool m_trial = false;
+    bool m_closeAfterStop = false;
+    JobPtr m_current;
+    std::shared_ptr<Run> m_run;
+    RunSummary m_summary;
+};
+
+} // namespace tuk

@@ -1,0 +1,25 @@
+// The encode run's statistics recorded in the settings store.
+#pragma once
+
+#include "core/EncodeStatistics.h"
+#include "storage/UsageStore.h"
+
+namespace tuk {
+
+class StoreStatistics : public EncodeStatistics
+{
+public:
+    explicit StoreStatistics(UsageStore &store)
+        : m_store(store)
+    { }
+    void RegisterAttempt() override { m_store.RegisterAttempt(); }
+    void RegisterSuccess(std::int64_t sourceBytes, std::int64_t outputBytes) override
+    {
+        m_store.RegisterSuccess(sourceBytes, outputBytes);
+    }
+
+private:
+    UsageStore &m_store;
+};
+
+} // namespace tuk

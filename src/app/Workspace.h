@@ -1,0 +1,130 @@
+// Everything the main window owns besides widgets: the task list, the current settings, the
+// run and adding flags, the remembered edit, the replacement arming state, and the status,
+// queue and progress lines. Every front end (window, command line, self-test) drives this.
+#pragma once
+
+#include "app/Prompts.h"
+#include "app/TaskListModel.h"
+#include "core/EncodeOptions.h"
+#include "core/MediaInfo.h"
+#include "storage/AppSettings.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tuk {
+
+class UsageStore;
+
+// The selected tasks (any order; actions put them into list order) and the list's current item.
+struct Selection
+{
+    JobList Tasks;
+    JobPtr Current;
+};
+
+class Workspace : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Workspace(Prompts &prompts, QObject *parent = nullptr);
+    ~Workspace() override;
+
+    TaskListModel &Tasks() { return *m_tasks; }
+    const TaskListModel &Tasks() const { return *m_tasks; }
+    Prompts &Dialogs() { return m_prompts; }
+
+    // The current settings; a front end replaces them after saving.
+    AppSettings Settings;
+    // Options of the task last edited; new files start from a copy of them.
+    std::optional<EncodeOptions> LastEditedOptions;
+    // The settings store: encode logs and statistics go there. Null disables both.
+    UsageStore *Store = nullptr;
+    // Called with a task's options after its encode has been placed (the usage reporter).
+    std::function<void(const EncodeOptions &)> CompletedFileReporter;
+
+    bool IsRunning() const { return m_running; }
+    bool IsPaused() const { return m_paused; }
+    bool IsAdding() const { return m_adding; }
+    // The task the queue is processing, or null.
+    JobPtr RunningTask() const { return m_current; }
+    // Written by the queue runner only.
+    void SetRunState(bool running, bool paused, JobPtr current);
+
+    bool CanEdit(const MediaJob &job) const;
+    // The tasks of the selection that are still listed and editable, in list order.
+    JobList EditableSelection(const Selection &selection) const;
+    bool IsEditable(const Selection &selection) const;
+    // A task can be run: probed, neither completed nor replaced nor skipped.
+    static bool IsEligible(const MediaJob &job);
+    bool AnyEligible() const;
+
+    QString StatusText() const { return m_status; }
+    QString QueueText() const { return m_queueText; }
+    double Progress() const { return m_progress; }
+    void SetStatus(const QString &text);
+    void SetQueueText(const QString &text);
+    void SetProgress(double percent);
+    // Asks every front end to show the selection and run state again; clears the queue line
+    // when no run is in progress.
+    void RefreshSelection();
+
+    // One change applied to every editable selected task, with the follow-up adjustments.
+    void Edit(const Selection &selection, const std::function<void(EncodeOptions &)> &change);
+    void SetAudio(const Selection &selection, AudioMode mode);
+    // Why the audio mode cannot be chosen for the selection, or empty when it can.
+    QString AudioRefusal(const Selection &selection, AudioMode mode) const;
+    void SetTransform(const Selection &selection, VideoTransform transform);
+    void RememberEditedOptions(const Selection &selection);
+
+    // The "替换原文件" check box was clicked and is now `checked`.
+    QCoro::Task<> ChangeReplacementAsync(Selection selection, bool checked);
+    QCoro::Task<bool> ConfirmReplacementAsync(JobList tasks);
+    QCoro::Task<> WarnSpecialReplacementExtensionsAsync(JobList tasks);
+    bool ReplacementConfirmed() const { return m_replacementConfirmed; }
+
+    // Adds and probes the files one after the other; returns the tasks added.
+    QCoro::Task<JobList> AddFilesAsync(QStringList paths);
+    EncodeOptions OptionsForNewFile(const MediaInfo &info) const;
+    // Returns the caption the skip menu item gets ("不处理此任务" or "需处理此任务"), empty when
+    // nothing changed.
+    QString ToggleSkipped(const Selection &selection);
+    JobList DuplicateSelected(const Selection &selection);
+    void RemoveSelected(const Selection &selection);
+    void ClearList();
+    void RetrySelected(const Selection &selection);
+
+signals:
+    void StatusTextChanged(const QString &text);
+    void QueueTextChanged(const QString &text);
+    void ProgressChanged(double percent);
+    // The front end runs its RefreshSelection.
+    void RefreshRequested();
+    // The front end selects exactly these tasks, focuses the first and scrolls it into view.
+    void SelectRequested(const tuk::JobList &tasks);
+
+private:
+    JobPtr PrimaryTask(const Selection &selection, const JobList &editable) const;
+    void ResetToPending(MediaJob &job) const;
+
+    Prompts &m_prompts;
+    std::unique_ptr<TaskListModel> m_tasks;
+    bool m_running = false;
+    bool m_paused = false;
+    JobPtr m_current;
+    bool m_adding = false;
+    bool m_replacementConfirmed = false;
+    QSet<QString> m_warnedExtensions; // case-folded
+    QString m_status;
+    QString m_queueText;
+    double m_progress = 0;
+};
+
+} // namespace tuk

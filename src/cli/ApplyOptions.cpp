@@ -1,0 +1,98 @@
+// The run-style options applied through the window's edit rules.
+#include "cli/ApplyOptions.h"
+
+#include "storage/UserPresetOptions.h"
+#include "storage/UserPresetStore.h"
+
+namespace tuk::cli {
+
+QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, const CliOptions &options,
+                                TerminalPrompts &prompts, const QString &presetDirectory)
+{
+    Selection all {workspace.Tasks().Jobs(), nullptr};
+    if (workspace.Tasks().IsEmpty())
+        co_return;
+
+    if (options.BuiltInPreset) {
+        const Preset preset = *options.BuiltInPreset;
+        workspace.Edit(all, [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
+    } else if (!options.UserPreset.isEmpty()) {
+        const QList<LoadedUserPreset> presets = UserPresetStore(presetDirectory).Load();
+        const LoadedUserPreset *chosen = nullptr;
+        for (const LoadedUserPreset &preset : presets)
+            if (preset.Value.Name == options.UserPreset.trimmed())
+                chosen = &preset;
+        if (!chosen)
+            throw UsageError(QStringLiteral("找不到用户预设：") + options.UserPreset);
+        const LoadedUserPreset preset = *chosen;
+        const bool replaces
+            = preset.Value.Sections && preset.Value.Sections->ReplaceSource.value_or(false);
+        if (replaces) {
+            const JobList editable = workspace.EditableSelection(all);
+            const bool anyNotReplacing
+                = std::any_of(editable.cbegin(), editable.cend(),
+                              [](const JobPtr &j) { return !j->Options.ReplaceSource; });
+            if (anyNotReplacing && !co_await workspace.ConfirmReplacementAsync(editable))
+                throw UsageError(
+                    prompts.ConfirmationUnavailable()
+                        ? QStringLiteral("该预设会替换原文件：请在终端上确认，或加 --yes 确认。")
+                        : QStringLiteral("未确认替换原文件，没有执行任何任务。"));
+        }
+        workspace.Edit(all, [&preset](EncodeOptions &o) {
+            if (preset.Value.Sections)
+                UserPresetOptions::ApplyCompatible(*preset.Value.Sections, o);
+            o.UserPresetId = preset.Path;
+        });
+        if (replaces)
+            co_await workspace.WarnSpecialReplacementExtensionsAsync(
+                workspace.EditableSelection(all));
+        workspace.SetStatus(QStringLiteral("已应用预设：") + preset.Value.Name);
+    }
+
+    for (const OptionEdit &edit : options.Edits)
+        workspace.Edit(all, edit.Change);
+
+    if (options.Audio) {
+        workspace.Edit(all, [](EncodeOptions &o) { o.Audio = true; });
+        const QString refusal = workspace.AudioRefusal(all, *options.Audio);
+        if (!refusal.isEmpty())
+            throw UsageError(refusal);
+        workspace.SetAudio(all, *options.Audio);
+    }
+    if (options.Transform) {
+        const VideoTransform transform = *options.Transform;
+        workspace.Edit(all, [transform](EncodeOptions &o) { o.Transform = transform; });
+    }
+    for (const auto &[lut, first] :
+         {std::pair {&options.Lut1, true}, std::pair {&options.Lut2, false}}) {
+        if (!*lut)
+            continue;
+        const LutChoice choice = **lut;
+        (first ? workspace.Settings.Lut1 : workspace.Settings.Lut2) = choice.Path;
+        workspace.Edit(all, [choice, first](EncodeOptions &o) {
+            (first ? o.LoadLut1 : o.LoadLut2) = true;
+            if (choice.Strength)
+                (first ? o.Lut1Strength : o.Lut2Strength) = *choice.Strength;
+        });
+    }
+    if (options.ReplaceSource) {
+        co_await workspace.ChangeReplacementAsync(all, true);
+        const JobList editable = workspace.EditableSelection(all);
+        const bool armed = std::all_of(editable.cbegin(), editable.cend(),
+                                       [](const JobPtr &j) { return j->Options.ReplaceSource; });
+        if (!armed)
+            throw UsageError(
+                prompts.ConfirmationUnavailable()
+                    ? QStringLiteral("替换原文件需要确认：请在终端上运行，或加 --yes 确认。")
+                    : QStringLiteral("未确认替换原文件，没有执行任何任务。"));
+        // An explicit --check-frames given with --replace-source stays on for video tasks.
+        const bool wantsFrames
+            = std::any_of(options.Edits.cbegin(), options.Edits.cend(), [](const OptionEdit &e) {
+                  return e.Option == QStringLiteral("--check-frames");
+              });
+        if (wantsFrames)
+            workspace.Edit(all, [](EncodeOptions &o) { o.CheckFrames = true; });
+    }
+}
+
+} // namespace tuk::cli

@@ -1,0 +1,51 @@
+// "probe": the media facts of each file, as text or one JSON object per line.
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "cli/JsonLine.h"
+#include "core/MediaDescription.h"
+#include "core/MediaProbe.h"
+#include "platform/TukError.h"
+
+#include <QFileInfo>
+
+namespace tuk::cli {
+
+int ProbeCommand(const CliOptions &options, Console &console)
+{
+    if (options.Files.isEmpty())
+        throw UsageError(QStringLiteral("请给出要探测的文件。"));
+    CliSession session(options, console);
+    const MediaProbe probe(session.Ffprobe());
+    int exitCode = 0;
+    for (const QString &file : options.Files) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        try {
+            if (!QFileInfo(path).isFile())
+                throw TukError(TukError::Kind::FileNotFound,
+                               QStringLiteral("文件不存在或已经被移动：\n") + path);
+            const MediaInfo info = probe.ReadAsync(path);
+            if (options.Json) {
+                console.Out(JsonLine().AddMedia(info).Text());
+            } else {
+                console.Out(path);
+                console.Out(MediaDescription::Describe(info, true));
+            }
+        } catch (const TukError &e) {
+            exitCode = 1;
+            if (options.Json)
+                console.Out(JsonLine().Add("Path", path).Add("Error", e.message()).Text());
+            else
+                console.Out(path + QStringLiteral("\n探测失败：") + e.message());
+        } catch (const OperationCanceled &) {
+            exitCode = 1;
+            const QString message = QStringLiteral("读取媒体超时。");
+            if (options.Json)
+                console.Out(JsonLine().Add("Path", path).Add("Error", message).Text());
+            else
+                console.Out(path + QStringLiteral("\n探测失败：") + message);
+        }
+    }
+    return exitCode;
+}
+
+} // namespace tuk::cli

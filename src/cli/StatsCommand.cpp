@@ -1,0 +1,34 @@
+// "stats": the four usage figures of the about dialog.
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "cli/JsonLine.h"
+#include "core/FormatSize.h"
+
+namespace tuk::cli {
+
+int StatsCommand(const CliOptions &options, Console &console)
+{
+    CliSession session(options, console);
+    const Usage usage = session.Store().Read();
+    const QString installed
+        = usage.FirstRun.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString saved = FormatSize::Units(usage.SavedKb, 1);
+    if (options.Json) {
+        console.Out(JsonLine()
+                        .Add("FirstRun", installed)
+                        .Add("Opens", usage.Opens)
+                        .Add("Success", usage.Success)
+                        .Add("SavedKb", usage.SavedKb)
+                        .Add("Saved", saved)
+                        .Text());
+        return 0;
+    }
+    console.Out(QStringLiteral("安装时间：") + installed);
+    console.Out(QStringLiteral("打开次数：") + QString::number(usage.Opens));
+    console.Out(QStringLiteral("编码文件：") + QString::number(usage.Success)
+                + QStringLiteral(" 个"));
+    console.Out(QStringLiteral("累计压缩节省：") + saved);
+    return 0;
+}
+
+} // namespace tuk::cli

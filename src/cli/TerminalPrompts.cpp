@@ -1,0 +1,42 @@
+// Terminal dialogs.
+#include "cli/TerminalPrompts.h"
+
+#include "core/EncodeResult.h"
+#include "core/FormatSize.h"
+
+namespace tuk::cli {
+
+QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmation confirmation)
+{
+    m_unavailable = false;
+    if (m_assumeYes)
+        co_return true;
+    if (!m_console.InIsTerminal()) {
+        m_unavailable = true;
+        co_return false;
+    }
+    m_console.Err(QStringLiteral("【") + confirmation.Title() + QStringLiteral("】")
+                  + confirmation.Heading());
+    m_console.Err(confirmation.Body());
+    m_console.Err(confirmation.PathList());
+    m_console.Err(confirmation.Warning());
+    m_console.Err(QStringLiteral("输入 yes 并回车以") + confirmation.ConfirmText()
+                  + QStringLiteral("，其他输入取消："));
+    const QString answer = m_console.ReadLine().trimmed();
+    co_return answer.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0;
+}
+
+QCoro::Task<> TerminalPrompts::ShowMessageAsync(QString title, QString message)
+{
+    m_console.Err(QStringLiteral("【") + title + QStringLiteral("】") + message);
+    co_return;
+}
+
+QCoro::Task<> TerminalPrompts::ShowTrialResultAsync(const EncodeResult &result)
+{
+    m_console.Err(QStringLiteral("【试压完成】") + FormatSize::Units(result.Bytes, 0) + u' '
+                  + result.Output);
+    co_return;
+}
+
+} // namespace tuk::cli

@@ -1,0 +1,37 @@
+// A front end's dialogs for tests: records what was shown and answers as told.
+#pragma once
+
+#include "app/Prompts.h"
+
+#include <QList>
+#include <QPair>
+
+namespace tuk::test {
+
+class FakePrompts : public Prompts
+{
+public:
+    bool Answer = true;
+    QList<ReplacementConfirmation> Confirmations;
+    QList<QPair<QString, QString>> Messages;
+    int TrialResultsShown = 0;
+
+    QCoro::Task<bool> ConfirmReplacementAsync(ReplacementConfirmation confirmation) override
+    {
+        Confirmations.append(confirmation);
+        co_return Answer;
+    }
+    QCoro::Task<> ShowMessageAsync(QString title, QString message) override
+    {
+        Messages.append({title, message});
+        co_return;
+    }
+    QCoro::Task<> ShowTrialResultAsync(const EncodeResult &result) override
+    {
+        (void)result;
+        ++TrialResultsShown;
+        co_return;
+    }
+};
+
+} // namespace tuk::test

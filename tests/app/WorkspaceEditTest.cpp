@@ -1,0 +1,240 @@
+// The edit path of a multi-selection, replacement arming and the task actions, without widgets.
+#include "FakePrompts.h"
+#include "app/Workspace.h"
+
+#include "support/TestPrinters.h"
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+using namespace tuk;
+using tuk::test::FakePrompts;
+
+namespace {
+
+JobPtr Probed(const QString &path, bool hasVideo = true, int audioCount = 1)
+{
+    auto job = std::make_shared<MediaJob>(path);
+    MediaInfo info;
+    info.Path = path;
+    info.HasVideo = hasVideo;
+    info.AudioCount = audioCount;
+    info.Width = 160;
+    info.Height = 96;
+    info.Duration = 2;
+    job->Info = info;
+    job->Status = QStringLiteral("待处理");
+    return job;
+}
+
+class WorkspaceEdit : public ::testing::Test
+{
+protected:
+    JobPtr Add(const QString &name, bool hasVideo = true, int audioCount = 1)
+    {
+        JobPtr job = Probed(QStringLiteral("/media/") + name, hasVideo, audioCount);
+        workspace.Tasks().Append(job);
+        return job;
+    }
+    void Sync(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+    FakePrompts prompts;
+    Workspace workspace {prompts};
+};
+
+} // namespace
+
+TEST_F(WorkspaceEdit, OneChangeLeavesEveryOtherParameterOfEachTask)
+{
+    JobPtr a = Add(QStringLiteral("a.mp4"));
+    JobPtr b = Add(QStringLiteral("b.mp4"));
+    JobPtr replaced = Add(QStringLiteral("c.mp4"));
+    a->Options.SetQuality(25, false);
+    a->Options.UserPresetId = QStringLiteral("/p/x.json");
+    a->Completed = true;
+    a->Status = QStringLiteral("√ 1.00 KB (↓40%)");
+    b->Options.SetQuality(-10, false);
+    b->Options.Transform = VideoTransform::Rotate180;
+    b->Skipped = true;
+    b->Status = QStringLiteral("不处理");
+    replaced->SourceReplaced = true;
+    const EncodeOptions replacedBefore = replaced->Options;
+
+    workspace.Edit({{a, b, replaced}, nullptr}, [](EncodeOptions &o) { o.SetQuality(27, false); });
+
+    EXPECT_EQ(a->Options.Quality, 27);
+    EXPECT_EQ(b->Options.Quality, 27);
+    EXPECT_EQ(b->Options.Transform, VideoTransform::Rotate180);
+    EXPECT_EQ(b->Options.LastBitrate, 10);
+    EXPECT_TRUE(a->Options.UserPresetId.isEmpty());
+    EXPECT_FALSE(a->Completed);
+    EXPECT_EQ(a->Status, QStringLiteral("待处理"));
+    EXPECT_EQ(b->Status, QStringLiteral("不处理"));
+    EXPECT_EQ(replaced->Options, replacedBefore);
+    // The last editable task of the selection is the primary one.
+    ASSERT_TRUE(workspace.LastEditedOptions);
+    EXPECT_EQ(*workspace.LastEditedOptions, b->Options);
+}
+
+TEST_F(WorkspaceEdit, AdjustmentsAfterEachChange)
+{
+    JobPtr silent = Add(QStringLiteral("silent.mp4"), true, 0);
+    JobPtr archive = Add(QStringLiteral("archive.mov"));
+    JobPtr audioOnly = Add(QStringLiteral("song.wav"), false, 1);
+    archive->Options.ApplyPreset(Preset::ArchiveHigh);
+    archive->Options.AudioMode = AudioMode::Aac192;
+    for (const JobPtr &job : {silent, audioOnly}) {
+        job->Options.ReplaceSource = true;
+        job->Options.CheckFrames = true;
+    }
+    silent->Options.AudioMode = AudioMode::Aac192;
+
+    workspace.Edit({{silent, archive, audioOnly}, nullptr},
+                   [](EncodeOptions &o) { o.AudioMode = AudioMode::Copy; });
+    EXPECT_EQ(silent->Options.AudioMode, AudioMode::Aac320);
+    EXPECT_EQ(archive->Options.AudioMode, AudioMode::Copy);
+    EXPECT_TRUE(silent->Options.CheckFrames);
+    EXPECT_FALSE(audioOnly->Options.CheckFrames);
+    EXPECT_FALSE(archive->Options.CheckFrames);
+}
+
+TEST_F(WorkspaceEdit, AudioChoicesThatAreRefused)
+{
+    JobPtr silent = Add(QStringLiteral("silent.mp4"), true, 0);
+    JobPtr archive = Add(QStringLiteral("archive.mov"));
+    archive->Options.ApplyPreset(Preset::ArchiveHigh);
+    silent->Options.AudioMode = AudioMode::Aac192;
+
+    workspace.SetAudio({{silent}, nullptr}, AudioMode::Copy);
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("部分文件没有源音轨，无法直拷。"));
+    EXPECT_EQ(silent->Options.AudioMode, AudioMode::Aac192);
+
+    workspace.SetAudio({{silent, archive}, nullptr}, AudioMode::Mp3128);
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("高档留档保留音频直拷，请先修改预设。"));
+    EXPECT_EQ(silent->Options.AudioMode, AudioMode::Aac192);
+
+    workspace.SetAudio({{silent}, nullptr}, AudioMode::Mp3128);
+    EXPECT_EQ(silent->Options.AudioMode, AudioMode::Mp3128);
+}
+
+TEST_F(WorkspaceEdit, SecondClickOnTheActiveTransformTurnsItOff)
+{
+    JobPtr a = Add(QStringLiteral("a.mp4"));
+    JobPtr b = Add(QStringLiteral("b.mp4"));
+    b->Options.Transform = VideoTransform::Clockwise90;
+    const Selection both {{a, b}, nullptr};
+    workspace.SetTransform(both, VideoTransform::Clockwise90);
+    EXPECT_EQ(a->Options.Transform, VideoTransform::Clockwise90);
+    workspace.SetTransform(both, VideoTransform::Clockwise90);
+    EXPECT_EQ(a->Options.Transform, VideoTransform::None);
+    EXPECT_EQ(b->Options.Transform, VideoTransform::None);
+}
+
+TEST_F(WorkspaceEdit, NewFilesStartFromTheLastEdit)
+{
+    workspace.Settings.PreferCrf = true;
+    MediaInfo silent;
+    silent.HasVideo = true;
+    EncodeOptions fresh = workspace.OptionsForNewFile(silent);
+    EXPECT_FALSE(fresh.Audio);
+    EXPECT_GE(fresh.Quality, 0);
+
+    JobPtr a = Add(QStringLiteral("a.mp4"));
+    JobPtr b = Add(QStringLiteral("b.mp4"));
+    workspace.Edit({{a, b}, a}, [](EncodeOptions &o) { o.Size = 2; });
+    a->Options.Size = 3; // changed afterwards; the remembered copy stays
+    const EncodeOptions copied = workspace.OptionsForNewFile(silent);
+    EXPECT_EQ(copied.Size, 2);
+    EXPECT_FALSE(copied.Audio); // audio copy of an audio-less file is switched off
+    EXPECT_TRUE(copied.Video);
+}
+
+TEST_F(WorkspaceEdit, ArmingAsksOnceAndArmsVideoWithFrameCheck)
+{
+    JobList tasks;
+    for (int i = 0; i < 4; ++i)
+        tasks.append(Add(QStringLiteral("clip%1.mp4").arg(i)));
+    tasks.append(Add(QStringLiteral("song.m4a"), false, 1));
+    prompts.Answer = false;
+    Sync(workspace.ChangeReplacementAsync({tasks, nullptr}, true));
+    ASSERT_EQ(prompts.Confirmations.size(), 1);
+    EXPECT_EQ(prompts.Confirmations[0].Count, 5);
+    EXPECT_EQ(prompts.Confirmations[0].PathList(),
+              QStringLiteral("/media/clip0.mp4\n/media/clip1.mp4\n/media/clip2.mp4\n…"));
+    EXPECT_FALSE(tasks[0]->Options.ReplaceSource);
+
+    prompts.Answer = true;
+    tasks[0]->Options.UserPresetId = QStringLiteral("/p/keep.json");
+    Sync(workspace.ChangeReplacementAsync({tasks, nullptr}, true));
+    EXPECT_TRUE(tasks[0]->Options.ReplaceSource);
+    EXPECT_TRUE(tasks[0]->Options.CheckFrames);
+    EXPECT_EQ(tasks[0]->Options.UserPresetId, QStringLiteral("/p/keep.json"));
+    EXPECT_TRUE(tasks[4]->Options.ReplaceSource);
+    EXPECT_FALSE(tasks[4]->Options.CheckFrames);
+    // Only the audio file's container is unusual for a replacement.
+    ASSERT_EQ(prompts.Messages.size(), 1);
+    EXPECT_TRUE(prompts.Messages[0].second.contains(QStringLiteral("：.m4a\n")));
+
+    JobPtr other = Add(QStringLiteral("other.mp4"));
+    Sync(workspace.ChangeReplacementAsync({{other}, nullptr}, true));
+    EXPECT_EQ(prompts.Confirmations.size(), 2);
+    EXPECT_TRUE(other->Options.ReplaceSource);
+
+    Sync(workspace.ChangeReplacementAsync({tasks, nullptr}, false));
+    EXPECT_FALSE(tasks[0]->Options.ReplaceSource);
+    EXPECT_FALSE(tasks[0]->Options.CheckFrames);
+}
+
+TEST_F(WorkspaceEdit, SpecialExtensionsAreWarnedOncePerRunIgnoringCase)
+{
+    JobPtr upper = Add(QStringLiteral("a.MXF"));
+    JobPtr lower = Add(QStringLiteral("b.mxf"));
+    JobPtr common = Add(QStringLiteral("c.MoV"));
+    JobPtr bare = Add(QStringLiteral("noext"));
+    Sync(workspace.WarnSpecialReplacementExtensionsAsync({upper, lower, common, bare}));
+    ASSERT_EQ(prompts.Messages.size(), 1);
+    EXPECT_EQ(prompts.Messages[0].first, QStringLiteral("特殊封装格式提醒"));
+    EXPECT_TRUE(prompts.Messages[0].second.startsWith(
+        QStringLiteral("以下扩展名不是常用的视频输出封装：.MXF\n\n")));
+    Sync(workspace.WarnSpecialReplacementExtensionsAsync({lower}));
+    EXPECT_EQ(prompts.Messages.size(), 1);
+}
+
+TEST_F(WorkspaceEdit, SkipDuplicateRemoveAndRetry)
+{
+    JobList tasks;
+    for (int i = 1; i <= 6; ++i)
+        tasks.append(Add(QStringLiteral("clip%1.mp4").arg(i)));
+    tasks[1]->Options.Size = 4;
+
+    const JobList copies = workspace.DuplicateSelected({{tasks[4], tasks[1]}, nullptr});
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(workspace.Tasks().RowOf(copies[0].get()), 5);
+    EXPECT_EQ(workspace.Tasks().RowOf(copies[1].get()), 6);
+    EXPECT_EQ(copies[0]->Path, tasks[1]->Path);
+    EXPECT_EQ(copies[0]->Options.Size, 4);
+    EXPECT_EQ(copies[0]->Status, QStringLiteral("待处理"));
+
+    EXPECT_EQ(workspace.ToggleSkipped({{tasks[0], tasks[2]}, nullptr}),
+              QStringLiteral("需处理此任务"));
+    EXPECT_EQ(tasks[0]->StatusKind, QStringLiteral("skip"));
+    EXPECT_EQ(workspace.ToggleSkipped({{tasks[0], tasks[3]}, nullptr}),
+              QStringLiteral("需处理此任务"));
+    EXPECT_TRUE(tasks[3]->Skipped);
+    EXPECT_EQ(workspace.ToggleSkipped({{tasks[0], tasks[3]}, nullptr}),
+              QStringLiteral("不处理此任务"));
+    EXPECT_EQ(tasks[0]->Status, QStringLiteral("待处理"));
+
+    tasks[5]->Completed = true;
+    tasks[5]->Error = QStringLiteral("旧说明");
+    workspace.RetrySelected({{tasks[5]}, nullptr});
+    EXPECT_FALSE(tasks[5]->Completed);
+    EXPECT_TRUE(tasks[5]->Error.isEmpty());
+    EXPECT_TRUE(Workspace::IsEligible(*tasks[5]));
+
+    workspace.RemoveSelected({{tasks[0], copies[1]}, nullptr});
+    EXPECT_EQ(workspace.Tasks().Count(), 6);
+    workspace.ClearList();
+    EXPECT_TRUE(workspace.Tasks().IsEmpty());
+}
