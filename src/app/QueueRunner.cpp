@@ -102,6 +102,13 @@ bool QueueRunner::IsPaused() const
     return m_run && m_run->control->IsPaused();
 }
 
+double QueueRunner::TaskElapsedSeconds() const
+{
+    if (!m_run || !m_current)
+        return 0;
+    return std::max(0.0, m_run->stopwatch.ElapsedSeconds() - m_run->taskStart);
+}
+
 QString QueueRunner::FormatRemainingEstimate(double elapsedSeconds, double fraction)
 {
     const double e = elapsedSeconds;
@@ -262,6 +269,7 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
 
             m_current = job;
             PublishState();
+            emit TaskStarted(job);
             m_workspace.SetProgress(0);
             m_workspace.SetQueueText(isTrial ? Text(u"正在准备试压…") : Text(u"正在准备当前文件…"));
             m_workspace.RefreshSelection();
@@ -271,7 +279,6 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             job->Status = isTrial ? Text(u"准备试压") : Text(u"准备编码");
             job->StatusKind = Text(u"normal");
             job->Refresh();
-            emit TaskStarted(job);
 
             std::exception_ptr canceled;
             try {

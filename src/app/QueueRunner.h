@@ -49,6 +49,8 @@ public:
     // The window closes itself when a run that was stopped for closing has ended.
     bool CloseAfterStop() const { return m_closeAfterStop; }
     const RunSummary &LastSummary() const { return m_summary; }
+    // Running time of the current task's encode, paused time excluded; 0 without one.
+    double TaskElapsedSeconds() const;
 
     // The start button: starts a run when idle, else pauses or resumes it.
     QCoro::Task<> StartOrPauseAsync();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Prompts.h"
+#include "core/EncodeResult.h"
 
 #include <QList>
 #include <QPair>
@@ -14,7 +15,7 @@ public:
     bool Answer = true;
     QList<ReplacementConfirmation> Confirmations;
     QList<QPair<QString, QString>> Messages;
-    int TrialResultsShown = 0;
+    QList<EncodeResult> TrialResults;
 
     QCoro::Task<bool> ConfirmReplacementAsync(ReplacementConfirmation confirmation) override
     {
@@ -28,8 +29,7 @@ public:
     }
     QCoro::Task<> ShowTrialResultAsync(const EncodeResult &result) override
     {
-        (void)result;
-        ++TrialResultsShown;
+        TrialResults.append(result);
         co_return;
     }
 };

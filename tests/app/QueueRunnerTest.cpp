@@ -1,0 +1,401 @@
+// The queue runner and adding files through the app layer, with the real ffmpeg and ffprobe on
+// tiny generated clips: eligibility, failures, the summary, adding during a run, pause, stop
+// and trial runs.
+#include "app/QueueRunner.h"
+#include "FakePrompts.h"
+#include "app/Workspace.h"
+
+#include "support/MediaFixtures.h"
+#include "support/TestPrinters.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+using namespace tuk;
+using tuk::test::FakePrompts;
+
+namespace {
+
+struct Outcome
+{
+    std::exception_ptr error;
+};
+
+QCoro::Task<Outcome> Guarded(QCoro::Task<> task)
+{
+    Outcome outcome;
+    try {
+        co_await task;
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+// Runs the coroutine on a local event loop; rethrows what it raised.
+void Sync(QCoro::Task<> task)
+{
+    const std::exception_ptr error = QCoro::waitFor(Guarded(std::move(task))).error;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+class QueueRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        media = std::make_unique<QTemporaryDir>();
+        clip = tuk::test::GenerateMedia(
+            media->path(),
+            {QStringLiteral("clip.mp4"),
+             {QStringLiteral("testsrc2=s=160x96:d=1:r=25"), QStringLiteral("sine=d=1")},
+             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
+              QStringLiteral("aac"), QStringLiteral("-shortest")}});
+    }
+    static void TearDownTestSuite() { media.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(clip.isEmpty());
+        workspace.Settings.Ffmpeg = tuk::test::FfmpegPath();
+        workspace.Settings.Ffprobe = tuk::test::FfprobePath();
+        QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
+                         [this](const JobPtr &job) { started.append(job); });
+    }
+
+    // A copy of the clip in this test's folder.
+    QString Copy(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(QFile::copy(clip, path));
+        return path;
+    }
+
+    // Adds the files and sets them to a quick CPU encode.
+    JobList Add(const QStringList &paths)
+    {
+        JobList added = QCoro::waitFor(workspace.AddFilesAsync(paths));
+        workspace.Edit({added, nullptr}, [](EncodeOptions &o) {
+            o.SetEncoding(2);
+            o.SetQuality(35, false);
+        });
+        return added;
+    }
+
+    QStringList Leftovers() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> media;
+    static inline QString clip;
+
+    QTemporaryDir dir;
+    FakePrompts prompts;
+    Workspace workspace {prompts};
+    QueueRunner runner {workspace};
+    JobList started;
+};
+
+} // namespace
+
+TEST(QueueRunnerEstimate, RemainingTimeTexts)
+{
+    const struct
+    {
+        double elapsed;
+        double fraction;
+        const char16_t *text;
+    } cases[] = {
+        {10, 0.004, u"正在估算剩余时间"}, {0.5, 0.5, u"正在估算剩余时间"},
+        {10, 0, u"正在估算剩余时间"},     {65, 0.5, u"预计剩余 01:05"},
+        {30, 1, u"预计剩余 00:00"},       {3909, 0.5, u"预计剩余 1:05:09"},
+        {100, 0.01, u"预计剩余 2:45:00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QueueRunner::FormatRemainingEstimate(c.elapsed, c.fraction),
+                  QString::fromUtf16(c.text))
+            << c.elapsed << " " << c.fraction;
+}
+
+TEST_F(QueueRun, NothingEligibleRunsNothing)
+{
+    Sync(runner.RunJobsAsync());
+    JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4")),
+                        Copy(QStringLiteral("c.mp4"))});
+    jobs[0]->Completed = true;
+    jobs[1]->Skipped = true;
+    jobs[2]->Info.reset();
+    workspace.SetStatus(QStringLiteral("before"));
+    Sync(runner.RunJobsAsync());
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(runner.IsRunning());
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("before"));
+    EXPECT_EQ(jobs[0]->Status, QStringLiteral("待处理"));
+}
+
+TEST_F(QueueRun, FailedTaskCountedNotRetriedAndTheNextOneRuns)
+{
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
+    workspace.Edit({{jobs[0]}, nullptr}, [](EncodeOptions &o) {
+        o.Video = false;
+        o.Audio = false;
+    });
+    QStringList statuses;
+    QObject::connect(&workspace, &Workspace::StatusTextChanged, &workspace,
+                     [&](const QString &text) { statuses.append(text); });
+    Sync(runner.RunJobsAsync());
+
+    EXPECT_EQ(started, jobs);
+    EXPECT_EQ(jobs[0]->Status, QStringLiteral("× 编码失败"));
+    EXPECT_EQ(jobs[0]->StatusKind, QStringLiteral("error"));
+    EXPECT_EQ(jobs[0]->Error, QStringLiteral("至少勾选导出视频或导出音频。"));
+    EXPECT_FALSE(jobs[0]->Completed);
+    EXPECT_TRUE(Workspace::IsEligible(*jobs[0]));
+
+    EXPECT_TRUE(jobs[1]->Completed);
+    EXPECT_TRUE(jobs[1]->Status.startsWith(QStringLiteral("√ "))) << jobs[1]->Status.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(jobs[1]->LastOutput));
+    EXPECT_EQ(jobs[1]->OutputBytes, QFileInfo(jobs[1]->LastOutput).size());
+    ASSERT_TRUE(jobs[1]->OutputInfo);
+    EXPECT_EQ(jobs[1]->OutputInfo->Path, jobs[1]->LastOutput);
+    EXPECT_EQ(jobs[1]->StatusKind,
+              jobs[1]->OutputBytes < jobs[1]->SourceBytes ? QStringLiteral("down")
+                                                          : QStringLiteral("up"));
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral("处理结束：成功 1，失败 1，待检查 0，已替换 0。"));
+    EXPECT_EQ(runner.LastSummary().Failed, 1);
+    EXPECT_FALSE(runner.IsRunning());
+    EXPECT_TRUE(workspace.QueueText().isEmpty());
+
+    // The failed task stays eligible: the next run takes it again, and only it.
+    started.clear();
+    Sync(runner.RunJobsAsync());
+    EXPECT_EQ(started, JobList {jobs[0]});
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral("处理结束：成功 0，失败 1，待检查 0，已替换 0。"));
+}
+
+TEST_F(QueueRun, TaskAddedDuringTheRunIsProcessed)
+{
+    const JobList first = Add({Copy(QStringLiteral("a.mp4"))});
+    const QString later = Copy(QStringLiteral("b.mp4"));
+    std::optional<QCoro::Task<JobList>> adding;
+    QStringList statuses;
+    QObject::connect(&workspace, &Workspace::StatusTextChanged, &workspace,
+                     [&](const QString &text) { statuses.append(text); });
+    QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&](const JobPtr &job) {
+        // The running task's own source is refused; the other file joins the queue.
+        if (job == first[0] && !adding)
+            adding.emplace(workspace.AddFilesAsync({first[0]->Path, later}));
+    });
+    Sync(runner.RunJobsAsync());
+    ASSERT_TRUE(adding);
+    const JobList added = QCoro::waitFor(std::move(*adding));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0]->Path, later);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("正在处理的源文件不能重复追加。")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("已添加 1 项")));
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_EQ(started[1], added[0]);
+    EXPECT_TRUE(added[0]->Completed);
+    EXPECT_EQ(workspace.Tasks().Count(), 2);
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral("处理结束：成功 2，失败 0，待检查 0，已替换 0。"));
+}
+
+TEST_F(QueueRun, PauseHoldsProgressAndLeavesPausedTimeOutOfTheEstimate)
+{
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4"))});
+    int shownWhilePaused = 0;
+    double pausedProgress = -1;
+    QString pausedTaskStatus;
+    QString pausedQueue;
+    QString pausedStatus;
+    double activeAtResume = 0;
+    QElapsedTimer wall;
+    QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&] { wall.start(); });
+    QObject::connect(&runner, &QueueRunner::ProgressShown, &workspace, [&] {
+        if (runner.IsPaused()) {
+            ++shownWhilePaused;
+            return;
+        }
+        if (pausedProgress >= 0)
+            return;
+        runner.TogglePause();
+        pausedProgress = workspace.Progress();
+        pausedTaskStatus = jobs[0]->Status;
+        pausedQueue = workspace.QueueText();
+        pausedStatus = workspace.StatusText();
+        QTimer::singleShot(1500, &workspace, [&] {
+            // Nothing moved while paused.
+            EXPECT_EQ(workspace.Progress(), pausedProgress);
+            EXPECT_EQ(jobs[0]->Status, pausedTaskStatus);
+            activeAtResume = runner.TaskElapsedSeconds();
+            EXPECT_LT(activeAtResume, double(wall.elapsed()) / 1000 - 1.2);
+            runner.TogglePause();
+            EXPECT_EQ(workspace.StatusText(), QStringLiteral("继续处理"));
+        });
+    });
+    Sync(runner.RunJobsAsync());
+    ASSERT_GE(pausedProgress, 0);
+    EXPECT_EQ(pausedStatus, QStringLiteral("已暂停"));
+    EXPECT_TRUE(pausedQueue.startsWith(QStringLiteral("已暂停 · "))) << pausedQueue.toStdString();
+    EXPECT_EQ(shownWhilePaused, 0);
+    EXPECT_GT(activeAtResume, 0);
+    EXPECT_TRUE(jobs[0]->Completed);
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral("处理结束：成功 1，失败 0，待检查 0，已替换 0。"));
+}
+
+TEST_F(QueueRun, StopWhilePausedEndsTheRunAndKeepsTheRest)
+{
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
+    bool stopped = false;
+    QObject::connect(&runner, &QueueRunner::ProgressShown, &workspace, [&] {
+        if (runner.IsPaused() || stopped)
+            return;
+        runner.TogglePause();
+        QTimer::singleShot(200, &workspace, [&] {
+            stopped = true;
+            runner.Stop();
+            EXPECT_EQ(workspace.StatusText(), QStringLiteral("正在停止整个队列…"));
+        });
+    });
+    bool endedStopped = false;
+    QObject::connect(&runner, &QueueRunner::RunEnded, &workspace,
+                     [&](bool value) { endedStopped = value; });
+    Sync(runner.RunJobsAsync());
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(endedStopped);
+    EXPECT_EQ(started, JobList {jobs[0]});
+    EXPECT_EQ(jobs[0]->Status, QStringLiteral("已停止"));
+    EXPECT_EQ(jobs[0]->StatusKind, QStringLiteral("normal"));
+    EXPECT_TRUE(Workspace::IsEligible(*jobs[0]));
+    EXPECT_EQ(jobs[1]->Status, QStringLiteral("待处理"));
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("已停止整个队列，未完成的任务保留在列表"));
+    EXPECT_TRUE(runner.LastSummary().Stopped);
+    EXPECT_FALSE(runner.IsRunning());
+    EXPECT_FALSE(runner.IsPaused());
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+}
+
+TEST_F(QueueRun, TrialLeavesTheTaskAsItWasAndShowsTheResultOrFailure)
+{
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4"))});
+    JobPtr job = jobs[0];
+    job->Status = QStringLiteral("× 编码失败");
+    job->StatusKind = QStringLiteral("error");
+    job->Error = QStringLiteral("earlier failure");
+    QStringList trialStatuses;
+    QObject::connect(job.get(), &MediaJob::PropertyChanged, &workspace,
+                     [&] { trialStatuses.append(job->Status); });
+
+    Sync(runner.RunJobsAsync(job, TrialRange {0.2, 0.8}));
+    ASSERT_EQ(prompts.TrialResults.size(), 1);
+    const EncodeResult &result = prompts.TrialResults[0];
+    EXPECT_TRUE(QFileInfo(result.Output).fileName().endsWith(QStringLiteral(" (试压).mp4")))
+        << result.Output.toStdString();
+    EXPECT_EQ(result.Bytes, QFileInfo(result.Output).size());
+    EXPECT_NEAR(result.Info.Duration, 0.6, 0.15);
+    EXPECT_TRUE(trialStatuses.contains(QStringLiteral("准备试压")));
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("试压完成：") + result.Output);
+    EXPECT_EQ(job->Status, QStringLiteral("× 编码失败"));
+    EXPECT_EQ(job->StatusKind, QStringLiteral("error"));
+    EXPECT_EQ(job->Error, QStringLiteral("earlier failure"));
+    EXPECT_FALSE(job->Completed);
+    EXPECT_TRUE(job->LastOutput.isEmpty());
+    EXPECT_EQ(job->OutputBytes, 0);
+
+    // A range beyond the media fails in the message dialog; the task stays as it was.
+    Sync(runner.RunJobsAsync(job, TrialRange {0.5, 30}));
+    ASSERT_EQ(prompts.Messages.size(), 1);
+    EXPECT_EQ(prompts.Messages[0].first, QStringLiteral("试压失败"));
+    EXPECT_EQ(prompts.Messages[0].second,
+              QStringLiteral("开始时间必须早于结束时间，且选段不能超出媒体时长。"));
+    EXPECT_EQ(prompts.TrialResults.size(), 1);
+    EXPECT_EQ(job->Status, QStringLiteral("× 编码失败"));
+    EXPECT_EQ(job->Error, QStringLiteral("earlier failure"));
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("试压完成：") + result.Output);
+}
+
+TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
+{
+    QFile bad(dir.filePath(QStringLiteral("bad.mp4")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not media at all");
+    bad.close();
+    const QString good = Copy(QStringLiteral("a.mp4"));
+    QList<bool> addingSeen;
+    QObject::connect(&workspace, &Workspace::RefreshRequested, &workspace,
+                     [&] { addingSeen.append(workspace.IsAdding()); });
+    JobList selected;
+    QObject::connect(&workspace, &Workspace::SelectRequested, &workspace,
+                     [&](const JobList &jobs) { selected = jobs; });
+
+    const JobList added = QCoro::waitFor(workspace.AddFilesAsync(
+        {good, dir.path(), dir.filePath(QStringLiteral("missing.mp4")), bad.fileName(), good}));
+    ASSERT_EQ(added.size(), 3);
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 3 项"));
+    EXPECT_EQ(workspace.Tasks().Jobs(), added);
+    EXPECT_EQ(selected, JobList {added[0]});
+    EXPECT_FALSE(workspace.IsAdding());
+    ASSERT_GE(addingSeen.size(), 2);
+    EXPECT_TRUE(addingSeen.first());
+    EXPECT_FALSE(addingSeen.last());
+
+    EXPECT_EQ(added[0]->Status, QStringLiteral("待处理"));
+    ASSERT_TRUE(added[0]->Info);
+    EXPECT_EQ(added[0]->Info->Width, 160);
+    EXPECT_EQ(added[0]->SourceBytes, QFileInfo(good).size());
+    EXPECT_TRUE(added[0]->Options.Video);
+    EXPECT_TRUE(added[0]->Options.Audio);
+    EXPECT_EQ(added[2]->Path, good); // the same file twice gives two tasks
+    EXPECT_EQ(added[1]->Status, QStringLiteral("探测失败"));
+    EXPECT_EQ(added[1]->StatusKind, QStringLiteral("error"));
+    EXPECT_TRUE(added[1]->Error.startsWith(QStringLiteral("无法读取媒体：")))
+        << added[1]->Error.toStdString();
+    EXPECT_FALSE(Workspace::IsEligible(*added[1]));
+
+    // A folder alone adds nothing; a batch while another is adding is refused.
+    EXPECT_TRUE(QCoro::waitFor(workspace.AddFilesAsync({dir.path()})).isEmpty());
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 0 项"));
+}
+
+TEST_F(QueueRun, ActionsDuringARunLeaveTheRunningTaskAlone)
+{
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
+    bool checked = false;
+    QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&](const JobPtr &job) {
+        if (job != jobs[0])
+            return;
+        checked = true;
+        const Selection both {jobs, jobs[0]};
+        EXPECT_EQ(workspace.EditableSelection(both), JobList {jobs[1]});
+        workspace.Edit(both, [](EncodeOptions &o) { o.Size = 2; });
+        EXPECT_EQ(jobs[0]->Options.Size, 1);
+        EXPECT_EQ(jobs[1]->Options.Size, 2);
+        workspace.RemoveSelected(both);
+        workspace.ClearList();
+        EXPECT_EQ(workspace.Tasks().Jobs(), JobList {jobs[0]});
+        // A second run cannot start meanwhile.
+        QCoro::Task<> again = runner.RunJobsAsync();
+        EXPECT_TRUE(again.isReady());
+    });
+    Sync(runner.RunJobsAsync());
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(started, JobList {jobs[0]});
+    EXPECT_TRUE(jobs[0]->Completed);
+}
