@@ -197,6 +197,11 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
     const AppSettings settings = m_workspace.Settings;
     const QString ffmpeg = ProcessRunner::FindTool(settings.Ffmpeg, Text(u"ffmpeg"));
     const QString ffprobe = ProcessRunner::FindTool(settings.Ffprobe, Text(u"ffprobe"));
+    const QString settingsDirectory
+        = m_workspace.Store ? m_workspace.Store->Directory() : m_workspace.SettingsDirectory;
+    // Logs and replacement journals never land in whatever the working folder happens to be.
+    if (settingsDirectory.isEmpty())
+        throw TukError::invalidOperation(Text(u"未设置设置目录，无法记录编码日志。"));
     if (!onlyTask && !m_workspace.AnyEligible())
         co_return;
 
@@ -210,9 +215,9 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
     run->environment.Variables = PathVariablesFrom(settings);
     if (m_workspace.Store) {
         run->statistics = std::make_unique<StoreStatistics>(*m_workspace.Store);
-        run->environment.SettingsDirectory = m_workspace.Store->Directory();
         run->environment.Statistics = run->statistics.get();
     }
+    run->environment.SettingsDirectory = settingsDirectory;
     run->environment.Encoders = &run->encoders;
     m_run = run;
     m_running = true;

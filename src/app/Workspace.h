@@ -45,8 +45,11 @@ public:
     AppSettings Settings;
     // Options of the task last edited; new files start from a copy of them.
     std::optional<EncodeOptions> LastEditedOptions;
-    // The settings store: encode logs and statistics go there. Null disables both.
+    // The settings store: statistics are recorded there, and encode logs and replacement
+    // journals go to its folder. Null records no statistics.
     UsageStore *Store = nullptr;
+    // The folder for logs and journals when there is no store.
+    QString SettingsDirectory;
     // Called with a task's options after its encode has been placed (the usage reporter).
     std::function<void(const EncodeOptions &)> CompletedFileReporter;
 

@@ -71,6 +71,7 @@ protected:
         ASSERT_FALSE(clip.isEmpty());
         workspace.Settings.Ffmpeg = tuk::test::FfmpegPath();
         workspace.Settings.Ffprobe = tuk::test::FfprobePath();
+        workspace.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
         QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
                          [this](const JobPtr &job) { started.append(job); });
     }
@@ -169,6 +170,8 @@ TEST_F(QueueRun, FailedTaskCountedNotRetriedAndTheNextOneRuns)
     EXPECT_TRUE(jobs[1]->Status.startsWith(QStringLiteral("√ "))) << jobs[1]->Status.toStdString();
     EXPECT_TRUE(QFileInfo::exists(jobs[1]->LastOutput));
     EXPECT_EQ(jobs[1]->OutputBytes, QFileInfo(jobs[1]->LastOutput).size());
+    EXPECT_TRUE(jobs[1]->LogPath.startsWith(dir.filePath(QStringLiteral("settings/logs/"))));
+    EXPECT_TRUE(QFileInfo::exists(jobs[1]->LogPath));
     ASSERT_TRUE(jobs[1]->OutputInfo);
     EXPECT_EQ(jobs[1]->OutputInfo->Path, jobs[1]->LastOutput);
     EXPECT_EQ(jobs[1]->StatusKind,
