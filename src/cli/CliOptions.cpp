@@ -320,7 +320,7 @@ QString HelpText()
     return QStringLiteral(R"(用法：
   tukpress-cli probe [--json] 文件…
   tukpress-cli args [选项] [--json] [--encoder 名称] 文件
-  tukpress-cli run [选项] [--json] 文件…
+  tukpress-cli run [选项] [--json] 文件或文件夹…
   tukpress-cli stats
   tukpress-cli presets [--save-preset 名称 [选项]]
   tukpress-cli recover [--restore]
@@ -332,7 +332,7 @@ TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预�
 命令：
   probe      读取媒体信息；--json 时每行一个 JSON 对象
   args       显示将要传给 ffmpeg 的参数（每行一个；--json 时为一个 JSON 数组）
-  run        添加文件、应用参数并依次压缩；Ctrl+C 停止整个队列，Ctrl+Z 暂停，fg 继续
+  run        添加文件（文件夹即其中的媒体文件）、应用参数并依次压缩；Ctrl+C 停止整个队列，Ctrl+Z 暂停，fg 继续
   stats      显示使用数据统计
   presets    列出用户预设；配合 --save-preset 把参数保存为用户预设
   recover    列出未完成的替换原文件操作；--restore 把备份改回原文件名

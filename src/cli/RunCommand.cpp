@@ -9,10 +9,12 @@
 #include "cli/SignalBridge.h"
 #include "cli/TerminalPrompts.h"
 #include "cli/WaitFor.h"
+#include "core/EncodeResult.h"
 #include "platform/TukError.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <csignal>
@@ -105,6 +107,28 @@ public:
         m_console.Out(Position() + job->Status + QStringLiteral("  ") + job->Path);
     }
 
+    // A trial leaves the task as it was: its result or failure comes from the prompts.
+    void TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped)
+    {
+        const std::optional<EncodeResult> &result = prompts.TrialResult();
+        if (!m_json)
+            return; // the prompts printed the result or the failure
+        JsonLine line;
+        line.Add("Event",
+                 stopped      ? "stopped"
+                     : result ? "done"
+                              : "failed")
+            .Add("Path", job->Path)
+            .Add("Trial", true);
+        if (result && !stopped)
+            line.Add("Output", result->Output)
+                .Add("Bytes", std::int64_t(result->Bytes))
+                .Add("Note", result->Note);
+        else if (!stopped)
+            line.Add("Error", prompts.LastMessage());
+        m_console.Out(line.Text());
+    }
+
     void SetTotal(int total) { m_total = total; }
 
 private:
@@ -191,8 +215,12 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     reporter.SetTotal(options.Trial ? 1 : eligible);
     QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
                      [&](const JobPtr &job) { reporter.Started(job); });
-    QObject::connect(&runner, &QueueRunner::TaskEnded, &workspace,
-                     [&](const JobPtr &job) { reporter.Ended(job); });
+    QObject::connect(&runner, &QueueRunner::TaskEnded, &workspace, [&](const JobPtr &job) {
+        if (trial)
+            reporter.TrialEnded(job, prompts, interrupted);
+        else
+            reporter.Ended(job);
+    });
     QObject::connect(&runner, &QueueRunner::ProgressShown, &workspace,
                      [&](const JobPtr &job, double fraction, const QString &text) {
                          reporter.Progress(job, fraction, text);
@@ -222,7 +250,8 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
                         .Add("Stopped", summary.Stopped)
                         .Text());
     } else {
-        for (const JobPtr &job : workspace.Tasks().Jobs()) {
+        // After a trial the task is as it was; the status line tells the outcome.
+        for (const JobPtr &job : trial ? JobList() : workspace.Tasks().Jobs()) {
             console.Out(job->Path);
             console.Out(QStringLiteral("  状态：") + job->Status);
             if (!job->Error.isEmpty())
@@ -240,15 +269,46 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     co_return anyProblem ? 1 : 0;
 }
 
+// A folder stands for the media files directly inside it (by the file picker's patterns), in
+// name order; files are taken as given.
+QStringList ExpandFolders(const QStringList &arguments)
+{
+    static const QStringList patterns {
+        QStringLiteral("*.mp4"),  QStringLiteral("*.mov"),  QStringLiteral("*.mxf"),
+        QStringLiteral("*.mkv"),  QStringLiteral("*.avi"),  QStringLiteral("*.mts"),
+        QStringLiteral("*.m2ts"), QStringLiteral("*.webm"), QStringLiteral("*.wav"),
+        QStringLiteral("*.mp3"),  QStringLiteral("*.m4a"),  QStringLiteral("*.flac"),
+        QStringLiteral("*.aac"),  QStringLiteral("*.ogg"),  QStringLiteral("*.wma")};
+    QStringList files;
+    for (const QString &argument : arguments) {
+        const QFileInfo info(argument);
+        if (!info.isDir()) {
+            if (!info.isFile())
+                throw UsageError(QStringLiteral("文件不存在：") + argument);
+            files.append(argument);
+            continue;
+        }
+        QDir folder(argument);
+        folder.setNameFilters(patterns);
+        folder.setFilter(QDir::Files);
+        folder.setSorting(QDir::Name | QDir::IgnoreCase);
+        const QStringList names = folder.entryList();
+        if (names.isEmpty())
+            throw UsageError(QStringLiteral("文件夹中没有媒体文件：") + argument);
+        for (const QString &name : names)
+            files.append(folder.filePath(name));
+    }
+    return files;
+}
+
 } // namespace
 
-int RunCommand(const CliOptions &options, Console &console)
+int RunCommand(const CliOptions &given, Console &console)
 {
-    if (options.Files.isEmpty())
-        throw UsageError(QStringLiteral("请给出要压缩的文件。"));
-    for (const QString &file : options.Files)
-        if (!QFileInfo(file).isFile())
-            throw UsageError(QStringLiteral("文件不存在：") + file);
+    if (given.Files.isEmpty())
+        throw UsageError(QStringLiteral("请给出要压缩的文件或文件夹。"));
+    CliOptions options = given;
+    options.Files = ExpandFolders(given.Files);
     // Everything that can refuse before the first suspension is checked here, outside the
     // coroutine, so a refusal never waits on an event loop.
     CliSession session(options, console);

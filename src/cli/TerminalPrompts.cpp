@@ -28,12 +28,14 @@ QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmati
 
 QCoro::Task<> TerminalPrompts::ShowMessageAsync(QString title, QString message)
 {
+    m_lastMessage = message;
     m_console.Err(QStringLiteral("【") + title + QStringLiteral("】") + message);
     co_return;
 }
 
 QCoro::Task<> TerminalPrompts::ShowTrialResultAsync(const EncodeResult &result)
 {
+    m_trialResult = result;
     m_console.Err(QStringLiteral("【试压完成】") + FormatSize::Units(result.Bytes, 0) + u' '
                   + result.Output);
     co_return;

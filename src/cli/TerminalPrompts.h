@@ -4,6 +4,9 @@
 
 #include "app/Prompts.h"
 #include "cli/Console.h"
+#include "core/EncodeResult.h"
+
+#include <optional>
 
 namespace tuk::cli {
 
@@ -21,11 +24,16 @@ public:
 
     // Whether the last confirmation was refused because nobody could be asked.
     bool ConfirmationUnavailable() const { return m_unavailable; }
+    // The last trial result shown, and the text of the last message shown.
+    const std::optional<EncodeResult> &TrialResult() const { return m_trialResult; }
+    QString LastMessage() const { return m_lastMessage; }
 
 private:
     Console &m_console;
     bool m_assumeYes;
     bool m_unavailable = false;
+    std::optional<EncodeResult> m_trialResult;
+    QString m_lastMessage;
 };
 
 } // namespace tuk::cli

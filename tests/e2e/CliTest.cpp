@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -174,4 +176,225 @@ TEST_F(Cli, CtrlCStopsTheQueueAndCtrlZPausesIt)
     EXPECT_TRUE(QDir(dir.path())
                     .entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
+}
+
+TEST_F(Cli, ArgsGiveTheCommandLineAndTheTarget)
+{
+    const Outcome listed
+        = Run(Base(QStringLiteral("args"))
+              << QStringLiteral("--codec") << QStringLiteral("x264") << QStringLiteral("--crf")
+              << QStringLiteral("23") << QStringLiteral("--scale") << QStringLiteral("1/2")
+              << QStringLiteral("--no-audio") << clip);
+    ASSERT_EQ(listed.code, 0) << listed.err.toStdString();
+    const QStringList expected {
+        QStringLiteral("-hide_banner"),
+        QStringLiteral("-nostdin"),
+        QStringLiteral("-y"),
+        QStringLiteral("-i"),
+        clip,
+        QStringLiteral("-map"),
+        QStringLiteral("0:v:0"),
+        QStringLiteral("-an"),
+        QStringLiteral("-map_metadata"),
+        QStringLiteral("0"),
+        QStringLiteral("-map_chapters"),
+        QStringLiteral("0"),
+        QStringLiteral("-sn"),
+        QStringLiteral("-dn"),
+        QStringLiteral("-vf"),
+        QStringLiteral("scale=80:48:flags=lanczos,setsar=1,format=yuv420p"),
+        QStringLiteral("-c:v"),
+        QStringLiteral("libx264"),
+        QStringLiteral("-preset"),
+        QStringLiteral("medium"),
+        QStringLiteral("-crf"),
+        QStringLiteral("23"),
+        QStringLiteral("-pix_fmt"),
+        QStringLiteral("yuv420p"),
+        QStringLiteral("-fps_mode"),
+        QStringLiteral("passthrough"),
+        QStringLiteral("-metadata:s:v:0"),
+        QStringLiteral("rotate=0"),
+        QStringLiteral("-movflags"),
+        QStringLiteral("+faststart"),
+        QStringLiteral("-t"),
+        QStringLiteral("2"),
+        QStringLiteral("-max_muxing_queue_size"),
+        QStringLiteral("2048"),
+        QStringLiteral("-progress"),
+        QStringLiteral("pipe:1"),
+        QStringLiteral("-nostats"),
+        dir.filePath(QStringLiteral("clip_x264.mp4")),
+    };
+    EXPECT_EQ(listed.out.split(u'\n', Qt::SkipEmptyParts), expected);
+
+    // A forced encoder and a trial: one JSON array, the seek first, the trial name last.
+    const Outcome trial
+        = Run(Base(QStringLiteral("args"))
+              << QStringLiteral("--json") << QStringLiteral("--codec") << QStringLiteral("h265")
+              << QStringLiteral("--encoder") << QStringLiteral("libx265")
+              << QStringLiteral("--trial") << QStringLiteral("0:00:00.5-0:00:01.5") << clip);
+    ASSERT_EQ(trial.code, 0) << trial.err.toStdString();
+    const QJsonArray array = QJsonDocument::fromJson(trial.out.toUtf8()).array();
+    QStringList arguments;
+    for (const QJsonValue &value : array)
+        arguments << value.toString();
+    EXPECT_EQ(arguments.mid(3, 2), (QStringList {QStringLiteral("-ss"), QStringLiteral("0.5")}));
+    EXPECT_TRUE(arguments.contains(QStringLiteral("libx265")));
+    EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("-t"), 6) + 1), QStringLiteral("1"));
+    EXPECT_EQ(arguments.last(), dir.filePath(QStringLiteral("clip_h265 (试压).mp4")));
+}
+
+TEST_F(Cli, SavedPresetIsListedAndApplied)
+{
+    const Outcome saved
+        = Run(Base(QStringLiteral("presets"))
+              << QStringLiteral("--save-preset") << QStringLiteral("小文件")
+              << QStringLiteral("--codec") << QStringLiteral("x264") << QStringLiteral("--crf")
+              << QStringLiteral("30") << QStringLiteral("--scale") << QStringLiteral("1/2"));
+    ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.out.startsWith(QStringLiteral("已保存预设：小文件")))
+        << saved.out.toStdString();
+
+    const Outcome listed = Run(Base(QStringLiteral("presets")) << QStringLiteral("--json"));
+    ASSERT_EQ(listed.code, 0);
+    const QJsonObject preset = QJsonDocument::fromJson(listed.out.toUtf8()).object();
+    EXPECT_EQ(preset.value(QStringLiteral("Name")).toString(), QStringLiteral("小文件"));
+    EXPECT_TRUE(QFileInfo::exists(preset.value(QStringLiteral("Path")).toString()));
+
+    const Outcome applied = Run(Base(QStringLiteral("args")) << QStringLiteral("--user-preset")
+                                                             << QStringLiteral("小文件") << clip);
+    ASSERT_EQ(applied.code, 0) << applied.err.toStdString();
+    const QStringList arguments = applied.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("-c:v")) + 1),
+              QStringLiteral("libx264"));
+    EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("-crf")) + 1), QStringLiteral("30"));
+    EXPECT_TRUE(
+        arguments.contains(QStringLiteral("scale=80:48:flags=lanczos,setsar=1,format=yuv420p")));
+
+    const Outcome unknown = Run(Base(QStringLiteral("args")) << QStringLiteral("--user-preset")
+                                                             << QStringLiteral("大文件") << clip);
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("找不到用户预设：大文件")));
+}
+
+TEST_F(Cli, RecoverListsUnfinishedReplacementsAndRestoresABackup)
+{
+    const QDir journals(dir.filePath(QStringLiteral("settings/replacements")));
+    ASSERT_TRUE(QDir().mkpath(journals.path()));
+    const auto journal = [&](const QString &id, const QString &source, const QStringList &states) {
+        QFile file(journals.filePath(id + QStringLiteral(".log")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        QString text = QStringLiteral("SOURCE=") + source + QStringLiteral("\nBACKUP=")
+            + dir.filePath(QStringLiteral(".tuk-original-") + id + QStringLiteral(".mp4"))
+            + QStringLiteral("\nOUTPUT=") + source + u'\n';
+        for (const QString &state : states)
+            text += QStringLiteral("STATE=") + state + u'\n';
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    const QString lost = dir.filePath(QStringLiteral("lost.mp4"));
+    const QString backup = dir.filePath(QStringLiteral(".tuk-original-aaa.mp4"));
+    ASSERT_TRUE(QFile::rename(clip, backup));
+    const QString open
+        = journal(QStringLiteral("aaa"), lost,
+                  {QStringLiteral("prepared"), QStringLiteral("original-backed-up")});
+    journal(QStringLiteral("bbb"), dir.filePath(QStringLiteral("done.mp4")),
+            {QStringLiteral("prepared"), QStringLiteral("original-backed-up"),
+             QStringLiteral("output-committed"), QStringLiteral("complete")});
+    // Something already stands at this source path: it is listed but never overwritten.
+    const QString taken = Make(QStringLiteral("taken.mp4"), QStringLiteral("1"));
+    QFile::copy(taken, dir.filePath(QStringLiteral(".tuk-original-ccc.mp4")));
+    const QString blocked = journal(QStringLiteral("ccc"), taken, {QStringLiteral("prepared")});
+
+    const Outcome listed = Run(Base(QStringLiteral("recover")) << QStringLiteral("--json"));
+    ASSERT_EQ(listed.code, 0) << listed.err.toStdString();
+    const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << listed.out.toStdString();
+    const QJsonObject first = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    EXPECT_EQ(first.value(QStringLiteral("Journal")).toString(), open);
+    EXPECT_EQ(first.value(QStringLiteral("State")).toString(),
+              QStringLiteral("original-backed-up"));
+    EXPECT_EQ(first.value(QStringLiteral("Whereabouts")).toString(),
+              QStringLiteral("原文件在备份：") + backup);
+    EXPECT_TRUE(QFileInfo::exists(backup));
+
+    const Outcome restored = Run(Base(QStringLiteral("recover")) << QStringLiteral("--restore"));
+    EXPECT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.out.contains(QStringLiteral("已恢复：") + lost));
+    EXPECT_TRUE(QFileInfo::exists(lost));
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    QFile openJournal(open);
+    ASSERT_TRUE(openJournal.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(openJournal.readAll().endsWith("STATE=rolled-back\n"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral(".tuk-original-ccc.mp4"))));
+    EXPECT_TRUE(restored.out.contains(blocked));
+
+    const Outcome after = Run(Base(QStringLiteral("recover")));
+    EXPECT_FALSE(after.out.contains(open));
+}
+
+TEST_F(Cli, ReplacementNeedsAConfirmationAndATrialLeavesTheSource)
+{
+    const QByteArray before = [&] {
+        QFile file(clip);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    // Standard input is a pipe here: nobody can be asked, so nothing runs.
+    const Outcome refused
+        = Run(Base(QStringLiteral("run")) << QStringLiteral("--replace-source") << clip);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains(
+        QStringLiteral("替换原文件需要确认：请在终端上运行，或加 --yes 确认。")))
+        << refused.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    const Outcome trial
+        = Run(Base(QStringLiteral("run"))
+              << QStringLiteral("--json") << QStringLiteral("--codec") << QStringLiteral("x264")
+              << QStringLiteral("--replace-source") << QStringLiteral("--yes")
+              << QStringLiteral("--trial") << QStringLiteral("0:00:00.5-0:00:01.5") << clip);
+    ASSERT_EQ(trial.code, 0) << trial.err.toStdString();
+    const QString output = dir.filePath(QStringLiteral("clip_x264 (试压).mp4"));
+    EXPECT_TRUE(QFileInfo::exists(output));
+    QJsonObject done;
+    for (const QString &line : trial.out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QJsonObject event = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (event.value(QStringLiteral("Event")).toString() == QStringLiteral("done"))
+            done = event;
+    }
+    EXPECT_EQ(done.value(QStringLiteral("Output")).toString(), output) << trial.out.toStdString();
+    EXPECT_TRUE(trial.out.contains(QStringLiteral("试压完成：") + output));
+    EXPECT_FALSE(trial.out.contains(QStringLiteral("处理结束")));
+    QFile source(clip);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), before);
+
+    const Outcome outside
+        = Run(Base(QStringLiteral("run"))
+              << QStringLiteral("--trial") << QStringLiteral("0:00:01-0:00:09") << clip);
+    EXPECT_EQ(outside.code, 2);
+    EXPECT_TRUE(outside.err.contains(QStringLiteral("请输入有效时间")));
+}
+
+TEST_F(Cli, RunTakesTheMediaFilesOfAFolder)
+{
+    const QString folder = dir.filePath(QStringLiteral("batch"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(clip, folder + QStringLiteral("/b.mp4")));
+    ASSERT_TRUE(QFile::copy(clip, folder + QStringLiteral("/A.mov")));
+    QFile note(folder + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    const Outcome run = Run(Base(QStringLiteral("run"))
+                            << QStringLiteral("--codec") << QStringLiteral("x264") << folder);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("处理结束：成功 2，失败 0，待检查 0，已替换 0。")));
+    EXPECT_LT(run.out.indexOf(QStringLiteral("A.mov")), run.out.indexOf(QStringLiteral("b.mp4")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/A_x264.mp4")));
+
+    const Outcome empty
+        = Run(Base(QStringLiteral("run")) << dir.filePath(QStringLiteral("settings")));
+    EXPECT_EQ(empty.code, 2);
 }
