@@ -66,25 +66,33 @@ int main(int argc, char **argv)
         paths.append(copy);
     }
 
-    // Bare ffprobe runs, one after the other, as adding does them.
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &path : std::as_const(paths)) {
-        QProcess probe;
-        probe.start(Tool("ffprobe"),
-                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                     QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"),
-                     path});
-        probe.waitForFinished(-1);
-        probe.readAllStandardOutput();
-    }
-    const double bareMs = double(timer.nsecsElapsed()) / 1e6;
-
+    // Bare ffprobe runs, one after the other as adding does them, alternating in rounds with
+    // the adding itself so a change in the machine's load falls on both alike.
     SilentPrompts prompts;
     Workspace workspace(prompts);
-    timer.restart();
-    const JobList added = QCoro::waitFor(workspace.AddFilesAsync(paths));
-    const double addMs = double(timer.nsecsElapsed()) / 1e6;
+    workspace.Settings.Ffprobe = Tool("ffprobe");
+    constexpr int round = 50;
+    double bareMs = 0;
+    double addMs = 0;
+    JobList added;
+    QElapsedTimer timer;
+    for (int first = 0; first < files; first += round) {
+        const QStringList batch = paths.mid(first, round);
+        timer.start();
+        for (const QString &path : batch) {
+            QProcess probe;
+            probe.start(Tool("ffprobe"),
+                        {QStringLiteral("-v"), QStringLiteral("error"),
+                         QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
+                         QStringLiteral("-of"), QStringLiteral("json"), path});
+            probe.waitForFinished(-1);
+            probe.readAllStandardOutput();
+        }
+        bareMs += double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        added += QCoro::waitFor(workspace.AddFilesAsync(batch));
+        addMs += double(timer.nsecsElapsed()) / 1e6;
+    }
     int probed = 0;
     for (const JobPtr &job : added)
         probed += job->Info ? 1 : 0;

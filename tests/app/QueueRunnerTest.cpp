@@ -372,9 +372,18 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
         << added[1]->Error.toStdString();
     EXPECT_FALSE(Workspace::IsEligible(*added[1]));
 
-    // A folder alone adds nothing; a batch while another is adding is refused.
+    // A folder alone adds nothing.
     EXPECT_TRUE(QCoro::waitFor(workspace.AddFilesAsync({dir.path()})).isEmpty());
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 0 项"));
+
+    // A batch while another is being added is refused at once.
+    QCoro::Task<JobList> first = workspace.AddFilesAsync({good});
+    EXPECT_TRUE(workspace.IsAdding());
+    QCoro::Task<JobList> second = workspace.AddFilesAsync({good});
+    ASSERT_TRUE(second.isReady());
+    EXPECT_TRUE(QCoro::waitFor(std::move(second)).isEmpty());
+    EXPECT_EQ(QCoro::waitFor(std::move(first)).size(), 1);
+    EXPECT_EQ(workspace.Tasks().Count(), 4);
 }
 
 TEST_F(QueueRun, ActionsDuringARunLeaveTheRunningTaskAlone)
