@@ -1,6 +1,5 @@
 // Link facts of the file system: what a directory entry is and where a link finally leads.
 // The path rules of the core build on these.
-// rules of the core build on these.
 #pragma once
 
 #include <QString>
