@@ -265,7 +265,10 @@ int run(int argc, char **argv)
                 "wall time; target <= 1 %%\n",
                 100 * median(ownOff), 100 * median(ownOn));
     std::printf(
-        "(own code includes the commit; the timing shims' start-up counts as child time)\n");
+        "own code outside the commit's disk flushes: %.3f %% (check off), %.3f %% (check on)\n",
+        100 * (median(ownOff) - median(sharesOff[QStringLiteral("commit")])),
+        100 * (median(ownOn) - median(sharesOn[QStringLiteral("commit")])));
+    std::printf("(an upper bound: each timing shim's own start-up and exit count as our code)\n");
 
     // The whole road once: the 1080p source compressed, verified and put in its own place.
     QFile::remove(sourcePath);
@@ -280,7 +283,7 @@ int run(int argc, char **argv)
     const QStringList journals
         = QDir(environment.SettingsDirectory + QStringLiteral("/replacements"))
               .entryList({QStringLiteral("*.log")}, QDir::Files);
-    std::printf("\nreplace run: %s, %lld -> %lld bytes, source replaced: %s, journals: %lld, "
+    std::printf("\nreplace run: %s, %lld -> %lld bytes, source replaced: %s, journal files: %lld, "
                 "note: %s\n",
                 qPrintable(replaced.Output), static_cast<long long>(before),
                 static_cast<long long>(replaced.Bytes), replaced.SourceReplaced ? "yes" : "no",

@@ -1,6 +1,7 @@
 // Template expansion and the output safety operations of the path rules.
 #include "core/PathTemplates.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/PathLinks.h"
 #include "platform/TukError.h"
 
@@ -379,7 +380,7 @@ void ProtectSources(const QString &outputPath, const QStringList &sourcePaths)
         if (Canonical(sourcePath).compare(output, Qt::CaseInsensitive) == 0)
             throw TukError::io(QStringLiteral("输出路径指向源文件，禁止覆盖：") + outputPath);
     }
-    if (PathLinks::FileExists(outputPath) && PathLinks::LinkCount(outputPath) >= 2)
+    if (PathLinks::FileExists(outputPath) && FileIdentity::LinkCount(outputPath) >= 2)
         throw TukError::io(QStringLiteral("目标文件有硬链接，为保护素材禁止覆盖。"));
 }
 

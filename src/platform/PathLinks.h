@@ -1,5 +1,5 @@
-// Link facts of the file system: what a directory entry is, where a link finally leads, and how
-// many names a file has. The path rules of the core build on these.
+// Link facts of the file system: what a directory entry is and where a link finally leads.
+// The path rules of the core build on these.
 #pragma once
 
 #include <QString>
@@ -24,9 +24,5 @@ bool FileExists(const QString &path);
 // The absolute target a link finally leads to, every link along the way resolved; no value
 // when the chain is dangling, loops or cannot be read.
 std::optional<QString> FinalTarget(const QString &path);
-
-// Number of names (hard links) of the file reached at the path. Fails with an input/output
-// error "无法验证目标文件身份。" carrying the system error as its cause.
-std::uint64_t LinkCount(const QString &path);
 
 } // namespace tuk::PathLinks

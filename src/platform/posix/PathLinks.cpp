@@ -66,17 +66,4 @@ std::optional<QString> FinalTarget(const QString &path)
     return QFile::decodeName(resolved.get());
 }
 
-std::uint64_t LinkCount(const QString &path)
-{
-    struct stat st
-    { };
-    if (::stat(encoded(path).constData(), &st) != 0) {
-        const int error = errno;
-        throw TukError::io(
-            QStringLiteral("无法验证目标文件身份。"),
-            std::make_exception_ptr(std::system_error(error, std::generic_category())));
-    }
-    return static_cast<std::uint64_t>(st.st_nlink);
-}
-
 } // namespace tuk::PathLinks
