@@ -60,6 +60,10 @@ struct QueueRunner::Run
     EncodeEnvironment environment;
     std::optional<TrialRange> trial;
     double taskStart = 0;
+    // The task's state before a trial, put back when the trial ends.
+    QString savedStatus;
+    QString savedKind;
+    QString savedError;
 };
 
 namespace {
@@ -95,6 +99,13 @@ QueueRunner::~QueueRunner()
 {
     if (m_run)
         m_run->stop.request_stop();
+}
+
+void QueueRunner::RestoreSaved(const Run &run, MediaJob &job)
+{
+    job.Status = run.savedStatus;
+    job.StatusKind = run.savedKind;
+    job.Error = run.savedError;
 }
 
 bool QueueRunner::IsPaused() const
@@ -278,9 +289,9 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             m_workspace.SetProgress(0);
             m_workspace.SetQueueText(isTrial ? Text(u"正在准备试压…") : Text(u"正在准备当前文件…"));
             m_workspace.RefreshSelection();
-            const QString savedStatus = job->Status;
-            const QString savedKind = job->StatusKind;
-            const QString savedError = job->Error;
+            run->savedStatus = job->Status;
+            run->savedKind = job->StatusKind;
+            run->savedError = job->Error;
             job->Status = isTrial ? Text(u"准备试压") : Text(u"准备编码");
             job->StatusKind = Text(u"normal");
             job->Refresh();
@@ -294,9 +305,7 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             if (!self)
                 co_return;
             if (isTrial) {
-                job->Status = savedStatus;
-                job->StatusKind = savedKind;
-                job->Error = savedError;
+                RestoreSaved(*run, *job);
             }
             m_current.reset();
             PublishState();
@@ -392,6 +401,8 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job
     m_workspace.SetQueueText(isTrial ? Text(u"100%  试压完成") : Text(u"100%  当前文件处理完成"));
     if (isTrial) {
         m_workspace.SetStatus(Text(u"试压完成：") + result.Output);
+        RestoreSaved(*run, *job);
+        job->Refresh();
         co_await m_workspace.Dialogs().ShowTrialResultAsync(result);
         co_return;
     }

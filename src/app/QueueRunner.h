@@ -79,6 +79,7 @@ signals:
 
 private:
     struct Run;
+    static void RestoreSaved(const Run &run, MediaJob &job);
     QCoro::Task<> ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job);
     QCoro::Task<EncodeResult> EncodeAsync(std::shared_ptr<Run> run, JobPtr job);
     QCoro::Task<> WaitAtPausePointAsync(std::shared_ptr<Run> run);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 namespace tuk::test {
 
 class FakePrompts : public Prompts
@@ -16,6 +18,8 @@ public:
     QList<ReplacementConfirmation> Confirmations;
     QList<QPair<QString, QString>> Messages;
     QList<EncodeResult> TrialResults;
+    // Called while the trial result is shown.
+    std::function<void()> OnTrialResult;
 
     QCoro::Task<bool> ConfirmReplacementAsync(ReplacementConfirmation confirmation) override
     {
@@ -30,6 +34,8 @@ public:
     QCoro::Task<> ShowTrialResultAsync(const EncodeResult &result) override
     {
         TrialResults.append(result);
+        if (OnTrialResult)
+            OnTrialResult();
         co_return;
     }
 };

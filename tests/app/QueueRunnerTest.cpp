@@ -306,7 +306,12 @@ TEST_F(QueueRun, TrialLeavesTheTaskAsItWasAndShowsTheResultOrFailure)
     QObject::connect(job.get(), &MediaJob::PropertyChanged, &workspace,
                      [&] { trialStatuses.append(job->Status); });
 
+    QString statusWhileShown;
+    prompts.OnTrialResult = [&] {
+        statusWhileShown = job->Status;
+    };
     Sync(runner.RunJobsAsync(job, TrialRange {0.2, 0.8}));
+    EXPECT_EQ(statusWhileShown, QStringLiteral("× 编码失败"));
     ASSERT_EQ(prompts.TrialResults.size(), 1);
     const EncodeResult &result = prompts.TrialResults[0];
     EXPECT_TRUE(QFileInfo(result.Output).fileName().endsWith(QStringLiteral(" (试压).mp4")))
