@@ -233,6 +233,22 @@ TEST_F(WorkspaceEdit, SkipDuplicateRemoveAndRetry)
     EXPECT_TRUE(tasks[5]->Error.isEmpty());
     EXPECT_TRUE(Workspace::IsEligible(*tasks[5]));
 
+    // A completed task is neither skipped nor un-skipped.
+    tasks[5]->Completed = true;
+    EXPECT_TRUE(workspace.ToggleSkipped({{tasks[5]}, nullptr}).isEmpty());
+    EXPECT_FALSE(tasks[5]->Skipped);
+    tasks[5]->Completed = false;
+
+    // The copy of a task that could not be probed keeps saying why.
+    tasks[4]->Info.reset();
+    tasks[4]->Error = QStringLiteral("无法读取媒体：x");
+    const JobList unprobed = workspace.DuplicateSelected({{tasks[4]}, nullptr});
+    ASSERT_EQ(unprobed.size(), 1);
+    EXPECT_EQ(unprobed[0]->Status, QStringLiteral("探测失败"));
+    EXPECT_EQ(unprobed[0]->StatusKind, QStringLiteral("error"));
+    EXPECT_EQ(unprobed[0]->Error, QStringLiteral("无法读取媒体：x"));
+    workspace.RemoveSelected({unprobed, nullptr});
+
     workspace.RemoveSelected({{tasks[0], copies[1]}, nullptr});
     EXPECT_EQ(workspace.Tasks().Count(), 6);
     workspace.ClearList();
