@@ -60,4 +60,19 @@ SignalBridge::~SignalBridge()
     }
 }
 
+DefaultTerminalSignals::DefaultTerminalSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &m_interrupt);
+    sigaction(SIGTSTP, &action, &m_suspend);
+}
+
+DefaultTerminalSignals::~DefaultTerminalSignals()
+{
+    sigaction(SIGINT, &m_interrupt, nullptr);
+    sigaction(SIGTSTP, &m_suspend, nullptr);
+}
+
 } // namespace tuk::cli

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <csignal>
 #include <memory>
 
 namespace tuk::cli {
@@ -23,6 +24,21 @@ signals:
 
 private:
     std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// While it lives, Ctrl+C and Ctrl+Z act as usual: a blocking read of the terminal can then be
+// left with Ctrl+C (nothing has run yet) instead of waiting for Enter.
+class DefaultTerminalSignals
+{
+public:
+    DefaultTerminalSignals();
+    ~DefaultTerminalSignals();
+    DefaultTerminalSignals(const DefaultTerminalSignals &) = delete;
+    DefaultTerminalSignals &operator=(const DefaultTerminalSignals &) = delete;
+
+private:
+    struct sigaction m_interrupt = {};
+    struct sigaction m_suspend = {};
 };
 
 } // namespace tuk::cli

@@ -1,6 +1,7 @@
 // Terminal dialogs.
 #include "cli/TerminalPrompts.h"
 
+#include "cli/SignalBridge.h"
 #include "core/EncodeResult.h"
 #include "core/FormatSize.h"
 
@@ -22,7 +23,11 @@ QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmati
     m_console.Err(confirmation.Warning());
     m_console.Err(QStringLiteral("输入 yes 并回车以") + confirmation.ConfirmText()
                   + QStringLiteral("，其他输入取消："));
-    const QString answer = m_console.ReadLine().trimmed();
+    QString answer;
+    {
+        const DefaultTerminalSignals usual;
+        answer = m_console.ReadLine().trimmed();
+    }
     co_return answer.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0;
 }
 
