@@ -3,6 +3,7 @@
 #include "app/Prompts.h"
 #include "app/SelectionView.h"
 #include "app/Workspace.h"
+#include "core/ProcessRunner.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -66,11 +67,13 @@ int main(int argc, char **argv)
         paths.append(copy);
     }
 
-    // Bare ffprobe runs, one after the other as adding does them, alternating in rounds with
-    // the adding itself so a change in the machine's load falls on both alike.
+    // Bare ffprobe runs through the same process runner, one after the other as adding does
+    // them (so the difference is the app's own work: parsing, the worker hop, the model),
+    // alternating in rounds with the adding so a change in the machine's load falls on both.
     SilentPrompts prompts;
     Workspace workspace(prompts);
-    workspace.Settings.Ffprobe = Tool("ffprobe");
+    const QString ffprobe = Tool("ffprobe");
+    workspace.Settings.Ffprobe = ffprobe;
     constexpr int round = 50;
     double bareMs = 0;
     double addMs = 0;
@@ -79,15 +82,13 @@ int main(int argc, char **argv)
     for (int first = 0; first < files; first += round) {
         const QStringList batch = paths.mid(first, round);
         timer.start();
-        for (const QString &path : batch) {
-            QProcess probe;
-            probe.start(Tool("ffprobe"),
-                        {QStringLiteral("-v"), QStringLiteral("error"),
-                         QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
-                         QStringLiteral("-of"), QStringLiteral("json"), path});
-            probe.waitForFinished(-1);
-            probe.readAllStandardOutput();
-        }
+        for (const QString &path : batch)
+            ProcessRunner::RunAsync(ffprobe,
+                                    {QStringLiteral("-v"), QStringLiteral("error"),
+                                     QStringLiteral("-show_streams"),
+                                     QStringLiteral("-show_format"), QStringLiteral("-of"),
+                                     QStringLiteral("json"), path},
+                                    {});
         bareMs += double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         added += QCoro::waitFor(workspace.AddFilesAsync(batch));
