@@ -228,6 +228,9 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     QObject::connect(&workspace, &Workspace::QueueTextChanged, &workspace,
                      [&](const QString &text) { reporter.QueueTextChanged(text); });
 
+    // Ctrl+C while the options were applied: nothing is started.
+    if (interrupted)
+        co_return exitStopped;
     if (trial)
         co_await runner.RunJobsAsync(added.first(), trial);
     else
