@@ -70,6 +70,29 @@ protected:
     QString clip;
 };
 
+// The run states ("R", "S", "T", …) of the child processes of `pid`, from any of its threads.
+QStringList ChildStates(qint64 pid)
+{
+    QStringList states;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            if (child.trimmed().isEmpty())
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(child.trimmed())));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            // "pid (name) S …": the state follows the closing parenthesis.
+            states << QString::fromLatin1(text.mid(text.lastIndexOf(')') + 2, 1));
+        }
+    }
+    return states;
+}
+
 } // namespace
 
 TEST_F(Cli, ProbeJsonAndFailures)
@@ -164,8 +187,15 @@ TEST_F(Cli, CtrlCStopsTheQueueAndCtrlZPausesIt)
 
     kill(pid_t(cli.processId()), SIGTSTP);
     QThread::msleep(500);
+    // The encoder is suspended with the program.
+    const QStringList paused = ChildStates(cli.processId());
     kill(pid_t(cli.processId()), SIGCONT);
     QThread::msleep(300);
+    EXPECT_TRUE(paused.contains(QStringLiteral("T"))) << paused.join(u',').toStdString();
+    bool resumed = false;
+    for (int i = 0; i < 30 && !resumed; ++i, QThread::msleep(100))
+        resumed = !ChildStates(cli.processId()).contains(QStringLiteral("T"));
+    EXPECT_TRUE(resumed);
     kill(pid_t(cli.processId()), SIGINT);
     ASSERT_TRUE(cli.waitForFinished(60000));
     output += QString::fromUtf8(cli.readAllStandardOutput());
