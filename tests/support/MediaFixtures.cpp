@@ -103,27 +103,27 @@ QList<ToolRun> RunTools(const QList<ToolCall> &calls, int parallel, int timeoutM
     return runs;
 }
 
-QStringList GenerateMedia(const QString &folder, const QList<MediaSpec> &specs)
+QStringList GenerateMedia(const QString &folder, const QList<MediaSpec> &recipes)
 {
     QDir().mkpath(folder);
     QList<ToolCall> calls;
     QStringList paths;
-    for (const MediaSpec &spec : specs) {
+    for (const MediaSpec &recipe : recipes) {
         QStringList args {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
                           QStringLiteral("error"), QStringLiteral("-nostdin"),
                           QStringLiteral("-y")};
-        for (const QString &input : spec.LavfiInputs)
+        for (const QString &input : recipe.LavfiInputs)
             args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                  << input;
-        const QString path = QDir(folder).filePath(spec.FileName);
-        args << spec.OutputArguments << path;
+        const QString path = QDir(folder).filePath(recipe.FileName);
+        args << recipe.OutputArguments << path;
         calls << ToolCall {FfmpegPath(), args};
         paths << path;
     }
     const QList<ToolRun> runs = RunTools(calls);
     for (qsizetype i = 0; i < runs.size(); ++i) {
         if (!runs[i].Ok()) {
-            ADD_FAILURE() << "could not generate " << specs[i].FileName.toStdString() << ":\n"
+            ADD_FAILURE() << "could not generate " << recipes[i].FileName.toStdString() << ":\n"
                           << runs[i].Describe().toStdString();
             paths[i].clear();
         }
@@ -131,9 +131,9 @@ QStringList GenerateMedia(const QString &folder, const QList<MediaSpec> &specs)
     return paths;
 }
 
-QString GenerateMedia(const QString &folder, const MediaSpec &spec)
+QString GenerateMedia(const QString &folder, const MediaSpec &recipe)
 {
-    return GenerateMedia(folder, QList<MediaSpec> {spec}).first();
+    return GenerateMedia(folder, QList<MediaSpec> {recipe}).first();
 }
 
 QList<QJsonObject> ProbeJson(const QStringList &paths)

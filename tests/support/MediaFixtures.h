@@ -50,8 +50,8 @@ struct MediaSpec
 
 // Generates the files (in parallel) and returns their paths in the order given; a file that
 // cannot be made fails the current test and yields an empty path.
-QStringList GenerateMedia(const QString &folder, const QList<MediaSpec> &specs);
-QString GenerateMedia(const QString &folder, const MediaSpec &spec);
+QStringList GenerateMedia(const QString &folder, const QList<MediaSpec> &recipes);
+QString GenerateMedia(const QString &folder, const MediaSpec &recipe);
 
 // ffprobe's "-show_streams -show_format" JSON of a file; empty when the probe fails.
 QJsonObject ProbeJson(const QString &path);
