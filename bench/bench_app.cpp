@@ -1,7 +1,10 @@
 // App-layer figures: adding 1,000 copies of one tiny file (the cost beyond the bare ffprobe runs,
 // per file), and a model of 10,000 tasks (memory per task, select-all with the edit state).
+#include "app/FileAdder.h"
 #include "app/Prompts.h"
 #include "app/SelectionView.h"
+#include "app/TaskActions.h"
+#include "app/TaskEditor.h"
 #include "app/Workspace.h"
 #include "core/ProcessRunner.h"
 
@@ -72,6 +75,9 @@ int main(int argc, char **argv)
     // alternating in rounds with the adding so a change in the machine's load falls on both.
     SilentPrompts prompts;
     Workspace workspace(prompts);
+    TaskEditor editor(workspace);
+    FileAdder adder(workspace);
+    TaskActions actions(workspace);
     const QString ffprobe = Tool("ffprobe");
     workspace.Settings.Ffprobe = ffprobe;
     constexpr int round = 50;
@@ -91,7 +97,7 @@ int main(int argc, char **argv)
                                     {});
         bareMs += double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
-        added += QCoro::waitFor(workspace.AddFilesAsync(batch));
+        added += QCoro::waitFor(adder.AddFilesAsync(batch));
         addMs += double(timer.nsecsElapsed()) / 1e6;
     }
     int probed = 0;
@@ -105,7 +111,7 @@ int main(int argc, char **argv)
     // A model of many tasks, all probed, as after a big drop.
     const MediaInfo info
         = added.isEmpty() || !added.first()->Info ? MediaInfo {} : *added.first()->Info;
-    workspace.ClearList();
+    actions.ClearList();
     const long before = ResidentKb();
     JobList many;
     many.reserve(tasks);
@@ -128,7 +134,7 @@ int main(int argc, char **argv)
     const SelectionView view = DescribeSelection(all.Tasks, editable, {}, false);
     const double selectMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
-    workspace.Edit(all, [](EncodeOptions &o) { o.SetQuality(27, false); });
+    editor.Edit(all, [](EncodeOptions &o) { o.SetQuality(27, false); });
     const double editMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("  select all + edit state %.1f ms (%.2f us per task; preset index %d)\n", selectMs,
                 selectMs * 1000 / tasks, view.PresetIndex);

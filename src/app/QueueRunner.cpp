@@ -2,6 +2,7 @@
 #include "app/QueueRunner.h"
 
 #include "app/Background.h"
+#include "app/ReplacementArming.h"
 #include "app/RunSettings.h"
 #include "app/StoreStatistics.h"
 #include "app/Workspace.h"
@@ -91,8 +92,9 @@ QString Percent(double fraction)
 
 } // namespace
 
-QueueRunner::QueueRunner(Workspace &workspace)
+QueueRunner::QueueRunner(Workspace &workspace, ReplacementArming &arming)
     : m_workspace(workspace)
+    , m_arming(arming)
 { }
 
 QueueRunner::~QueueRunner()
@@ -358,7 +360,7 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job
         // No braced lists in coroutines: GCC 12 cannot keep their arrays in the frame.
         JobList only;
         only.append(job);
-        co_await m_workspace.WarnSpecialReplacementExtensionsAsync(only);
+        co_await m_arming.WarnSpecialReplacementExtensionsAsync(only);
         if (!self)
             co_return;
     }

@@ -19,6 +19,7 @@
 namespace tuk {
 
 class Workspace;
+class ReplacementArming;
 class RunControl;
 struct EncodeResult;
 struct EncodeProgress;
@@ -39,7 +40,8 @@ class QueueRunner : public QObject
     Q_OBJECT
 
 public:
-    explicit QueueRunner(Workspace &workspace);
+    // Replacing runs warn about uncommon containers through `arming`, once per extension.
+    QueueRunner(Workspace &workspace, ReplacementArming &arming);
     ~QueueRunner() override;
 
     bool IsRunning() const { return m_running; }
@@ -88,6 +90,7 @@ private:
                     const QString &detail);
 
     Workspace &m_workspace;
+    ReplacementArming &m_arming;
     bool m_running = false;
     bool m_trial = false;
     bool m_closeAfterStop = false;

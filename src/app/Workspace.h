@@ -1,17 +1,15 @@
 // Everything the main window owns besides widgets: the task list, the current settings, the
-// run and adding flags, the remembered edit, the replacement arming state, and the status,
-// queue and progress lines. Every front end (window, command line, self-test) drives this.
+// run and adding flags, the remembered edit, and the status, queue and progress lines. Every
+// front end (window, command line, self-test) drives this; the edit rules, replacement arming,
+// adding files and the task actions work on it from their own classes.
 #pragma once
 
 #include "app/Prompts.h"
 #include "app/TaskListModel.h"
 #include "core/EncodeOptions.h"
-#include "core/MediaInfo.h"
 #include "storage/AppSettings.h"
 
-#include <QCoroTask>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -56,6 +54,8 @@ public:
     bool IsRunning() const { return m_running; }
     bool IsPaused() const { return m_paused; }
     bool IsAdding() const { return m_adding; }
+    // Written by the file adder only.
+    void SetAdding(bool adding) { m_adding = adding; }
     // The task the queue is processing, or null.
     JobPtr RunningTask() const { return m_current; }
     // Written by the queue runner only.
@@ -78,31 +78,8 @@ public:
     // Asks every front end to show the selection and run state again; clears the queue line
     // when no run is in progress.
     void RefreshSelection();
-
-    // One change applied to every editable selected task, with the follow-up adjustments.
-    void Edit(const Selection &selection, const std::function<void(EncodeOptions &)> &change);
-    void SetAudio(const Selection &selection, AudioMode mode);
-    // Why the audio mode cannot be chosen for the selection, or empty when it can.
-    QString AudioRefusal(const Selection &selection, AudioMode mode) const;
-    void SetTransform(const Selection &selection, VideoTransform transform);
-    void RememberEditedOptions(const Selection &selection);
-
-    // The "替换原文件" check box was clicked and is now `checked`.
-    QCoro::Task<> ChangeReplacementAsync(Selection selection, bool checked);
-    QCoro::Task<bool> ConfirmReplacementAsync(JobList tasks);
-    QCoro::Task<> WarnSpecialReplacementExtensionsAsync(JobList tasks);
-    bool ReplacementConfirmed() const { return m_replacementConfirmed; }
-
-    // Adds and probes the files one after the other; returns the tasks added.
-    QCoro::Task<JobList> AddFilesAsync(QStringList paths);
-    EncodeOptions OptionsForNewFile(const MediaInfo &info) const;
-    // Returns the caption the skip menu item gets ("不处理此任务" or "需处理此任务"), empty when
-    // nothing changed.
-    QString ToggleSkipped(const Selection &selection);
-    JobList DuplicateSelected(const Selection &selection);
-    void RemoveSelected(const Selection &selection);
-    void ClearList();
-    void RetrySelected(const Selection &selection);
+    // Back to "待处理" (or "探测失败" without media facts); a skipped task keeps its state.
+    static void ResetToPending(MediaJob &job);
 
 signals:
     void StatusTextChanged(const QString &text);
@@ -114,17 +91,12 @@ signals:
     void SelectRequested(const tuk::JobList &tasks);
 
 private:
-    JobPtr PrimaryTask(const Selection &selection, const JobList &editable) const;
-    void ResetToPending(MediaJob &job) const;
-
     Prompts &m_prompts;
     std::unique_ptr<TaskListModel> m_tasks;
     bool m_running = false;
     bool m_paused = false;
     JobPtr m_current;
     bool m_adding = false;
-    bool m_replacementConfirmed = false;
-    QSet<QString> m_warnedExtensions; // case-folded
     QString m_status;
     QString m_queueText;
     double m_progress = 0;

@@ -6,8 +6,9 @@
 
 namespace tuk::cli {
 
-QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, const CliOptions &options,
-                                TerminalPrompts &prompts, const QString &presetDirectory)
+QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, TaskEditor &editor, ReplacementArming &arming,
+                                const CliOptions &options, TerminalPrompts &prompts,
+                                const QString &presetDirectory)
 {
     Selection all {workspace.Tasks().Jobs(), nullptr};
     if (workspace.Tasks().IsEmpty())
@@ -15,7 +16,7 @@ QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, const CliOptions &options,
 
     if (options.BuiltInPreset) {
         const Preset preset = *options.BuiltInPreset;
-        workspace.Edit(all, [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
+        editor.Edit(all, [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
     } else if (!options.UserPreset.isEmpty()) {
         const QList<LoadedUserPreset> presets = UserPresetStore(presetDirectory).Load();
         const LoadedUserPreset *chosen = nullptr;
@@ -32,36 +33,35 @@ QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, const CliOptions &options,
             const bool anyNotReplacing
                 = std::any_of(editable.cbegin(), editable.cend(),
                               [](const JobPtr &j) { return !j->Options.ReplaceSource; });
-            if (anyNotReplacing && !co_await workspace.ConfirmReplacementAsync(editable))
+            if (anyNotReplacing && !co_await arming.ConfirmReplacementAsync(editable))
                 throw UsageError(
                     prompts.ConfirmationUnavailable()
                         ? QStringLiteral("该预设会替换原文件：请在终端上确认，或加 --yes 确认。")
                         : QStringLiteral("未确认替换原文件，没有执行任何任务。"));
         }
-        workspace.Edit(all, [&preset](EncodeOptions &o) {
+        editor.Edit(all, [&preset](EncodeOptions &o) {
             if (preset.Value.Sections)
                 UserPresetOptions::ApplyCompatible(*preset.Value.Sections, o);
             o.UserPresetId = preset.Path;
         });
         if (replaces)
-            co_await workspace.WarnSpecialReplacementExtensionsAsync(
-                workspace.EditableSelection(all));
+            co_await arming.WarnSpecialReplacementExtensionsAsync(workspace.EditableSelection(all));
         workspace.SetStatus(QStringLiteral("已应用预设：") + preset.Value.Name);
     }
 
     for (const OptionEdit &edit : options.Edits)
-        workspace.Edit(all, edit.Change);
+        editor.Edit(all, edit.Change);
 
     if (options.Audio) {
-        workspace.Edit(all, [](EncodeOptions &o) { o.Audio = true; });
-        const QString refusal = workspace.AudioRefusal(all, *options.Audio);
+        editor.Edit(all, [](EncodeOptions &o) { o.Audio = true; });
+        const QString refusal = editor.AudioRefusal(all, *options.Audio);
         if (!refusal.isEmpty())
             throw UsageError(refusal);
-        workspace.SetAudio(all, *options.Audio);
+        editor.SetAudio(all, *options.Audio);
     }
     if (options.Transform) {
         const VideoTransform transform = *options.Transform;
-        workspace.Edit(all, [transform](EncodeOptions &o) { o.Transform = transform; });
+        editor.Edit(all, [transform](EncodeOptions &o) { o.Transform = transform; });
     }
     for (const auto &[lut, first] :
          {std::pair {&options.Lut1, true}, std::pair {&options.Lut2, false}}) {
@@ -69,14 +69,14 @@ QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, const CliOptions &options,
             continue;
         const LutChoice choice = **lut;
         (first ? workspace.Settings.Lut1 : workspace.Settings.Lut2) = choice.Path;
-        workspace.Edit(all, [choice, first](EncodeOptions &o) {
+        editor.Edit(all, [choice, first](EncodeOptions &o) {
             (first ? o.LoadLut1 : o.LoadLut2) = true;
             if (choice.Strength)
                 (first ? o.Lut1Strength : o.Lut2Strength) = *choice.Strength;
         });
     }
     if (options.ReplaceSource) {
-        co_await workspace.ChangeReplacementAsync(all, true);
+        co_await arming.ChangeReplacementAsync(all, true);
         const JobList editable = workspace.EditableSelection(all);
         const bool armed = std::all_of(editable.cbegin(), editable.cend(),
                                        [](const JobPtr &j) { return j->Options.ReplaceSource; });
@@ -91,7 +91,7 @@ QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, const CliOptions &options,
                   return e.Option == QStringLiteral("--check-frames");
               });
         if (wantsFrames)
-            workspace.Edit(all, [](EncodeOptions &o) { o.CheckFrames = true; });
+            editor.Edit(all, [](EncodeOptions &o) { o.CheckFrames = true; });
     }
 }
 

@@ -1,6 +1,7 @@
 // "args": the ffmpeg arguments one encode of the file would run, with the target before
 // numbering as its output.
 #include "app/Background.h"
+#include "app/FileAdder.h"
 #include "app/RunSettings.h"
 #include "app/Workspace.h"
 #include "cli/ApplyOptions.h"
@@ -32,7 +33,10 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
     TerminalPrompts prompts(console, options.Yes);
     Workspace workspace(prompts);
     workspace.Settings = session.Settings();
-    const JobList added = co_await workspace.AddFilesAsync(options.Files);
+    TaskEditor editor(workspace);
+    ReplacementArming arming(workspace);
+    FileAdder adder(workspace);
+    const JobList added = co_await adder.AddFilesAsync(options.Files);
     const JobPtr job = added.value(0);
     if (!job || !job->Info) {
         console.Err(QStringLiteral("探测失败：") + (job ? job->Error : QString()));
@@ -41,7 +45,8 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
     std::optional<TrialRange> trial;
     if (options.Trial)
         trial = TrialRange {options.Trial->first, options.Trial->second};
-    co_await ApplyOptionsAsync(workspace, options, prompts, session.Store().PresetDirectory());
+    co_await ApplyOptionsAsync(workspace, editor, arming, options, prompts,
+                               session.Store().PresetDirectory());
 
     const MediaInfo info = *job->Info;
     EncodeOptions encodeOptions = job->Options;

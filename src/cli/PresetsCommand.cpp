@@ -21,11 +21,14 @@ QCoro::Task<int> SaveAsync(const CliOptions &options, Console &console, CliSessi
     TerminalPrompts prompts(console, options.Yes);
     Workspace workspace(prompts);
     workspace.Settings = session.Settings();
+    TaskEditor editor(workspace);
+    ReplacementArming arming(workspace);
     // A task without media facts carries the options; the edit rules apply as in the window.
     auto carrier = std::make_shared<MediaJob>(QStringLiteral("preset"));
     carrier->Options.SetQualityMode(workspace.Settings.PreferCrf);
     workspace.Tasks().Append(carrier);
-    co_await ApplyOptionsAsync(workspace, options, prompts, session.Store().PresetDirectory());
+    co_await ApplyOptionsAsync(workspace, editor, arming, options, prompts,
+                               session.Store().PresetDirectory());
     const EncodeOptions &o = carrier->Options;
     const bool templateGiven
         = std::any_of(options.Edits.cbegin(), options.Edits.cend(),

@@ -1,5 +1,6 @@
 // "run": adds the files, applies the options, runs the queue with live progress, and reports
 // each task and the summary. Ctrl+C stops the queue, Ctrl+Z pauses it until fg.
+#include "app/FileAdder.h"
 #include "app/QueueRunner.h"
 #include "app/Workspace.h"
 #include "cli/ApplyOptions.h"
@@ -154,8 +155,11 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     Workspace workspace(prompts);
     workspace.Settings = session.Settings();
     workspace.Store = &session.Store();
+    TaskEditor editor(workspace);
+    ReplacementArming arming(workspace);
+    FileAdder adder(workspace);
     RunReporter reporter(workspace, console, options.Json);
-    QueueRunner runner(workspace);
+    QueueRunner runner(workspace, arming);
 
     SignalBridge bridge;
     bool interrupted = false;
@@ -188,7 +192,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
         }
     });
 
-    const JobList added = co_await workspace.AddFilesAsync(options.Files);
+    const JobList added = co_await adder.AddFilesAsync(options.Files);
     for (const JobPtr &job : added)
         reporter.Added(job);
     if (interrupted)
@@ -206,7 +210,8 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
             throw UsageError(QStringLiteral("请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。"));
         }
     }
-    co_await ApplyOptionsAsync(workspace, options, prompts, session.Store().PresetDirectory());
+    co_await ApplyOptionsAsync(workspace, editor, arming, options, prompts,
+                               session.Store().PresetDirectory());
 
     int eligible = 0;
     for (const JobPtr &job : workspace.Tasks().Jobs())

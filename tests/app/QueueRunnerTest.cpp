@@ -3,6 +3,10 @@
 // and trial runs.
 #include "app/QueueRunner.h"
 #include "FakePrompts.h"
+#include "app/FileAdder.h"
+#include "app/ReplacementArming.h"
+#include "app/TaskActions.h"
+#include "app/TaskEditor.h"
 #include "app/Workspace.h"
 
 #include "support/MediaFixtures.h"
@@ -87,8 +91,8 @@ protected:
     // Adds the files and sets them to a quick CPU encode.
     JobList Add(const QStringList &paths)
     {
-        JobList added = QCoro::waitFor(workspace.AddFilesAsync(paths));
-        workspace.Edit({added, nullptr}, [](EncodeOptions &o) {
+        JobList added = QCoro::waitFor(adder.AddFilesAsync(paths));
+        editor.Edit({added, nullptr}, [](EncodeOptions &o) {
             o.SetEncoding(2);
             o.SetQuality(35, false);
         });
@@ -106,7 +110,11 @@ protected:
     QTemporaryDir dir;
     FakePrompts prompts;
     Workspace workspace {prompts};
-    QueueRunner runner {workspace};
+    TaskEditor editor {workspace};
+    ReplacementArming arming {workspace};
+    FileAdder adder {workspace};
+    TaskActions actions {workspace};
+    QueueRunner runner {workspace, arming};
     JobList started;
 };
 
@@ -150,7 +158,7 @@ TEST_F(QueueRun, NothingEligibleRunsNothing)
 TEST_F(QueueRun, FailedTaskCountedNotRetriedAndTheNextOneRuns)
 {
     const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
-    workspace.Edit({{jobs[0]}, nullptr}, [](EncodeOptions &o) {
+    editor.Edit({{jobs[0]}, nullptr}, [](EncodeOptions &o) {
         o.Video = false;
         o.Audio = false;
     });
@@ -202,7 +210,7 @@ TEST_F(QueueRun, TaskAddedDuringTheRunIsProcessed)
     QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&](const JobPtr &job) {
         // The running task's own source is refused; the other file joins the queue.
         if (job == first[0] && !adding)
-            adding.emplace(workspace.AddFilesAsync({first[0]->Path, later}));
+            adding.emplace(adder.AddFilesAsync({first[0]->Path, later}));
     });
     Sync(runner.RunJobsAsync());
     ASSERT_TRUE(adding);
@@ -353,7 +361,7 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
     QObject::connect(&workspace, &Workspace::SelectRequested, &workspace,
                      [&](const JobList &jobs) { selected = jobs; });
 
-    const JobList added = QCoro::waitFor(workspace.AddFilesAsync(
+    const JobList added = QCoro::waitFor(adder.AddFilesAsync(
         {good, dir.path(), dir.filePath(QStringLiteral("missing.mp4")), bad.fileName(), good}));
     ASSERT_EQ(added.size(), 3);
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 3 项"));
@@ -378,13 +386,13 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
     EXPECT_FALSE(Workspace::IsEligible(*added[1]));
 
     // A folder alone adds nothing.
-    EXPECT_TRUE(QCoro::waitFor(workspace.AddFilesAsync({dir.path()})).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(adder.AddFilesAsync({dir.path()})).isEmpty());
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 0 项"));
 
     // A batch while another is being added is refused at once.
-    QCoro::Task<JobList> first = workspace.AddFilesAsync({good});
+    QCoro::Task<JobList> first = adder.AddFilesAsync({good});
     EXPECT_TRUE(workspace.IsAdding());
-    QCoro::Task<JobList> second = workspace.AddFilesAsync({good});
+    QCoro::Task<JobList> second = adder.AddFilesAsync({good});
     ASSERT_TRUE(second.isReady());
     EXPECT_TRUE(QCoro::waitFor(std::move(second)).isEmpty());
     EXPECT_EQ(QCoro::waitFor(std::move(first)).size(), 1);
@@ -401,11 +409,11 @@ TEST_F(QueueRun, ActionsDuringARunLeaveTheRunningTaskAlone)
         checked = true;
         const Selection both {jobs, jobs[0]};
         EXPECT_EQ(workspace.EditableSelection(both), JobList {jobs[1]});
-        workspace.Edit(both, [](EncodeOptions &o) { o.Size = 2; });
+        editor.Edit(both, [](EncodeOptions &o) { o.Size = 2; });
         EXPECT_EQ(jobs[0]->Options.Size, 1);
         EXPECT_EQ(jobs[1]->Options.Size, 2);
-        workspace.RemoveSelected(both);
-        workspace.ClearList();
+        actions.RemoveSelected(both);
+        actions.ClearList();
         EXPECT_EQ(workspace.Tasks().Jobs(), JobList {jobs[0]});
         // A second run cannot start meanwhile.
         QCoro::Task<> again = runner.RunJobsAsync();

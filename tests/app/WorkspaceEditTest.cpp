@@ -1,5 +1,9 @@
 // The edit path of a multi-selection, replacement arming and the task actions, without widgets.
 #include "FakePrompts.h"
+#include "app/FileAdder.h"
+#include "app/ReplacementArming.h"
+#include "app/TaskActions.h"
+#include "app/TaskEditor.h"
 #include "app/Workspace.h"
 
 #include "support/TestPrinters.h"
@@ -41,6 +45,10 @@ protected:
 
     FakePrompts prompts;
     Workspace workspace {prompts};
+    TaskEditor editor {workspace};
+    ReplacementArming arming {workspace};
+    FileAdder adder {workspace};
+    TaskActions actions {workspace};
 };
 
 } // namespace
@@ -61,7 +69,7 @@ TEST_F(WorkspaceEdit, OneChangeLeavesEveryOtherParameterOfEachTask)
     replaced->SourceReplaced = true;
     const EncodeOptions replacedBefore = replaced->Options;
 
-    workspace.Edit({{a, b, replaced}, nullptr}, [](EncodeOptions &o) { o.SetQuality(27, false); });
+    editor.Edit({{a, b, replaced}, nullptr}, [](EncodeOptions &o) { o.SetQuality(27, false); });
 
     EXPECT_EQ(a->Options.Quality, 27);
     EXPECT_EQ(b->Options.Quality, 27);
@@ -90,8 +98,8 @@ TEST_F(WorkspaceEdit, AdjustmentsAfterEachChange)
     }
     silent->Options.AudioMode = AudioMode::Aac192;
 
-    workspace.Edit({{silent, archive, audioOnly}, nullptr},
-                   [](EncodeOptions &o) { o.AudioMode = AudioMode::Copy; });
+    editor.Edit({{silent, archive, audioOnly}, nullptr},
+                [](EncodeOptions &o) { o.AudioMode = AudioMode::Copy; });
     EXPECT_EQ(silent->Options.AudioMode, AudioMode::Aac320);
     EXPECT_EQ(archive->Options.AudioMode, AudioMode::Copy);
     EXPECT_TRUE(silent->Options.CheckFrames);
@@ -106,15 +114,15 @@ TEST_F(WorkspaceEdit, AudioChoicesThatAreRefused)
     archive->Options.ApplyPreset(Preset::ArchiveHigh);
     silent->Options.AudioMode = AudioMode::Aac192;
 
-    workspace.SetAudio({{silent}, nullptr}, AudioMode::Copy);
+    editor.SetAudio({{silent}, nullptr}, AudioMode::Copy);
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("部分文件没有源音轨，无法直拷。"));
     EXPECT_EQ(silent->Options.AudioMode, AudioMode::Aac192);
 
-    workspace.SetAudio({{silent, archive}, nullptr}, AudioMode::Mp3128);
+    editor.SetAudio({{silent, archive}, nullptr}, AudioMode::Mp3128);
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("高档留档保留音频直拷，请先修改预设。"));
     EXPECT_EQ(silent->Options.AudioMode, AudioMode::Aac192);
 
-    workspace.SetAudio({{silent}, nullptr}, AudioMode::Mp3128);
+    editor.SetAudio({{silent}, nullptr}, AudioMode::Mp3128);
     EXPECT_EQ(silent->Options.AudioMode, AudioMode::Mp3128);
 }
 
@@ -124,9 +132,9 @@ TEST_F(WorkspaceEdit, SecondClickOnTheActiveTransformTurnsItOff)
     JobPtr b = Add(QStringLiteral("b.mp4"));
     b->Options.Transform = VideoTransform::Clockwise90;
     const Selection both {{a, b}, nullptr};
-    workspace.SetTransform(both, VideoTransform::Clockwise90);
+    editor.SetTransform(both, VideoTransform::Clockwise90);
     EXPECT_EQ(a->Options.Transform, VideoTransform::Clockwise90);
-    workspace.SetTransform(both, VideoTransform::Clockwise90);
+    editor.SetTransform(both, VideoTransform::Clockwise90);
     EXPECT_EQ(a->Options.Transform, VideoTransform::None);
     EXPECT_EQ(b->Options.Transform, VideoTransform::None);
 }
@@ -136,15 +144,15 @@ TEST_F(WorkspaceEdit, NewFilesStartFromTheLastEdit)
     workspace.Settings.PreferCrf = true;
     MediaInfo silent;
     silent.HasVideo = true;
-    EncodeOptions fresh = workspace.OptionsForNewFile(silent);
+    EncodeOptions fresh = adder.OptionsForNewFile(silent);
     EXPECT_FALSE(fresh.Audio);
     EXPECT_GE(fresh.Quality, 0);
 
     JobPtr a = Add(QStringLiteral("a.mp4"));
     JobPtr b = Add(QStringLiteral("b.mp4"));
-    workspace.Edit({{a, b}, a}, [](EncodeOptions &o) { o.Size = 2; });
+    editor.Edit({{a, b}, a}, [](EncodeOptions &o) { o.Size = 2; });
     a->Options.Size = 3; // changed afterwards; the remembered copy stays
-    const EncodeOptions copied = workspace.OptionsForNewFile(silent);
+    const EncodeOptions copied = adder.OptionsForNewFile(silent);
     EXPECT_EQ(copied.Size, 2);
     EXPECT_FALSE(copied.Audio); // audio copy of an audio-less file is switched off
     EXPECT_TRUE(copied.Video);
@@ -157,7 +165,7 @@ TEST_F(WorkspaceEdit, ArmingAsksOnceAndArmsVideoWithFrameCheck)
         tasks.append(Add(QStringLiteral("clip%1.mp4").arg(i)));
     tasks.append(Add(QStringLiteral("song.m4a"), false, 1));
     prompts.Answer = false;
-    Sync(workspace.ChangeReplacementAsync({tasks, nullptr}, true));
+    Sync(arming.ChangeReplacementAsync({tasks, nullptr}, true));
     ASSERT_EQ(prompts.Confirmations.size(), 1);
     EXPECT_EQ(prompts.Confirmations[0].Count, 5);
     EXPECT_EQ(prompts.Confirmations[0].PathList(),
@@ -166,7 +174,7 @@ TEST_F(WorkspaceEdit, ArmingAsksOnceAndArmsVideoWithFrameCheck)
 
     prompts.Answer = true;
     tasks[0]->Options.UserPresetId = QStringLiteral("/p/keep.json");
-    Sync(workspace.ChangeReplacementAsync({tasks, nullptr}, true));
+    Sync(arming.ChangeReplacementAsync({tasks, nullptr}, true));
     EXPECT_TRUE(tasks[0]->Options.ReplaceSource);
     EXPECT_TRUE(tasks[0]->Options.CheckFrames);
     EXPECT_EQ(tasks[0]->Options.UserPresetId, QStringLiteral("/p/keep.json"));
@@ -177,11 +185,11 @@ TEST_F(WorkspaceEdit, ArmingAsksOnceAndArmsVideoWithFrameCheck)
     EXPECT_TRUE(prompts.Messages[0].second.contains(QStringLiteral("：.m4a\n")));
 
     JobPtr other = Add(QStringLiteral("other.mp4"));
-    Sync(workspace.ChangeReplacementAsync({{other}, nullptr}, true));
+    Sync(arming.ChangeReplacementAsync({{other}, nullptr}, true));
     EXPECT_EQ(prompts.Confirmations.size(), 2);
     EXPECT_TRUE(other->Options.ReplaceSource);
 
-    Sync(workspace.ChangeReplacementAsync({tasks, nullptr}, false));
+    Sync(arming.ChangeReplacementAsync({tasks, nullptr}, false));
     EXPECT_FALSE(tasks[0]->Options.ReplaceSource);
     EXPECT_FALSE(tasks[0]->Options.CheckFrames);
 }
@@ -192,12 +200,12 @@ TEST_F(WorkspaceEdit, SpecialExtensionsAreWarnedOncePerRunIgnoringCase)
     JobPtr lower = Add(QStringLiteral("b.mxf"));
     JobPtr common = Add(QStringLiteral("c.MoV"));
     JobPtr bare = Add(QStringLiteral("noext"));
-    Sync(workspace.WarnSpecialReplacementExtensionsAsync({upper, lower, common, bare}));
+    Sync(arming.WarnSpecialReplacementExtensionsAsync({upper, lower, common, bare}));
     ASSERT_EQ(prompts.Messages.size(), 1);
     EXPECT_EQ(prompts.Messages[0].first, QStringLiteral("特殊封装格式提醒"));
     EXPECT_TRUE(prompts.Messages[0].second.startsWith(
         QStringLiteral("以下扩展名不是常用的视频输出封装：.MXF\n\n")));
-    Sync(workspace.WarnSpecialReplacementExtensionsAsync({lower}));
+    Sync(arming.WarnSpecialReplacementExtensionsAsync({lower}));
     EXPECT_EQ(prompts.Messages.size(), 1);
 }
 
@@ -208,7 +216,7 @@ TEST_F(WorkspaceEdit, SkipDuplicateRemoveAndRetry)
         tasks.append(Add(QStringLiteral("clip%1.mp4").arg(i)));
     tasks[1]->Options.Size = 4;
 
-    const JobList copies = workspace.DuplicateSelected({{tasks[4], tasks[1]}, nullptr});
+    const JobList copies = actions.DuplicateSelected({{tasks[4], tasks[1]}, nullptr});
     ASSERT_EQ(copies.size(), 2);
     EXPECT_EQ(workspace.Tasks().RowOf(copies[0].get()), 5);
     EXPECT_EQ(workspace.Tasks().RowOf(copies[1].get()), 6);
@@ -216,41 +224,41 @@ TEST_F(WorkspaceEdit, SkipDuplicateRemoveAndRetry)
     EXPECT_EQ(copies[0]->Options.Size, 4);
     EXPECT_EQ(copies[0]->Status, QStringLiteral("待处理"));
 
-    EXPECT_EQ(workspace.ToggleSkipped({{tasks[0], tasks[2]}, nullptr}),
+    EXPECT_EQ(actions.ToggleSkipped({{tasks[0], tasks[2]}, nullptr}),
               QStringLiteral("需处理此任务"));
     EXPECT_EQ(tasks[0]->StatusKind, QStringLiteral("skip"));
-    EXPECT_EQ(workspace.ToggleSkipped({{tasks[0], tasks[3]}, nullptr}),
+    EXPECT_EQ(actions.ToggleSkipped({{tasks[0], tasks[3]}, nullptr}),
               QStringLiteral("需处理此任务"));
     EXPECT_TRUE(tasks[3]->Skipped);
-    EXPECT_EQ(workspace.ToggleSkipped({{tasks[0], tasks[3]}, nullptr}),
+    EXPECT_EQ(actions.ToggleSkipped({{tasks[0], tasks[3]}, nullptr}),
               QStringLiteral("不处理此任务"));
     EXPECT_EQ(tasks[0]->Status, QStringLiteral("待处理"));
 
     tasks[5]->Completed = true;
     tasks[5]->Error = QStringLiteral("旧说明");
-    workspace.RetrySelected({{tasks[5]}, nullptr});
+    actions.RetrySelected({{tasks[5]}, nullptr});
     EXPECT_FALSE(tasks[5]->Completed);
     EXPECT_TRUE(tasks[5]->Error.isEmpty());
     EXPECT_TRUE(Workspace::IsEligible(*tasks[5]));
 
     // A completed task is neither skipped nor un-skipped.
     tasks[5]->Completed = true;
-    EXPECT_TRUE(workspace.ToggleSkipped({{tasks[5]}, nullptr}).isEmpty());
+    EXPECT_TRUE(actions.ToggleSkipped({{tasks[5]}, nullptr}).isEmpty());
     EXPECT_FALSE(tasks[5]->Skipped);
     tasks[5]->Completed = false;
 
     // The copy of a task that could not be probed keeps saying why.
     tasks[4]->Info.reset();
     tasks[4]->Error = QStringLiteral("无法读取媒体：x");
-    const JobList unprobed = workspace.DuplicateSelected({{tasks[4]}, nullptr});
+    const JobList unprobed = actions.DuplicateSelected({{tasks[4]}, nullptr});
     ASSERT_EQ(unprobed.size(), 1);
     EXPECT_EQ(unprobed[0]->Status, QStringLiteral("探测失败"));
     EXPECT_EQ(unprobed[0]->StatusKind, QStringLiteral("error"));
     EXPECT_EQ(unprobed[0]->Error, QStringLiteral("无法读取媒体：x"));
-    workspace.RemoveSelected({unprobed, nullptr});
+    actions.RemoveSelected({unprobed, nullptr});
 
-    workspace.RemoveSelected({{tasks[0], copies[1]}, nullptr});
+    actions.RemoveSelected({{tasks[0], copies[1]}, nullptr});
     EXPECT_EQ(workspace.Tasks().Count(), 6);
-    workspace.ClearList();
+    actions.ClearList();
     EXPECT_TRUE(workspace.Tasks().IsEmpty());
 }

@@ -1,0 +1,116 @@
+// Listing and probing added files.
+#include "app/FileAdder.h"
+
+#include "app/Background.h"
+#include "core/MediaProbe.h"
+#include "core/PathTemplates.h"
+#include "core/ProcessRunner.h"
+#include "platform/TukError.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace tuk {
+
+FileAdder::FileAdder(Workspace &workspace, QObject *parent)
+    : QObject(parent)
+    , m_workspace(workspace)
+{ }
+
+EncodeOptions FileAdder::OptionsForNewFile(const MediaInfo &info) const
+{
+    if (m_workspace.LastEditedOptions) {
+        EncodeOptions options = *m_workspace.LastEditedOptions;
+        if (info.AudioCount <= 0 && options.Audio && options.AudioMode == AudioMode::Copy)
+            options.Audio = false;
+        return options;
+    }
+    EncodeOptions options;
+    options.Video = info.HasVideo;
+    options.Audio = info.AudioCount > 0;
+    options.SetQualityMode(m_workspace.Settings.PreferCrf);
+    return options;
+}
+
+QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
+{
+    JobList added;
+    if (m_workspace.IsAdding())
+        co_return added;
+    // Both this object and the workspace may go while a probe runs.
+    QPointer<FileAdder> self(this);
+    QPointer<Workspace> workspace(&m_workspace);
+    m_workspace.SetAdding(true);
+    m_workspace.RefreshSelection();
+    // Whatever happens, the flag is cleared and the front ends refreshed.
+    struct Finally
+    {
+        QPointer<Workspace> workspace;
+        ~Finally()
+        {
+            if (workspace) {
+                workspace->SetAdding(false);
+                workspace->RefreshSelection();
+            }
+        }
+    } finally {workspace};
+
+    const QString ffprobe
+        = ProcessRunner::FindTool(m_workspace.Settings.Ffprobe, QStringLiteral("ffprobe"));
+    // An index loop: range-for over coroutine state across co_await trips GCC 12.
+    for (qsizetype index = 0; index < paths.size(); ++index) {
+        const QFileInfo file(paths.at(index));
+        if (!file.isFile())
+            continue;
+        const JobPtr running = m_workspace.RunningTask();
+        if (running
+            && PathTemplates::Canonical(file.absoluteFilePath())
+                    .compare(PathTemplates::Canonical(running->Path), Qt::CaseInsensitive)
+                == 0) {
+            m_workspace.SetStatus(QStringLiteral("正在处理的源文件不能重复追加。"));
+            continue;
+        }
+        auto job = std::make_shared<MediaJob>(file.absoluteFilePath());
+        m_workspace.Tasks().Append(job);
+        job->SourceBytes = file.size();
+        added.append(job);
+        // The outcome comes back as a value: no try block spans the co_await (GCC 12 mishandles
+        // locals of a coroutine when one does inside a loop).
+        struct ProbeOutcome
+        {
+            std::optional<MediaInfo> Info;
+            QString Error;
+        };
+        const QString jobPath = job->Path;
+        auto probe = [ffprobe, jobPath]() -> ProbeOutcome {
+            try {
+                return {MediaProbe(ffprobe).ReadAsync(jobPath, {}), {}};
+            } catch (const OperationCanceled &) {
+                return {std::nullopt, QStringLiteral("读取媒体超时。")};
+            } catch (...) {
+                return {std::nullopt, FailureMessage(std::current_exception())};
+            }
+        };
+        QCoro::Task<ProbeOutcome> probing = RunInBackground(std::move(probe));
+        ProbeOutcome outcome = co_await probing;
+        if (!self || !workspace)
+            co_return added;
+        if (outcome.Info) {
+            job->Info = std::move(outcome.Info);
+            job->Options = OptionsForNewFile(*job->Info);
+            job->Status = job->Skipped ? QStringLiteral("不处理") : QStringLiteral("待处理");
+        } else {
+            job->Error = outcome.Error;
+            job->Status = QStringLiteral("探测失败");
+            job->StatusKind = QStringLiteral("error");
+        }
+        job->Refresh();
+    }
+    if (!added.isEmpty())
+        emit m_workspace.SelectRequested({added.first()});
+    m_workspace.SetStatus(QStringLiteral("已添加 ") + QString::number(added.size())
+                          + QStringLiteral(" 项"));
+    co_return added;
+}
+
+} // namespace tuk

@@ -1,0 +1,30 @@
+// Adding files: each is listed at once and probed on a worker, one after the other; the new
+// task starts from the last edited options.
+#pragma once
+
+#include "app/Workspace.h"
+#include "core/EncodeOptions.h"
+#include "core/MediaInfo.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+
+namespace tuk {
+
+class FileAdder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FileAdder(Workspace &workspace, QObject *parent = nullptr);
+
+    // Adds and probes the files one after the other; returns the tasks added.
+    QCoro::Task<JobList> AddFilesAsync(QStringList paths);
+    EncodeOptions OptionsForNewFile(const MediaInfo &info) const;
+
+private:
+    Workspace &m_workspace;
+};
+
+} // namespace tuk
