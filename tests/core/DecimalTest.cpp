@@ -1,20 +1,16 @@
 // Exact decimal semantics: parsing, stored form, value comparison, rounding and "0.###".
 #include "core/Decimal.h"
 
+#include "support/RecordHelpers.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
 using tuk::Decimal;
 
-namespace {
+using tuk::testing::dec;
 
-Decimal d(const char *text)
-{
-    return Decimal::mustParse(QString::fromLatin1(text));
-}
-
-} // namespace
+namespace { } // namespace
 
 TEST(Decimal, ParsesAndKeepsItsStoredForm)
 {
@@ -46,21 +42,21 @@ TEST(Decimal, RejectsWhatIsNotANumber)
 
 TEST(Decimal, ComparesByValueIgnoringScale)
 {
-    EXPECT_EQ(d("23"), d("23.0"));
-    EXPECT_EQ(d("-0.10"), d("-0.1"));
-    EXPECT_FALSE(d("23").identical(d("23.0")));
-    EXPECT_LT(d("-1000"), d("-0.1"));
-    EXPECT_LT(d("51"), d("51.0001"));
-    EXPECT_GT(d("-0.05"), d("-0.1"));
-    EXPECT_EQ(d("0"), d("-0.00"));
+    EXPECT_EQ(dec("23"), dec("23.0"));
+    EXPECT_EQ(dec("-0.10"), dec("-0.1"));
+    EXPECT_FALSE(dec("23").identical(dec("23.0")));
+    EXPECT_LT(dec("-1000"), dec("-0.1"));
+    EXPECT_LT(dec("51"), dec("51.0001"));
+    EXPECT_GT(dec("-0.05"), dec("-0.1"));
+    EXPECT_EQ(dec("0"), dec("-0.00"));
 }
 
 TEST(Decimal, ArithmeticKeepsScale)
 {
-    EXPECT_EQ(d("2.5").multipliedBy(2).toString(), QStringLiteral("5.0"));
-    EXPECT_EQ((-d("8.00")).toString(), QStringLiteral("-8.00"));
-    EXPECT_EQ((d("1.5") + d("0.25")).toString(), QStringLiteral("1.75"));
-    EXPECT_EQ((d("1") - d("0.25")).toString(), QStringLiteral("0.75"));
+    EXPECT_EQ(dec("2.5").multipliedBy(2).toString(), QStringLiteral("5.0"));
+    EXPECT_EQ((-dec("8.00")).toString(), QStringLiteral("-8.00"));
+    EXPECT_EQ((dec("1.5") + dec("0.25")).toString(), QStringLiteral("1.75"));
+    EXPECT_EQ((dec("1") - dec("0.25")).toString(), QStringLiteral("0.75"));
 }
 
 TEST(Decimal, RoundsHalfAwayOrHalfToEven)
@@ -83,7 +79,7 @@ TEST(Decimal, RoundsHalfAwayOrHalfToEven)
         {"1.25", 5, R::HalfToEven, "1.25"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(d(c.value).rounded(c.decimals, c.mode).toString(),
+        EXPECT_EQ(dec(c.value).rounded(c.decimals, c.mode).toString(),
                   QString::fromLatin1(c.expected))
             << c.value << " to " << c.decimals;
     }
@@ -100,12 +96,12 @@ TEST(Decimal, CompactFormHasAtMostThreeDecimals)
         {"0.0005", "0.001"}, {"10.50", "10.5"},  {"-0.0004", "0"},   {"1.9995", "2"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(d(c.value).toCompactString(), QString::fromLatin1(c.expected)) << c.value;
+        EXPECT_EQ(dec(c.value).toCompactString(), QString::fromLatin1(c.expected)) << c.value;
 }
 
 TEST(Decimal, ConvertsToAndFromDouble)
 {
-    EXPECT_DOUBLE_EQ(d("29.97").toDouble(), 29.97);
+    EXPECT_DOUBLE_EQ(dec("29.97").toDouble(), 29.97);
     EXPECT_EQ(Decimal::fromDouble(1240.0)->toString(), QStringLiteral("1240"));
     EXPECT_EQ(Decimal::fromDouble(0.1)->toString(), QStringLiteral("0.1"));
     EXPECT_FALSE(Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()).has_value());

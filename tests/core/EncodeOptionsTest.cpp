@@ -1,27 +1,17 @@
 // Export options: presets, recognition, derived values and the quality/frame-rate setters.
 #include "core/EncodeOptions.h"
 
+#include "support/RecordHelpers.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
 using namespace tuk;
 
-namespace {
+using tuk::testing::dec;
+using tuk::testing::presetOptions;
 
-Decimal d(const char16_t *text)
-{
-    return Decimal::mustParse(QStringView(text));
-}
-
-EncodeOptions withPreset(Preset preset)
-{
-    EncodeOptions o;
-    o.ApplyPreset(preset);
-    return o;
-}
-
-} // namespace
+namespace { } // namespace
 
 TEST(EncodeOptions, NewRecordIsTenMbpsH264AndMatchesNoPreset)
 {
@@ -37,7 +27,7 @@ TEST(EncodeOptions, NewRecordIsTenMbpsH264AndMatchesNoPreset)
 TEST(EncodeOptions, EveryPresetRecognisesItself)
 {
     for (Preset p : AllPresets) {
-        EncodeOptions o = withPreset(p);
+        EncodeOptions o = presetOptions(p);
         o.Video = false;
         o.OutputTemplate = QStringLiteral("{Source}/x.{f}");
         o.ReplaceSource = o.CheckFrames = o.HdrToSdr = true;
@@ -49,7 +39,7 @@ TEST(EncodeOptions, ApplyPresetKeepsWhatItDoesNotOwn)
 {
     EncodeOptions o;
     o.Video = false;
-    o.SetQuality(d(u"-8"), true);
+    o.SetQuality(dec("-8"), true);
     o.OutputTemplate = QStringLiteral("{custom1}/{name}.{f}");
     o.LoadLut2 = true;
     o.CustomAudioCodec = AudioCodec::Mp3;
@@ -77,24 +67,24 @@ TEST(EncodeOptions, ApplyPresetKeepsWhatItDoesNotOwn)
 
 TEST(EncodeOptions, RecognitionComparesArchiveHighOnlyAsAFlag)
 {
-    EncodeOptions o = withPreset(Preset::ShareLarge);
+    EncodeOptions o = presetOptions(Preset::ShareLarge);
     o.Preset = Preset::ShareSmall;
     EXPECT_EQ(o.RecognizedPreset(), Preset::ShareLarge);
 
-    EncodeOptions high = withPreset(Preset::ArchiveHigh);
+    EncodeOptions high = presetOptions(Preset::ArchiveHigh);
     high.Preset = Preset::ArchiveStandard;
     EXPECT_FALSE(high.RecognizedPreset().has_value());
 
-    EncodeOptions decimalScale = withPreset(Preset::ShareSmall);
-    decimalScale.Quality = d(u"27.00");
-    decimalScale.CustomAudioBitrate = d(u"128.0");
+    EncodeOptions decimalScale = presetOptions(Preset::ShareSmall);
+    decimalScale.Quality = dec("27.00");
+    decimalScale.CustomAudioBitrate = dec("128.0");
     EXPECT_EQ(decimalScale.RecognizedPreset(), Preset::ShareSmall);
 
-    EncodeOptions otherOff = withPreset(Preset::ArchiveStandard);
+    EncodeOptions otherOff = presetOptions(Preset::ArchiveStandard);
     otherOff.Other = false;
     EXPECT_FALSE(otherOff.RecognizedPreset().has_value());
 
-    EncodeOptions lutStrength = withPreset(Preset::ArchiveStandard);
+    EncodeOptions lutStrength = presetOptions(Preset::ArchiveStandard);
     lutStrength.Lut1Strength = 50; // ignored while the table is off
     EXPECT_EQ(lutStrength.RecognizedPreset(), Preset::ArchiveStandard);
     lutStrength.LoadLut1 = true;
@@ -104,23 +94,23 @@ TEST(EncodeOptions, RecognitionComparesArchiveHighOnlyAsAFlag)
 TEST(EncodeOptions, QualityModeRemembersBothValues)
 {
     EncodeOptions o;
-    o.SetQuality(d(u"-8"), false);
+    o.SetQuality(dec("-8"), false);
     o.SetQualityMode(true);
     EXPECT_EQ(o.LastBitrate, 8);
     EXPECT_EQ(o.Quality, o.LastCrf);
     EXPECT_EQ(o.Quality, 25);
-    o.SetQuality(d(u"20.5"), true);
+    o.SetQuality(dec("20.5"), true);
     EXPECT_TRUE(o.CustomQuality());
     o.SetQualityMode(false);
     EXPECT_EQ(o.Quality, -8);
-    EXPECT_EQ(o.LastCrf, d(u"20.5"));
+    EXPECT_EQ(o.LastCrf, dec("20.5"));
     EXPECT_FALSE(o.CustomQuality());
 }
 
 TEST(EncodeOptions, FrameRateAndEncodingSetters)
 {
     EncodeOptions o;
-    o.SetFrameRate(d(u"29.97"), true);
+    o.SetFrameRate(dec("29.97"), true);
     EXPECT_EQ(o.LastCustomFrameRate.toString(), QStringLiteral("29.97"));
     o.SetFrameRate(0, true);
     EXPECT_EQ(o.LastCustomFrameRate.toString(), QStringLiteral("29.97"));
@@ -177,7 +167,7 @@ TEST(EncodeOptions, EqualityComparesDecimalsByValue)
 {
     EncodeOptions a;
     EncodeOptions b;
-    b.Quality = d(u"-10.00");
+    b.Quality = dec("-10.00");
     EXPECT_EQ(a, b);
     b.CheckFrames = true;
     EXPECT_NE(a, b);

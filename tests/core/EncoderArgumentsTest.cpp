@@ -2,6 +2,7 @@
 #include "core/EncoderArguments.h"
 
 #include "platform/TukError.h"
+#include "support/RecordHelpers.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 
 using namespace tuk;
 using namespace tuk::EncoderService;
+
+using tuk::testing::dec;
+using tuk::testing::presetOptions;
 
 namespace {
 
@@ -33,18 +37,6 @@ MediaInfo hd()
     info.Matrix = QStringLiteral("bt709");
     info.Range = QStringLiteral("tv");
     return info;
-}
-
-EncodeOptions preset(Preset p)
-{
-    EncodeOptions o;
-    o.ApplyPreset(p);
-    return o;
-}
-
-Decimal d(const char *text)
-{
-    return Decimal::mustParse(QString::fromLatin1(text));
 }
 
 struct Case
@@ -71,7 +63,7 @@ TEST(BuildArguments, ExactLists)
          "-metadata:s:v:0 rotate=0 -c:a copy -movflags +faststart -t 12.5 "
          "-max_muxing_queue_size 2048 -progress pipe:1 -nostats D:\\out\\.tuk-0123.mp4"},
         {"archive high in software",
-         [](MediaInfo &, EncodeOptions &o) { o = preset(Preset::ArchiveHigh); }, "libx265",
+         [](MediaInfo &, EncodeOptions &o) { o = presetOptions(Preset::ArchiveHigh); }, "libx265",
          "D:\\out\\.tuk-0123.mkv", std::nullopt,
          "-hide_banner -nostdin -y -i D:\\clips\\a.mov -map 0:v:0 -map 0:a -map_metadata 0 "
          "-map_chapters 0 -sn -dn -vf scale=1920:1080:flags=lanczos,setsar=1,format=yuv422p10le "
@@ -85,7 +77,7 @@ TEST(BuildArguments, ExactLists)
              s.Path = QStringLiteral("D:\\m\\song.flac");
              s.AudioCount = 1;
              s.Duration = 3;
-             o = preset(Preset::ShareLarge);
+             o = presetOptions(Preset::ShareLarge);
          },
          "h264_qsv", "D:\\out\\.tuk-1.mp4", std::nullopt,
          "-hide_banner -nostdin -y -i D:\\m\\song.flac -f lavfi -i "
@@ -99,7 +91,7 @@ TEST(BuildArguments, ExactLists)
              s = MediaInfo {};
              s.Path = QStringLiteral("D:\\m\\empty.mkv");
              s.Duration = 3;
-             o = preset(Preset::ShareSmall);
+             o = presetOptions(Preset::ShareSmall);
              o.AudioMode = AudioMode::Mp3128;
          },
          "libx264", "D:\\out\\.tuk-1.mp4", std::nullopt,
@@ -130,8 +122,8 @@ TEST(BuildArguments, ExactLists)
              s.Transfer = QStringLiteral("unspecified");
              s.Range = QString();
              o.AudioMode = AudioMode::Mp3128;
-             o.SetQuality(d("-2.5"), true);
-             o.SetFrameRate(d("29.97"), true);
+             o.SetQuality(dec("-2.5"), true);
+             o.SetFrameRate(dec("29.97"), true);
          },
          "hevc_amf", "D:\\out\\t.MOV", TrialRange {12.5, 42.5},
          "-hide_banner -nostdin -y -ss 12.5 -i D:\\clips\\a.mov -map 0:v:0 -filter_complex "
@@ -146,7 +138,7 @@ TEST(BuildArguments, ExactLists)
              s.AudioCount = 2;
              o.Video = false;
              o.AudioMode = AudioMode::Custom;
-             o.CustomAudioBitrate = d("96.50");
+             o.CustomAudioBitrate = dec("96.50");
          },
          "libx264", "D:\\out\\a.m4a", std::nullopt,
          "-hide_banner -nostdin -y -i D:\\clips\\a.mov -vn -map 0:a -map_metadata 0 "
@@ -160,7 +152,7 @@ TEST(BuildArguments, ExactLists)
              s.Duration = 1.0 / 3.0;
              o.Audio = false;
              o.HdrToSdr = true;
-             o.SetQuality(d("23.50"), true);
+             o.SetQuality(dec("23.50"), true);
          },
          "libx264", "/out/v.mkv", std::nullopt,
          "-hide_banner -nostdin -y -i D:\\clips\\a.mov -map 0:v:0 -an -map_metadata 0 "
@@ -175,7 +167,7 @@ TEST(BuildArguments, ExactLists)
     };
     for (const Case &c : cases) {
         MediaInfo source = hd();
-        EncodeOptions o = preset(Preset::ArchiveStandard);
+        EncodeOptions o = presetOptions(Preset::ArchiveStandard);
         c.change(source, o);
         EXPECT_EQ(BuildArguments(source, o, QLatin1String(c.encoder), QString::fromUtf8(c.output),
                                  std::nullopt, c.trial),
@@ -214,8 +206,8 @@ TEST(BuildArguments, EncoderPart)
         {"23", Preset::ArchiveStandard, "mpeg4", "-c:v mpeg4"},
     };
     for (const auto &c : cases) {
-        EncodeOptions o = preset(c.preset);
-        o.Quality = d(c.quality);
+        EncodeOptions o = presetOptions(c.preset);
+        o.Quality = dec(c.quality);
         EXPECT_EQ(VideoArguments(o, QLatin1String(c.encoder)), args(c.expected)) << c.encoder;
     }
 }
@@ -233,7 +225,7 @@ TEST(BuildArguments, ValidationRunsFirst)
               }
               return QString();
           };
-    EncodeOptions o = preset(Preset::ArchiveStandard);
+    EncodeOptions o = presetOptions(Preset::ArchiveStandard);
     o.Quality = 52;
     EXPECT_EQ(message(hd(), o, std::nullopt),
               QStringLiteral("码率范围0.1～1000 Mbps；CRF范围0～51，最多三位小数。"));

@@ -2,11 +2,14 @@
 #include "core/EncoderValidation.h"
 
 #include "platform/TukError.h"
+#include "support/RecordHelpers.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
 using namespace tuk;
+
+using tuk::testing::dec;
 
 namespace {
 
@@ -43,11 +46,6 @@ QString messageOf(const MediaInfo &info, const EncodeOptions &options)
     return {};
 }
 
-Decimal d(const char *text)
-{
-    return Decimal::mustParse(QString::fromLatin1(text));
-}
-
 } // namespace
 
 TEST(Validate, QualityBoundaries)
@@ -62,7 +60,7 @@ TEST(Validate, QualityBoundaries)
     };
     for (const auto &c : cases) {
         EncodeOptions o;
-        o.Quality = d(c.quality);
+        o.Quality = dec(c.quality);
         EXPECT_EQ(messageOf(source(), o), c.valid ? QString() : QualityMessage) << c.quality;
     }
 }
@@ -79,7 +77,7 @@ TEST(Validate, FrameRateBoundaries)
     };
     for (const auto &c : cases) {
         EncodeOptions o;
-        o.FrameRate = d(c.fps);
+        o.FrameRate = dec(c.fps);
         EXPECT_EQ(messageOf(source(), o), c.valid ? QString() : FpsMessage) << c.fps;
     }
 }

@@ -2,6 +2,7 @@
 #include "core/VideoFilters.h"
 
 #include "platform/TukError.h"
+#include "support/RecordHelpers.h"
 #include "support/TestPrinters.h"
 
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace tuk;
+
+using tuk::testing::presetOptions;
 
 namespace {
 
@@ -33,13 +36,6 @@ MediaInfo hdr()
     info.Matrix = QStringLiteral("bt2020nc");
     info.Range = QStringLiteral("tv");
     return info;
-}
-
-EncodeOptions preset(Preset p)
-{
-    EncodeOptions o;
-    o.ApplyPreset(p);
-    return o;
 }
 
 QString build(const MediaInfo &source, const EncodeOptions &o,
@@ -84,14 +80,14 @@ TEST(VideoFilters, OrientationAndScaling)
          "scale=1440:810:flags=lanczos,setsar=1,format=yuv420p"},
     };
     for (const auto &c : cases) {
-        EncodeOptions o = preset(c.preset);
+        EncodeOptions o = presetOptions(c.preset);
         o.HeightMode = c.heightMode;
         o.Size = c.size;
         o.NoUpscale = c.noUpscale;
         o.Transform = c.transform;
         EXPECT_EQ(build(video(c.width, c.height), o), QLatin1String(c.expected));
     }
-    EncodeOptions o = preset(Preset::ArchiveStandard);
+    EncodeOptions o = presetOptions(Preset::ArchiveStandard);
     o.Transform = VideoTransform::Clockwise90;
     o.Other = false;
     EXPECT_EQ(build(video(1920, 1080), o),
@@ -110,7 +106,7 @@ TEST(VideoFilters, OrientationAndScaling)
 
 TEST(VideoFilters, ToneMappingBeforeTables)
 {
-    EncodeOptions o = preset(Preset::ShareLarge);
+    EncodeOptions o = presetOptions(Preset::ShareLarge);
     o.HdrToSdr = true;
     EXPECT_EQ(
         build(hdr(), o),
@@ -149,7 +145,7 @@ TEST(VideoFilters, LookUpTablesWithStrength)
     EXPECT_TRUE(escaped2.endsWith(QStringLiteral("/two\\, \\[b\\]\\;c.cube")))
         << escaped2.toStdString();
 
-    EncodeOptions o = preset(Preset::ArchiveStandard);
+    EncodeOptions o = presetOptions(Preset::ArchiveStandard);
     o.LoadLut1 = true;
     o.LoadLut2 = true;
     o.Lut2Strength = 50;

@@ -5,16 +5,14 @@
 #include "platform/TukError.h"
 #include "storage/UserPresetOptions.h"
 #include "storage/UserPresetStore.h"
+#include "support/RecordHelpers.h"
 
 using namespace tuk;
 using namespace tuk::test;
 
-namespace {
+using tuk::testing::dec;
 
-Decimal dec(const char *text)
-{
-    return Decimal::mustParse(QString::fromLatin1(text));
-}
+namespace {
 
 UserPresetFile named(const QString &name)
 {
