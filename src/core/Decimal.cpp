@@ -54,6 +54,13 @@ Decimal Decimal::fromInt64(std::int64_t value)
     return Decimal(Int(value), 0);
 }
 
+Decimal Decimal::fromUnscaled(Int unscaled, int scale)
+{
+    if (magnitude(unscaled) > maxMagnitude() || scale < 0 || scale > MaxScale)
+        throw TukError(TukError::Kind::Overflow, QStringLiteral("数值超出范围。"));
+    return Decimal(unscaled, scale);
+}
+
 std::optional<Decimal> Decimal::parse(QStringView text)
 {
     qsizetype i = 0;

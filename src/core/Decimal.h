@@ -31,6 +31,9 @@ public:
     static std::optional<Decimal> fromDouble(double value);
 
     int scale() const { return m_scale; }
+    // A value from its digits and scale: fromUnscaled(1234, 2) is 12.34. Fails with an overflow
+    // error beyond 29 digits or a scale above MaxScale.
+    __extension__ static Decimal fromUnscaled(__int128 unscaled, int scale);
     // The value times 10^scale(), for exact arithmetic elsewhere.
     __extension__ __int128 unscaledValue() const { return m_unscaled; }
     bool isNegative() const { return m_unscaled < 0; }

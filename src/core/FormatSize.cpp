@@ -25,16 +25,10 @@ Int pow10(int n)
     return v;
 }
 
+// Decimal digits of a non-negative integer that fits the decimal type.
 QString digits(Int v)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    QString text;
-    while (v > 0) {
-        text.prepend(QChar(u'0' + int(v % 10)));
-        v /= 10;
-    }
-    return text;
+    return Decimal::fromUnscaled(v, 0).toString();
 }
 
 } // namespace
