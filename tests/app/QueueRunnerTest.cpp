@@ -2,12 +2,7 @@
 // tiny generated clips: eligibility, failures, the summary, adding during a run, pause, stop
 // and trial runs.
 #include "app/QueueRunner.h"
-#include "FakePrompts.h"
-#include "app/FileAdder.h"
-#include "app/ReplacementArming.h"
-#include "app/TaskActions.h"
-#include "app/TaskEditor.h"
-#include "app/Workspace.h"
+#include "AppParts.h"
 
 #include "support/MediaFixtures.h"
 #include "support/TestPrinters.h"
@@ -55,7 +50,7 @@ void Sync(QCoro::Task<> task)
         std::rethrow_exception(error);
 }
 
-class QueueRun : public ::testing::Test
+class QueueRun : public ::testing::Test, protected tuk::test::AppParts
 {
 protected:
     static void SetUpTestSuite()
@@ -108,12 +103,6 @@ protected:
     static inline QString clip;
 
     QTemporaryDir dir;
-    FakePrompts prompts;
-    Workspace workspace {prompts};
-    TaskEditor editor {workspace};
-    ReplacementArming arming {workspace};
-    FileAdder adder {workspace};
-    TaskActions actions {workspace};
     QueueRunner runner {workspace, arming};
     JobList started;
 };

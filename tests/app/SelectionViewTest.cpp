@@ -1,5 +1,6 @@
 // What a multi-selection shows: unions of choices, indeterminate checks, "多个" fields.
 #include "app/SelectionView.h"
+#include "AppParts.h"
 
 #include "support/TestPrinters.h"
 
@@ -12,14 +13,7 @@ namespace {
 JobPtr Task(const std::function<void(EncodeOptions &)> &setup = {}, bool hasVideo = true,
             int audioCount = 1)
 {
-    auto job = std::make_shared<MediaJob>(QStringLiteral("/media/a.mp4"));
-    MediaInfo info;
-    info.HasVideo = hasVideo;
-    info.AudioCount = audioCount;
-    info.Width = 160;
-    info.Height = 96;
-    info.Duration = 2;
-    job->Info = info;
+    JobPtr job = tuk::test::ProbedJob(QStringLiteral("/media/a.mp4"), hasVideo, audioCount);
     if (setup)
         setup(job->Options);
     return job;

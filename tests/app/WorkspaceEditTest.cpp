@@ -1,10 +1,5 @@
 // The edit path of a multi-selection, replacement arming and the task actions, without widgets.
-#include "FakePrompts.h"
-#include "app/FileAdder.h"
-#include "app/ReplacementArming.h"
-#include "app/TaskActions.h"
-#include "app/TaskEditor.h"
-#include "app/Workspace.h"
+#include "AppParts.h"
 
 #include "support/TestPrinters.h"
 
@@ -14,41 +9,20 @@
 
 using namespace tuk;
 using tuk::test::FakePrompts;
+using tuk::test::ProbedJob;
 
 namespace {
 
-JobPtr Probed(const QString &path, bool hasVideo = true, int audioCount = 1)
-{
-    auto job = std::make_shared<MediaJob>(path);
-    MediaInfo info;
-    info.Path = path;
-    info.HasVideo = hasVideo;
-    info.AudioCount = audioCount;
-    info.Width = 160;
-    info.Height = 96;
-    info.Duration = 2;
-    job->Info = info;
-    job->Status = QStringLiteral("待处理");
-    return job;
-}
-
-class WorkspaceEdit : public ::testing::Test
+class WorkspaceEdit : public ::testing::Test, protected tuk::test::AppParts
 {
 protected:
     JobPtr Add(const QString &name, bool hasVideo = true, int audioCount = 1)
     {
-        JobPtr job = Probed(QStringLiteral("/media/") + name, hasVideo, audioCount);
+        JobPtr job = ProbedJob(QStringLiteral("/media/") + name, hasVideo, audioCount);
         workspace.Tasks().Append(job);
         return job;
     }
     void Sync(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
-
-    FakePrompts prompts;
-    Workspace workspace {prompts};
-    TaskEditor editor {workspace};
-    ReplacementArming arming {workspace};
-    FileAdder adder {workspace};
-    TaskActions actions {workspace};
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/EncodeStatistics.h"
 #include "core/MediaProbe.h"
 #include "platform/TukError.h"
+#include "support/ErrorText.h"
 #include "support/MediaFixtures.h"
 #include "support/TestPrinters.h"
 
@@ -25,6 +26,8 @@
 #include <stop_token>
 
 using namespace tuk;
+
+using tuk::testing::errorOf;
 
 namespace {
 
@@ -172,16 +175,6 @@ protected:
                     onProgress(p);
             },
             [this](const QString &path) { logPaths << path; }, context, std::nullopt, refresh);
-    }
-
-    QString errorOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const TukError &error) {
-            return error.message();
-        }
-        return QStringLiteral("(no error)");
     }
 
     QStringList files() const

@@ -4,6 +4,7 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/TukError.h"
+#include "support/ErrorText.h"
 #include "support/TestPrinters.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@
 
 using namespace tuk;
 
+using tuk::testing::errorOf;
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -33,16 +36,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const TukError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 class SourceReplacementTest : public ::testing::Test
