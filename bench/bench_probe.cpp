@@ -1,5 +1,6 @@
 // Probe cost: MediaProbe (runner, reader threads, time-out, JSON reading) against a bare
 // ffprobe process on the same file, run alternately; prints the medians and their ratio.
+#include "BareSpawn.h"
 #include "core/MediaProbe.h"
 #include "core/ProcessRunner.h"
 
@@ -10,10 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -22,31 +19,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Starts ffprobe with posix_spawn, reads its standard output to the end and reaps it: the
-// least a caller can do to get the same answer.
+// A bare ffprobe with the same arguments, in milliseconds.
 double bareProbe(const QByteArray &ffprobe, const QByteArray &file)
 {
-    const auto start = Clock::now();
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    const char *argv[]
-        = {ffprobe.constData(), "-v",   "error", "-show_streams", "-show_format", "-of", "json",
-           file.constData(),    nullptr};
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, ffprobe.constData(), &actions, nullptr,
-                               const_cast<char **>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char buffer[65536];
-    while (read(fds[0], buffer, sizeof buffer) > 0) { }
-    close(fds[0]);
-    if (rc == 0)
-        waitpid(pid, nullptr, 0);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return 1000.0
+        * tuk::bench::bareSpawnSeconds(
+               {ffprobe, "-v", "error", "-show_streams", "-show_format", "-of", "json", file}, 1);
 }
 
 double median(std::vector<double> values)

@@ -1,6 +1,7 @@
 // Runner throughput: a child writes 100 MB of lines to standard error; prints MB/s through
 // ProcessRunner::RunAsync (listener called per line, text collected up to its cap), the same
 // for a bare read of the pipe, and how much the process's peak memory grew.
+#include "BareSpawn.h"
 #include "core/ProcessRunner.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,27 +34,10 @@ long peakKb()
     return -1;
 }
 
+// The tool's standard error drained by a bare pipe reader, in seconds.
 double bareRead(const QByteArray &tool)
 {
-    const auto start = Clock::now();
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    const char *argv[] = {tool.constData(), nullptr};
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, tool.constData(), &actions, nullptr, const_cast<char **>(argv),
-                               environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    static char buffer[65536];
-    while (read(fds[0], buffer, sizeof buffer) > 0) { }
-    close(fds[0]);
-    if (rc == 0)
-        waitpid(pid, nullptr, 0);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return tuk::bench::bareSpawnSeconds({tool}, 2);
 }
 
 double median(std::vector<double> values)
