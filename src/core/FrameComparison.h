@@ -37,7 +37,6 @@ public:
 
     int Count() const { return m_count; }
     double Minimum() const { return m_minimum; }
-    bool Valid() const { return m_valid; }
 
     // The verdict for a check whose tool ended with `exitCode` and should have given `expected`
     // samples.

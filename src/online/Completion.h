@@ -26,12 +26,6 @@ public:
     bool Complete(T value) const { return Finish(std::move(value)); }
     // Ends the wait with OperationCanceled instead of a result.
     bool Cancel() const { return Finish(std::nullopt); }
-    bool IsCompleted() const
-    {
-        std::lock_guard lock(m_state->mutex);
-        return m_state->done;
-    }
-
     class Awaiter
     {
     public:
