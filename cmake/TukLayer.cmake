@@ -18,10 +18,16 @@ function(tuk_add_layer name dir)
 endfunction()
 
 # One test executable per layer: every *.cpp under tests/<dir> plus the shared test support.
+# Widget suites get an entry point with a QApplication, the others a QCoreApplication.
 function(tuk_add_test_suite name dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
     if(NOT sources)
         return()
+    endif()
+    if(dir STREQUAL "ui")
+        list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/ui_support/UiTestMain.cpp")
+    else()
+        list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp")
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE tuk_test_support ${ARGN})

@@ -1,0 +1,54 @@
+// Applying the look once for the whole application.
+#include "ui/AppStyle.h"
+
+#include "ui/Blocks.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QPalette>
+#include <QStyleFactory>
+
+// The resources live in a static library, so they are registered by hand before first use.
+static void InitUiResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace tuk::ui {
+
+void ApplyAppStyle(QApplication &app)
+{
+    InitUiResources();
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Segoe UI"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+    font.setPixelSize(14);
+    app.setFont(font);
+
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+    palette.setColor(QPalette::WindowText, colors::AppText);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, QColor(0xFA, 0xFA, 0xFA));
+    palette.setColor(QPalette::Text, colors::AppText);
+    palette.setColor(QPalette::Button, Qt::white);
+    palette.setColor(QPalette::ButtonText, colors::AppText);
+    palette.setColor(QPalette::Highlight, colors::AppSelected);
+    palette.setColor(QPalette::HighlightedText, colors::AppText);
+    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipText, colors::AppText);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x8A, 0x8A));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9D, 0x9D, 0x9D));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9D, 0x9D, 0x9D));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x9D, 0x9D, 0x9D));
+    app.setPalette(palette);
+
+    QFile sheet(QStringLiteral(":/ui/Styles/tukpress.qss"));
+    if (sheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+} // namespace tuk::ui
