@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRectF>
 #include <QSvgRenderer>
 
@@ -82,13 +83,23 @@ void PaintGlyph(QPainter &painter, const QRectF &target, const QString &key, con
 QPixmap GlyphPixmap(const QString &key, int size, const QColor &color, qreal devicePixelRatio)
 {
     const int side = qMax(1, qRound(size * devicePixelRatio));
-    QPixmap pixmap(side, side);
+    const QString cacheKey = QStringLiteral("tuk-glyph-%1-%2-%3")
+                                 .arg(key)
+                                 .arg(side)
+                                 .arg(color.rgba(), 8, 16, QLatin1Char('0'));
+    QPixmap pixmap;
+    if (QPixmapCache::find(cacheKey, &pixmap)) {
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+        return pixmap;
+    }
+    pixmap = QPixmap(side, side);
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         PaintGlyph(painter, QRectF(0, 0, side, side), key, color);
     }
+    QPixmapCache::insert(cacheKey, pixmap);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }

@@ -1,0 +1,120 @@
+// Task list keys (Esc, Ctrl+A, Delete) and right-click selection.
+#include "ui/TaskListView.h"
+
+#include "ui/TaskRowDelegate.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace tuk::ui {
+
+TaskListView::TaskListView(QWidget *parent)
+    : QListView(parent)
+    , m_delegate(new TaskRowDelegate(this))
+{
+    setObjectName(QStringLiteral("task-list"));
+    setProperty("class", QStringLiteral("task-list"));
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(0, 4, 0, 4);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QPalette white = palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+}
+
+JobList TaskListView::SelectedTasks() const
+{
+    QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    JobList tasks;
+    tasks.reserve(rows.size());
+    for (const QModelIndex &index : std::as_const(rows))
+        tasks.append(index.data(TaskListModel::JobRole).value<JobPtr>());
+    return tasks;
+}
+
+JobPtr TaskListView::CurrentTask() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.data(TaskListModel::JobRole).value<JobPtr>() : nullptr;
+}
+
+void TaskListView::SelectTasks(const JobList &tasks)
+{
+    auto *tasksModel = qobject_cast<TaskListModel *>(model());
+    if (!tasksModel)
+        return;
+    QItemSelection selection;
+    QModelIndex first;
+    for (const JobPtr &job : tasks) {
+        const int row = tasksModel->RowOf(job.get());
+        if (row < 0)
+            continue;
+        const QModelIndex index = tasksModel->index(row);
+        if (!first.isValid())
+            first = index;
+        selection.select(index, index);
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (first.isValid()) {
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        scrollTo(first);
+    }
+}
+
+void TaskListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool esc = event->key() == Qt::Key_Escape;
+    const bool all = event->matches(QKeySequence::SelectAll);
+    const bool del = event->key() == Qt::Key_Delete;
+    if (!esc && !all && !del) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (Adding())
+        return;
+    if (esc)
+        clearSelection();
+    else if (all)
+        selectAll();
+    else
+        emit DeleteRequested();
+}
+
+void TaskListView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (Adding())
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && !selectionModel()->isSelected(index)) {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    }
+    emit ContextMenuRequested(index.isValid(), event->globalPosition().toPoint());
+}
+
+void TaskListView::leaveEvent(QEvent *event)
+{
+    m_delegate->ClearHover();
+    viewport()->update();
+    QListView::leaveEvent(event);
+}
+
+} // namespace tuk::ui

@@ -1,0 +1,49 @@
+// The task list: a multi-selection list over the task model, painted by the row delegate,
+// with the list's keys and the right-click selection rules.
+#pragma once
+
+#include "app/TaskListModel.h"
+
+#include <QListView>
+
+#include <functional>
+
+namespace tuk::ui {
+
+class TaskRowDelegate;
+
+class TaskListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit TaskListView(QWidget *parent = nullptr);
+
+    // While it answers true, keys and right-clicks do nothing.
+    void SetBusyCheck(std::function<bool()> adding) { m_adding = std::move(adding); }
+    TaskRowDelegate *Delegate() const { return m_delegate; }
+
+    // The selected tasks in list order.
+    JobList SelectedTasks() const;
+    JobPtr CurrentTask() const;
+    // Selects exactly these tasks, makes the first current and scrolls it into view.
+    void SelectTasks(const JobList &tasks);
+
+signals:
+    void DeleteRequested();
+    // A right-click: on a task (its row is selected by now) or on the blank area.
+    void ContextMenuRequested(bool onTask, const QPoint &globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool Adding() const { return m_adding && m_adding(); }
+
+    TaskRowDelegate *m_delegate;
+    std::function<bool()> m_adding;
+};
+
+} // namespace tuk::ui
