@@ -1,11 +1,7 @@
 // App-layer figures: adding 1,000 copies of one tiny file (the cost beyond the bare ffprobe runs,
 // per file), and a model of 10,000 tasks (memory per task, select-all with the edit state).
-#include "app/FileAdder.h"
-#include "app/Prompts.h"
+#include "app/AppSession.h"
 #include "app/SelectionView.h"
-#include "app/TaskActions.h"
-#include "app/TaskEditor.h"
-#include "app/Workspace.h"
 #include "core/ProcessRunner.h"
 
 #include <QCoreApplication>
@@ -74,12 +70,18 @@ int main(int argc, char **argv)
     // them (so the difference is the app's own work: parsing, the worker hop, the model),
     // alternating in rounds with the adding so a change in the machine's load falls on both.
     SilentPrompts prompts;
-    Workspace workspace(prompts);
-    TaskEditor editor(workspace);
-    FileAdder adder(workspace);
-    TaskActions actions(workspace);
+    AppSessionOptions options;
+    options.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
+    options.DefaultFolders = {dir.path(), dir.path()};
+    AppSession session(prompts, options);
+    Workspace &workspace = session.Workspace();
+    TaskEditor &editor = session.Editor();
+    FileAdder &adder = session.Adder();
+    TaskActions &actions = session.Actions();
     const QString ffprobe = Tool("ffprobe");
-    workspace.Settings.Ffprobe = ffprobe;
+    AppSettings settings = session.Settings();
+    settings.Ffprobe = ffprobe;
+    session.UseUnsavedSettings(settings);
     constexpr int round = 50;
     double bareMs = 0;
     double addMs = 0;
@@ -118,7 +120,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < tasks; ++i) {
         auto job = std::make_shared<MediaJob>(QStringLiteral("/media/folder/clip%1.mp4").arg(i));
         job->Info = info;
-        job->Status = QStringLiteral("待处理");
+        job->MarkPending();
         many.append(job);
     }
     timer.restart();

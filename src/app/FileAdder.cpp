@@ -19,8 +19,8 @@ FileAdder::FileAdder(Workspace &workspace, QObject *parent)
 
 EncodeOptions FileAdder::OptionsForNewFile(const MediaInfo &info) const
 {
-    if (m_workspace.LastEditedOptions) {
-        EncodeOptions options = *m_workspace.LastEditedOptions;
+    if (m_workspace.LastEditedOptions()) {
+        EncodeOptions options = *m_workspace.LastEditedOptions();
         if (info.AudioCount <= 0 && options.Audio && options.AudioMode == AudioMode::Copy)
             options.Audio = false;
         return options;
@@ -28,7 +28,7 @@ EncodeOptions FileAdder::OptionsForNewFile(const MediaInfo &info) const
     EncodeOptions options;
     options.Video = info.HasVideo;
     options.Audio = info.AudioCount > 0;
-    options.SetQualityMode(m_workspace.Settings.PreferCrf);
+    options.SetQualityMode(m_workspace.Settings().PreferCrf);
     return options;
 }
 
@@ -56,7 +56,7 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
     } finally {workspace};
 
     const QString ffprobe
-        = ProcessRunner::FindTool(m_workspace.Settings.Ffprobe, QStringLiteral("ffprobe"));
+        = ProcessRunner::FindTool(m_workspace.Settings().Ffprobe, QStringLiteral("ffprobe"));
     // An index loop: range-for over coroutine state across co_await trips GCC 12.
     for (qsizetype index = 0; index < paths.size(); ++index) {
         const QFileInfo file(paths.at(index));
@@ -98,11 +98,12 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
         if (outcome.Info) {
             job->Info = std::move(outcome.Info);
             job->Options = OptionsForNewFile(*job->Info);
-            job->Status = job->Skipped ? QStringLiteral("不处理") : QStringLiteral("待处理");
+            if (job->Skipped)
+                job->MarkSkipped();
+            else
+                job->MarkPending();
         } else {
-            job->Error = outcome.Error;
-            job->Status = QStringLiteral("探测失败");
-            job->StatusKind = QStringLiteral("error");
+            job->MarkProbeFailed(outcome.Error);
         }
         job->Refresh();
     }

@@ -8,13 +8,11 @@
 #include "app/Workspace.h"
 #include "core/ClaimedOutputs.h"
 #include "core/EncodeRun.h"
-#include "core/FormatSize.h"
 #include "core/ProcessRunner.h"
 #include "core/RunControl.h"
 #include "platform/TukError.h"
 
 #include <QCoroTimer>
-#include <QLocale>
 #include <QPointer>
 
 #include <chrono>
@@ -62,8 +60,7 @@ struct QueueRunner::Run
     std::optional<TrialRange> trial;
     double taskStart = 0;
     // The task's state before a trial, put back when the trial ends.
-    QString savedStatus;
-    QString savedKind;
+    TaskStatus savedStatus;
     QString savedError;
 };
 
@@ -85,11 +82,6 @@ QStringList CurrentSources(const TaskListModel &tasks)
     return paths;
 }
 
-QString Percent(double fraction)
-{
-    return QLocale().toString(qRound(fraction * 100)) + Text(u"%");
-}
-
 } // namespace
 
 QueueRunner::QueueRunner(Workspace &workspace, ReplacementArming &arming)
@@ -105,9 +97,7 @@ QueueRunner::~QueueRunner()
 
 void QueueRunner::RestoreSaved(const Run &run, MediaJob &job)
 {
-    job.Status = run.savedStatus;
-    job.StatusKind = run.savedKind;
-    job.Error = run.savedError;
+    job.RestoreStatus(run.savedStatus, run.savedError);
 }
 
 bool QueueRunner::IsPaused() const
@@ -207,14 +197,9 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
 {
     if (m_running || m_workspace.IsAdding())
         co_return;
-    const AppSettings settings = m_workspace.Settings;
+    const AppSettings settings = m_workspace.Settings();
     const QString ffmpeg = ProcessRunner::FindTool(settings.Ffmpeg, Text(u"ffmpeg"));
     const QString ffprobe = ProcessRunner::FindTool(settings.Ffprobe, Text(u"ffprobe"));
-    const QString settingsDirectory
-        = m_workspace.Store ? m_workspace.Store->Directory() : m_workspace.SettingsDirectory;
-    // Logs and replacement journals never land in whatever the working folder happens to be.
-    if (settingsDirectory.isEmpty())
-        throw TukError::invalidOperation(Text(u"未设置设置目录，无法记录编码日志。"));
     if (!onlyTask && !m_workspace.AnyEligible())
         co_return;
 
@@ -226,11 +211,10 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
     run->environment.Ffprobe = ffprobe;
     run->environment.Luts = LutFilesFrom(settings);
     run->environment.Variables = PathVariablesFrom(settings);
-    if (m_workspace.Store) {
-        run->statistics = std::make_unique<StoreStatistics>(*m_workspace.Store);
-        run->environment.Statistics = run->statistics.get();
-    }
-    run->environment.SettingsDirectory = settingsDirectory;
+    // The encode holds the store through the run: it may finish after the window has gone.
+    run->statistics = std::make_unique<StoreStatistics>(m_workspace.SharedStore());
+    run->environment.Statistics = run->statistics.get();
+    run->environment.SettingsDirectory = m_workspace.Store().Directory();
     run->environment.Encoders = &run->encoders;
     m_run = run;
     m_running = true;
@@ -291,11 +275,9 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             m_workspace.SetProgress(0);
             m_workspace.SetQueueText(isTrial ? Text(u"正在准备试压…") : Text(u"正在准备当前文件…"));
             m_workspace.RefreshSelection();
-            run->savedStatus = job->Status;
-            run->savedKind = job->StatusKind;
+            run->savedStatus = job->CurrentStatus();
             run->savedError = job->Error;
-            job->Status = isTrial ? Text(u"准备试压") : Text(u"准备编码");
-            job->StatusKind = Text(u"normal");
+            job->MarkPreparing(isTrial);
             job->Refresh();
 
             std::exception_ptr canceled;
@@ -376,10 +358,8 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job
         QCoro::Task<EncodeResult> encoding = EncodeAsync(run, job);
         outcome = co_await encoding;
     } catch (const OperationCanceled &) {
-        if (self && !isTrial) {
-            job->Status = Text(u"已停止");
-            job->StatusKind = Text(u"normal");
-        }
+        if (self && !isTrial)
+            job->MarkStopped();
         throw;
     } catch (...) {
         failure = std::current_exception();
@@ -392,9 +372,7 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job
         if (isTrial) {
             co_await m_workspace.Dialogs().ShowMessageAsync(Text(u"试压失败"), message);
         } else {
-            job->Status = Text(u"× 编码失败");
-            job->StatusKind = Text(u"error");
-            job->Error = message;
+            job->MarkFailed(message);
         }
         co_return;
     }
@@ -408,36 +386,15 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job
         co_await m_workspace.Dialogs().ShowTrialResultAsync(result);
         co_return;
     }
-    const QString size = FormatSize::Units(result.Bytes, 0);
-    job->LastOutput = result.Output;
-    job->OutputInfo = result.Info;
-    job->OutputBytes = result.Bytes;
-    job->SourceReplaced = result.SourceReplaced;
     if (result.SourceReplaced)
         ++run->replaced;
     if (result.NeedsReview)
         ++run->needsReview;
-    job->Completed = true;
-    if (result.NeedsReview)
-        job->Status = Text(u"⚠ ") + size + Text(u" · 待检查");
-    else if (result.KeptLarger)
-        job->Status = Text(u"⚠ ") + size + Text(u" · 文件变大不替换");
-    else
-        job->Status = Text(u"√ ") + size + Text(u" (")
-            + FormatSize::Change(job->SourceBytes, result.Bytes) + u')';
-    if (result.NeedsReview || result.KeptLarger)
-        job->StatusKind = Text(u"up");
-    else if (result.Bytes < job->SourceBytes)
-        job->StatusKind = Text(u"down");
-    else if (result.Bytes > job->SourceBytes)
-        job->StatusKind = Text(u"up");
-    else
-        job->StatusKind = Text(u"normal");
-    job->Error = result.Note;
+    job->MarkFinished(result);
     m_workspace.SetStatus(result.Note);
     job->Refresh();
-    if (!result.NeedsReview && m_workspace.CompletedFileReporter)
-        m_workspace.CompletedFileReporter(options);
+    if (!result.NeedsReview)
+        emit FileCompleted(options);
 }
 
 QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run, JobPtr job)
@@ -479,7 +436,7 @@ void QueueRunner::OnProgress(const std::shared_ptr<Run> &run, const JobPtr &job,
         fraction = 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
     m_workspace.SetProgress(fraction * 100);
-    job->Status = (run->trial ? Text(u"试压 ") : QString()) + Percent(fraction);
+    job->ShowProgress(fraction, run->trial.has_value());
     job->Refresh();
     const double elapsed = run->stopwatch.ElapsedSeconds() - run->taskStart;
     const QString text = QString::number(qRound(fraction * 100)) + Text(u"%  ") + detail

@@ -4,6 +4,7 @@
 
 #include "app/PausableStopwatch.h"
 #include "app/TaskListModel.h"
+#include "core/EncodeOptions.h"
 #include "core/TrialRange.h"
 
 #include <QCoroTask>
@@ -78,6 +79,8 @@ signals:
     void RunEnded(bool stopped);
     // The run that was stopped for closing has ended.
     void CloseRequested();
+    // A task's output was placed and needs no review: the usage reporter counts it.
+    void FileCompleted(const tuk::EncodeOptions &options);
 
 private:
     struct Run;

@@ -44,7 +44,7 @@ QCoro::Task<> ReplacementArming::ChangeReplacementAsync(Selection selection, boo
                 job->Options.ReplaceSource = true;
                 job->Options.CheckFrames = job->Info && job->Info->HasVideo && job->Options.Video;
                 job->Completed = false;
-                Workspace::ResetToPending(*job);
+                job->ResetToPending();
                 job->Refresh();
             }
             m_editor.RememberEditedOptions(selection);

@@ -4,22 +4,24 @@
 #include "core/EncodeStatistics.h"
 #include "storage/UsageStore.h"
 
+#include <memory>
+
 namespace tuk {
 
 class StoreStatistics : public EncodeStatistics
 {
 public:
-    explicit StoreStatistics(UsageStore &store)
-        : m_store(store)
+    explicit StoreStatistics(std::shared_ptr<UsageStore> store)
+        : m_store(std::move(store))
     { }
-    void RegisterAttempt() override { m_store.RegisterAttempt(); }
+    void RegisterAttempt() override { m_store->RegisterAttempt(); }
     void RegisterSuccess(std::int64_t sourceBytes, std::int64_t outputBytes) override
     {
-        m_store.RegisterSuccess(sourceBytes, outputBytes);
+        m_store->RegisterSuccess(sourceBytes, outputBytes);
     }
 
 private:
-    UsageStore &m_store;
+    std::shared_ptr<UsageStore> m_store;
 };
 
 } // namespace tuk

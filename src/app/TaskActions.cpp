@@ -22,11 +22,10 @@ QString TaskActions::ToggleSkipped(const Selection &selection)
     for (const JobPtr &job : std::as_const(targets)) {
         if (unskip) {
             job->Skipped = false;
-            Workspace::ResetToPending(*job);
+            job->ResetToPending();
         } else {
             job->Skipped = true;
-            job->Status = QStringLiteral("不处理");
-            job->StatusKind = QStringLiteral("skip");
+            job->MarkSkipped();
         }
         // The probe's message stays with a task that has no media facts.
         if (job->Info)
@@ -48,14 +47,10 @@ JobList TaskActions::DuplicateSelected(const Selection &selection)
         copy->Info = original->Info;
         copy->SourceBytes = original->SourceBytes;
         copy->Options = original->Options;
-        if (original->Info) {
-            copy->Status = QStringLiteral("待处理");
-            copy->StatusKind = QStringLiteral("normal");
-        } else {
-            copy->Status = QStringLiteral("探测失败");
-            copy->StatusKind = QStringLiteral("error");
-            copy->Error = original->Error;
-        }
+        if (original->Info)
+            copy->MarkPending();
+        else
+            copy->MarkProbeFailed(original->Error);
         copies.append(copy);
     }
     TaskListModel &tasks = m_workspace.Tasks();
@@ -89,7 +84,7 @@ void TaskActions::RetrySelected(const Selection &selection)
 {
     for (const JobPtr &job : m_workspace.EditableSelection(selection)) {
         job->Completed = false;
-        Workspace::ResetToPending(*job);
+        job->ResetToPending();
         if (job->Info)
             job->Error.clear();
         job->Refresh();

@@ -36,7 +36,7 @@ void TaskEditor::Edit(const Selection &selection,
             copy.CheckFrames = false;
         job.Options = std::move(copy);
         job.Completed = false;
-        Workspace::ResetToPending(job);
+        job.ResetToPending();
         job.Refresh();
     }
     RememberEditedOptions(selection);
@@ -90,7 +90,7 @@ void TaskEditor::RememberEditedOptions(const Selection &selection)
 {
     const JobPtr primary = PrimaryTask(selection, m_workspace.EditableSelection(selection));
     if (primary)
-        m_workspace.LastEditedOptions = primary->Options;
+        m_workspace.RememberEditedOptions(primary->Options);
 }
 
 } // namespace tuk

@@ -8,9 +8,18 @@
 
 namespace tuk {
 
+namespace {
+
+// More cached row views than a few screens of rows means they are no longer needed.
+constexpr qsizetype maxCachedRows = 1024;
+
+} // namespace
+
 TaskListModel::TaskListModel(QObject *parent)
     : QAbstractListModel(parent)
-{ }
+{
+    m_clock.start();
+}
 
 TaskListModel::~TaskListModel()
 {
@@ -32,15 +41,17 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return QFileInfo(job->Path).fileName();
     case Qt::ToolTipRole:
-        return job->Error.isEmpty() ? QVariant() : QVariant(job->Error);
+        return job->Error.isEmpty() ? job->Path + u'\n' + job->LastOutput : job->Error;
     case JobRole:
         return QVariant::fromValue(job);
     case StatusRole:
-        return job->Status;
+        return job->Status();
     case StatusKindRole:
-        return job->StatusKind;
+        return int(job->Kind());
     case PathRole:
         return job->Path;
+    case RowViewRole:
+        return QVariant::fromValue(RowView(*job));
     default:
         return {};
     }
@@ -53,6 +64,7 @@ QHash<int, QByteArray> TaskListModel::roleNames() const
     names.insert(StatusRole, "status");
     names.insert(StatusKindRole, "statusKind");
     names.insert(PathRole, "path");
+    names.insert(RowViewRole, "rowView");
     return names;
 }
 
@@ -164,10 +176,36 @@ void TaskListModel::RemoveIf(const std::function<bool(const MediaJob &)> &predic
     }
 }
 
+void TaskListModel::SetFileExistsProbe(FileExistsProbe probe)
+{
+    m_exists = std::move(probe);
+    m_rowViews.clear();
+}
+
+void TaskListModel::SetRowViewLifetime(std::chrono::milliseconds lifetime)
+{
+    m_rowViewLifetime = lifetime;
+    m_rowViews.clear();
+}
+
+TaskRowView TaskListModel::RowView(const MediaJob &job) const
+{
+    const qint64 now = m_clock.elapsed();
+    const auto cached = m_rowViews.constFind(&job);
+    if (cached != m_rowViews.cend() && now - cached->MadeAt < m_rowViewLifetime.count())
+        return cached->View;
+    if (m_rowViews.size() >= maxCachedRows)
+        m_rowViews.clear();
+    TaskRowView view = DescribeTaskRow(job, m_exists);
+    m_rowViews.insert(&job, {view, now});
+    return view;
+}
+
 void TaskListModel::Watch(const JobPtr &job)
 {
     const MediaJob *raw = job.get();
     connect(job.get(), &MediaJob::PropertyChanged, this, [this, raw] {
+        m_rowViews.remove(raw);
         const int row = RowOf(raw);
         if (row >= 0)
             emit dataChanged(index(row), index(row));
@@ -177,6 +215,7 @@ void TaskListModel::Watch(const JobPtr &job)
 void TaskListModel::Unwatch(const JobPtr &job)
 {
     QObject::disconnect(job.get(), nullptr, this, nullptr);
+    m_rowViews.remove(job.get());
 }
 
 void TaskListModel::RebuildRows() const

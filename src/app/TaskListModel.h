@@ -1,12 +1,15 @@
 // The ordered task list as an item model: shared tasks, one row each, redrawn on Refresh.
 #pragma once
 
+#include "app/TaskRowView.h"
 #include "core/MediaJob.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -20,7 +23,9 @@ class TaskListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { JobRole = Qt::UserRole + 1, StatusRole, StatusKindRole, PathRole };
+    // Qt::DisplayRole is the file name and Qt::ToolTipRole the row's tool tip. RowViewRole is
+    // everything the row shows (TaskRowView); StatusKindRole is an int of StatusKind.
+    enum Role { JobRole = Qt::UserRole + 1, StatusRole, StatusKindRole, PathRole, RowViewRole };
 
     explicit TaskListModel(QObject *parent = nullptr);
     ~TaskListModel() override;
@@ -45,7 +50,20 @@ public:
     void Remove(const JobList &jobs);
     void RemoveIf(const std::function<bool(const MediaJob &)> &predicate);
 
+    // How the row view tests that a task's output exists (default OutputFileExists).
+    void SetFileExistsProbe(FileExistsProbe probe);
+    // How long a row view is reused before the output's existence is tested again; a task's
+    // Refresh always renews it.
+    void SetRowViewLifetime(std::chrono::milliseconds lifetime);
+
 private:
+    struct CachedRow
+    {
+        TaskRowView View;
+        qint64 MadeAt = 0;
+    };
+    TaskRowView RowView(const MediaJob &job) const;
+
     void Watch(const JobPtr &job);
     void Unwatch(const JobPtr &job);
     void RebuildRows() const;
@@ -54,6 +72,11 @@ private:
     // Row of each task, rebuilt lazily after rows move.
     mutable QHash<const MediaJob *, int> m_rows;
     mutable bool m_rowsValid = true;
+    // Row views of rows painted lately: painting never tests a file for every row and role.
+    mutable QHash<const MediaJob *, CachedRow> m_rowViews;
+    FileExistsProbe m_exists = OutputFileExists;
+    std::chrono::milliseconds m_rowViewLifetime {2000};
+    QElapsedTimer m_clock;
 };
 
 } // namespace tuk

@@ -1,29 +1,36 @@
 // The state every front end shares: flags, queries and the status lines.
 #include "app/Workspace.h"
 
+#include "storage/UsageStore.h"
+
 #include <algorithm>
 
 namespace tuk {
 
-Workspace::Workspace(Prompts &prompts, QObject *parent)
+Workspace::Workspace(Prompts &prompts, std::shared_ptr<UsageStore> store, AppSettings settings,
+                     QObject *parent)
     : QObject(parent)
     , m_prompts(prompts)
+    , m_store(std::move(store))
+    , m_settings(std::move(settings))
     , m_tasks(std::make_unique<TaskListModel>())
-{ }
+{
+    Q_ASSERT(m_store);
+}
 
 Workspace::~Workspace() = default;
 
 void Workspace::SetRunState(bool running, bool paused, JobPtr current)
 {
-    m_running = running;
-    m_paused = paused;
+    m_flags.Running = running;
+    m_flags.Paused = paused;
+    m_flags.RunningTask = current.get();
     m_current = std::move(current);
 }
 
 bool Workspace::CanEdit(const MediaJob &job) const
 {
-    const JobPtr running = RunningTask();
-    return running.get() != &job && !job.SourceReplaced;
+    return m_current.get() != &job && !job.SourceReplaced;
 }
 
 JobList Workspace::EditableSelection(const Selection &selection) const
@@ -35,7 +42,7 @@ JobList Workspace::EditableSelection(const Selection &selection) const
 
 bool Workspace::IsEditable(const Selection &selection) const
 {
-    return !m_adding && !EditableSelection(selection).isEmpty();
+    return !m_flags.Adding && !EditableSelection(selection).isEmpty();
 }
 
 bool Workspace::IsEligible(const MediaJob &job)
@@ -72,20 +79,6 @@ void Workspace::RefreshSelection()
     if (!IsRunning() && !m_queueText.isEmpty())
         SetQueueText({});
     emit RefreshRequested();
-}
-
-void Workspace::ResetToPending(MediaJob &job)
-{
-    if (job.Skipped)
-        return;
-    // A task without media facts can never run; it keeps showing why.
-    if (!job.Info) {
-        job.Status = QStringLiteral("探测失败");
-        job.StatusKind = QStringLiteral("error");
-        return;
-    }
-    job.Status = QStringLiteral("待处理");
-    job.StatusKind = QStringLiteral("normal");
 }
 
 } // namespace tuk

@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,39 +26,47 @@ struct Selection
     JobPtr Current;
 };
 
+// The window flags of a run and of adding files, as the refresh reads them.
+struct RunFlags
+{
+    bool Running = false;
+    bool Paused = false;
+    bool Adding = false;
+    // The task the queue is processing, or null.
+    const MediaJob *RunningTask = nullptr;
+};
+
 class Workspace : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Workspace(Prompts &prompts, QObject *parent = nullptr);
+    // Statistics are recorded in `store`, and encode logs and replacement journals go to its
+    // folder; `settings` are the loaded user settings.
+    Workspace(Prompts &prompts, std::shared_ptr<UsageStore> store, AppSettings settings,
+              QObject *parent = nullptr);
     ~Workspace() override;
 
     TaskListModel &Tasks() { return *m_tasks; }
     const TaskListModel &Tasks() const { return *m_tasks; }
     Prompts &Dialogs() { return m_prompts; }
+    UsageStore &Store() const { return *m_store; }
+    // The store for work that may outlive this object (an encode finishing after the window).
+    const std::shared_ptr<UsageStore> &SharedStore() const { return m_store; }
 
-    // The current settings; a front end replaces them after saving.
-    AppSettings Settings;
+    // The settings in force; the session replaces them (AppSession::SaveSettings).
+    const AppSettings &Settings() const { return m_settings; }
+
     // Options of the task last edited; new files start from a copy of them.
-    std::optional<EncodeOptions> LastEditedOptions;
-    // The settings store: statistics are recorded there, and encode logs and replacement
-    // journals go to its folder. Null records no statistics.
-    UsageStore *Store = nullptr;
-    // The folder for logs and journals when there is no store.
-    QString SettingsDirectory;
-    // Called with a task's options after its encode has been placed (the usage reporter).
-    std::function<void(const EncodeOptions &)> CompletedFileReporter;
+    const std::optional<EncodeOptions> &LastEditedOptions() const { return m_lastEdited; }
+    void RememberEditedOptions(const EncodeOptions &options) { m_lastEdited = options; }
 
-    bool IsRunning() const { return m_running; }
-    bool IsPaused() const { return m_paused; }
-    bool IsAdding() const { return m_adding; }
-    // Written by the file adder only.
-    void SetAdding(bool adding) { m_adding = adding; }
+    bool IsRunning() const { return m_flags.Running; }
+    bool IsPaused() const { return m_flags.Paused; }
+    bool IsAdding() const { return m_flags.Adding; }
     // The task the queue is processing, or null.
     JobPtr RunningTask() const { return m_current; }
-    // Written by the queue runner only.
-    void SetRunState(bool running, bool paused, JobPtr current);
+    RunFlags Flags() const { return m_flags; }
 
     bool CanEdit(const MediaJob &job) const;
     // The tasks of the selection that are still listed and editable, in list order.
@@ -78,8 +85,6 @@ public:
     // Asks every front end to show the selection and run state again; clears the queue line
     // when no run is in progress.
     void RefreshSelection();
-    // Back to "待处理" (or "探测失败" without media facts); a skipped task keeps its state.
-    static void ResetToPending(MediaJob &job);
 
 signals:
     void StatusTextChanged(const QString &text);
@@ -91,12 +96,21 @@ signals:
     void SelectRequested(const tuk::JobList &tasks);
 
 private:
+    // Each of these has one writer, named as a friend.
+    friend class AppSession;
+    void ReplaceSettings(AppSettings settings) { m_settings = std::move(settings); }
+    friend class FileAdder;
+    void SetAdding(bool adding) { m_flags.Adding = adding; }
+    friend class QueueRunner;
+    void SetRunState(bool running, bool paused, JobPtr current);
+
     Prompts &m_prompts;
+    std::shared_ptr<UsageStore> m_store;
+    AppSettings m_settings;
+    std::optional<EncodeOptions> m_lastEdited;
     std::unique_ptr<TaskListModel> m_tasks;
-    bool m_running = false;
-    bool m_paused = false;
+    RunFlags m_flags;
     JobPtr m_current;
-    bool m_adding = false;
     QString m_status;
     QString m_queueText;
     double m_progress = 0;

@@ -2,14 +2,16 @@
 #include "cli/ApplyOptions.h"
 
 #include "storage/UserPresetOptions.h"
-#include "storage/UserPresetStore.h"
 
 namespace tuk::cli {
 
-QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, TaskEditor &editor, ReplacementArming &arming,
-                                const CliOptions &options, TerminalPrompts &prompts,
-                                const QString &presetDirectory)
+QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
 {
+    AppSession &app = session.App();
+    Workspace &workspace = app.Workspace();
+    TaskEditor &editor = app.Editor();
+    ReplacementArming &arming = app.Arming();
+    TerminalPrompts &prompts = session.Dialogs();
     Selection all {workspace.Tasks().Jobs(), nullptr};
     if (workspace.Tasks().IsEmpty())
         co_return;
@@ -18,7 +20,7 @@ QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, TaskEditor &editor, Replac
         const Preset preset = *options.BuiltInPreset;
         editor.Edit(all, [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
     } else if (!options.UserPreset.isEmpty()) {
-        const QList<LoadedUserPreset> presets = UserPresetStore(presetDirectory).Load();
+        const QList<LoadedUserPreset> presets = app.UserPresets();
         const LoadedUserPreset *chosen = nullptr;
         for (const LoadedUserPreset &preset : presets)
             if (preset.Value.Name == options.UserPreset.trimmed())
@@ -68,7 +70,10 @@ QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, TaskEditor &editor, Replac
         if (!*lut)
             continue;
         const LutChoice choice = **lut;
-        (first ? workspace.Settings.Lut1 : workspace.Settings.Lut2) = choice.Path;
+        // This run's table, never saved.
+        AppSettings settings = app.Settings();
+        (first ? settings.Lut1 : settings.Lut2) = choice.Path;
+        app.UseUnsavedSettings(settings);
         editor.Edit(all, [choice, first](EncodeOptions &o) {
             (first ? o.LoadLut1 : o.LoadLut2) = true;
             if (choice.Strength)

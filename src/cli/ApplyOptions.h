@@ -2,11 +2,8 @@
 // first, then each option changes only what it names.
 #pragma once
 
-#include "app/ReplacementArming.h"
-#include "app/TaskEditor.h"
-#include "app/Workspace.h"
 #include "cli/CliOptions.h"
-#include "cli/TerminalPrompts.h"
+#include "cli/CliSession.h"
 
 #include <QCoroTask>
 
@@ -14,8 +11,6 @@ namespace tuk::cli {
 
 // Every task of the list is edited. Throws UsageError for a refusal (unknown user preset, an
 // audio choice the tasks refuse, replacement not confirmed).
-QCoro::Task<> ApplyOptionsAsync(Workspace &workspace, TaskEditor &editor, ReplacementArming &arming,
-                                const CliOptions &options, TerminalPrompts &prompts,
-                                const QString &presetDirectory);
+QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options);
 
 } // namespace tuk::cli

@@ -1,14 +1,11 @@
 // "args": the ffmpeg arguments one encode of the file would run, with the target before
 // numbering as its output.
 #include "app/Background.h"
-#include "app/FileAdder.h"
 #include "app/RunSettings.h"
-#include "app/Workspace.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
-#include "cli/TerminalPrompts.h"
 #include "cli/WaitFor.h"
 #include "core/EncoderArguments.h"
 #include "core/EncoderChoice.h"
@@ -30,12 +27,7 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
     if (!QFileInfo(options.Files.first()).isFile())
         throw UsageError(QStringLiteral("文件不存在：") + options.Files.first());
     const QString ffmpeg = session.Ffmpeg();
-    TerminalPrompts prompts(console, options.Yes);
-    Workspace workspace(prompts);
-    workspace.Settings = session.Settings();
-    TaskEditor editor(workspace);
-    ReplacementArming arming(workspace);
-    FileAdder adder(workspace);
+    FileAdder &adder = session.App().Adder();
     const JobList added = co_await adder.AddFilesAsync(options.Files);
     const JobPtr job = added.value(0);
     if (!job || !job->Info) {
@@ -45,8 +37,7 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
     std::optional<TrialRange> trial;
     if (options.Trial)
         trial = TrialRange {options.Trial->first, options.Trial->second};
-    co_await ApplyOptionsAsync(workspace, editor, arming, options, prompts,
-                               session.Store().PresetDirectory());
+    co_await ApplyOptionsAsync(session, options);
 
     const MediaInfo info = *job->Info;
     EncodeOptions encodeOptions = job->Options;
@@ -66,14 +57,14 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
         encoder = chosen.Encoder;
     }
     QString target
-        = PathTemplates::Expand(info, encodeOptions, PathVariablesFrom(workspace.Settings),
+        = PathTemplates::Expand(info, encodeOptions, PathVariablesFrom(session.Settings()),
                                 QDateTime::currentDateTime(), encoder);
     if (trial)
         target = PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (试压)"));
     QStringList arguments;
     try {
         arguments = EncoderService::BuildArguments(info, encodeOptions, encoder, target,
-                                                   LutFilesFrom(workspace.Settings), trial);
+                                                   LutFilesFrom(session.Settings()), trial);
     } catch (const TukError &e) {
         // Options or a trial segment the encode would refuse: nothing would run.
         if (e.kind() == TukError::Kind::InvalidOperation)

@@ -1,4 +1,4 @@
-// Opening the store and the start-up maintenance of the settings, as the window does.
+// Opening the app layer for a command, with the command line's tool overrides.
 #include "cli/CliSession.h"
 
 #include "core/ProcessRunner.h"
@@ -7,29 +7,31 @@
 namespace tuk::cli {
 
 CliSession::CliSession(const CliOptions &options, Console &console)
+    : m_prompts(console, options.Yes)
 {
-    m_store = options.SettingsDir.isEmpty() ? std::make_unique<UsageStore>()
-                                            : std::make_unique<UsageStore>(options.SettingsDir);
-    const QString notice = m_store->Notice();
+    AppSessionOptions sessionOptions;
+    if (!options.SettingsDir.isEmpty())
+        sessionOptions.SettingsDirectory = options.SettingsDir;
+    m_app = std::make_unique<AppSession>(m_prompts, sessionOptions);
+    const QString notice = m_app->StoreNotice();
     if (!notice.isEmpty()) {
         console.Err(notice);
-        m_store->ClearNotice();
+        m_app->ClearStoreNotice();
     }
-    m_settings = m_store->LoadSettings();
-    bool changed = ProcessRunner::ClearLegacyToolDefaults(m_settings.Ffmpeg, m_settings.Ffprobe);
-    changed = m_settings.InitializeDefaultPaths() || changed;
-    if (changed)
-        m_store->SaveSettings(m_settings);
-    if (!options.Ffmpeg.isEmpty())
-        m_settings.Ffmpeg = options.Ffmpeg;
-    if (!options.Ffprobe.isEmpty())
-        m_settings.Ffprobe = options.Ffprobe;
+    if (!options.Ffmpeg.isEmpty() || !options.Ffprobe.isEmpty()) {
+        AppSettings settings = m_app->Settings();
+        if (!options.Ffmpeg.isEmpty())
+            settings.Ffmpeg = options.Ffmpeg;
+        if (!options.Ffprobe.isEmpty())
+            settings.Ffprobe = options.Ffprobe;
+        m_app->UseUnsavedSettings(settings);
+    }
 }
 
 QString CliSession::Ffmpeg() const
 {
     try {
-        return ProcessRunner::FindTool(m_settings.Ffmpeg, QStringLiteral("ffmpeg"));
+        return ProcessRunner::FindTool(Settings().Ffmpeg, QStringLiteral("ffmpeg"));
     } catch (const TukError &e) {
         throw UsageError(e.message());
     }
@@ -38,7 +40,7 @@ QString CliSession::Ffmpeg() const
 QString CliSession::Ffprobe() const
 {
     try {
-        return ProcessRunner::FindTool(m_settings.Ffprobe, QStringLiteral("ffprobe"));
+        return ProcessRunner::FindTool(Settings().Ffprobe, QStringLiteral("ffprobe"));
     } catch (const TukError &e) {
         throw UsageError(e.message());
     }

@@ -1,10 +1,11 @@
-// What every command starts with: the settings store opened as the window opens it (its
-// pending notice printed once), the settings with this run's tool overrides, and the tools.
+// What every command starts with: the app layer opened as the window opens it (the store's
+// pending notice printed once), with this run's tool overrides in force, and the tools.
 #pragma once
 
+#include "app/AppSession.h"
 #include "cli/CliOptions.h"
 #include "cli/Console.h"
-#include "storage/AppSettings.h"
+#include "cli/TerminalPrompts.h"
 #include "storage/UsageStore.h"
 
 #include <memory>
@@ -16,16 +17,18 @@ class CliSession
 public:
     CliSession(const CliOptions &options, Console &console);
 
-    UsageStore &Store() { return *m_store; }
+    AppSession &App() { return *m_app; }
+    UsageStore &Store() { return m_app->Store(); }
+    TerminalPrompts &Dialogs() { return m_prompts; }
     // The saved settings with --ffmpeg and --ffprobe applied (never saved).
-    const AppSettings &Settings() const { return m_settings; }
+    const AppSettings &Settings() const { return m_app->Settings(); }
     // The tool paths; a missing tool is bad usage (nothing runs).
     QString Ffmpeg() const;
     QString Ffprobe() const;
 
 private:
-    std::unique_ptr<UsageStore> m_store;
-    AppSettings m_settings;
+    TerminalPrompts m_prompts;
+    std::unique_ptr<AppSession> m_app;
 };
 
 } // namespace tuk::cli

@@ -1,14 +1,11 @@
 // "presets": lists the user presets; with --save-preset NAME saves the run-style options as one.
-#include "app/Workspace.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
-#include "cli/TerminalPrompts.h"
 #include "cli/WaitFor.h"
 #include "platform/TukError.h"
 #include "storage/UserPresetOptions.h"
-#include "storage/UserPresetStore.h"
 
 #include <QCoroTask>
 
@@ -18,17 +15,12 @@ namespace {
 
 QCoro::Task<int> SaveAsync(const CliOptions &options, Console &console, CliSession &session)
 {
-    TerminalPrompts prompts(console, options.Yes);
-    Workspace workspace(prompts);
-    workspace.Settings = session.Settings();
-    TaskEditor editor(workspace);
-    ReplacementArming arming(workspace);
+    Workspace &workspace = session.App().Workspace();
     // A task without media facts carries the options; the edit rules apply as in the window.
     auto carrier = std::make_shared<MediaJob>(QStringLiteral("preset"));
-    carrier->Options.SetQualityMode(workspace.Settings.PreferCrf);
+    carrier->Options.SetQualityMode(session.Settings().PreferCrf);
     workspace.Tasks().Append(carrier);
-    co_await ApplyOptionsAsync(workspace, editor, arming, options, prompts,
-                               session.Store().PresetDirectory());
+    co_await ApplyOptionsAsync(session, options);
     const EncodeOptions &o = carrier->Options;
     const bool templateGiven
         = std::any_of(options.Edits.cbegin(), options.Edits.cend(),
@@ -37,7 +29,7 @@ QCoro::Task<int> SaveAsync(const CliOptions &options, Console &console, CliSessi
         options.SavePreset, o, true, true, true,
         templateGiven ? std::optional<QString>(o.OutputTemplate) : std::nullopt, o.Overwrite,
         o.ReplaceSource, o.CheckFrames);
-    const LoadedUserPreset saved = UserPresetStore(session.Store().PresetDirectory()).Save(file);
+    const LoadedUserPreset saved = session.App().SaveUserPreset(file);
     console.Out(QStringLiteral("已保存预设：") + saved.Value.Name + QStringLiteral("  ")
                 + saved.Path);
     co_return 0;
@@ -52,8 +44,7 @@ int PresetsCommand(const CliOptions &options, Console &console)
         return WaitForExitCode(SaveAsync(options, console, session));
     if (options.ChangesOptions())
         throw UsageError(QStringLiteral("参数选项需与 --save-preset 一起使用。"));
-    const QList<LoadedUserPreset> presets
-        = UserPresetStore(session.Store().PresetDirectory()).Load();
+    const QList<LoadedUserPreset> presets = session.App().UserPresets();
     for (const LoadedUserPreset &preset : presets) {
         if (options.Json)
             console.Out(JsonLine().Add("Name", preset.Value.Name).Add("Path", preset.Path).Text());

@@ -1,8 +1,5 @@
 // "run": adds the files, applies the options, runs the queue with live progress, and reports
 // each task and the summary. Ctrl+C stops the queue, Ctrl+Z pauses it until fg.
-#include "app/FileAdder.h"
-#include "app/QueueRunner.h"
-#include "app/Workspace.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
@@ -41,11 +38,11 @@ public:
             m_console.Out(JsonLine()
                               .Add("Event", "added")
                               .Add("Path", job->Path)
-                              .Add("Status", job->Status)
+                              .Add("Status", job->Status())
                               .Add("Error", job->Error)
                               .Text());
-        else if (job->StatusKind == QStringLiteral("error"))
-            m_console.Err(job->Path + QStringLiteral("：") + job->Status + QStringLiteral("：")
+        else if (job->Kind() == StatusKind::Error)
+            m_console.Err(job->Path + QStringLiteral("：") + job->Status() + QStringLiteral("：")
                           + job->Error);
     }
 
@@ -86,16 +83,16 @@ public:
     void Ended(const JobPtr &job)
     {
         if (m_json) {
-            const bool stopped = job->Status == QStringLiteral("已停止");
-            const bool failed = job->StatusKind == QStringLiteral("error");
+            const bool stopped = job->Phase() == TaskPhase::Stopped;
+            const bool failed = job->Kind() == StatusKind::Error;
             JsonLine line;
             line.Add("Event",
                      stopped      ? "stopped"
                          : failed ? "failed"
                                   : "done")
                 .Add("Path", job->Path)
-                .Add("Status", job->Status)
-                .Add("StatusKind", job->StatusKind);
+                .Add("Status", job->Status())
+                .Add("StatusKind", StatusKindKey(job->Kind()));
             if (failed)
                 line.Add("Error", job->Error);
             else if (!stopped)
@@ -105,7 +102,7 @@ public:
             m_console.Out(line.Text());
             return;
         }
-        m_console.Out(Position() + job->Status + QStringLiteral("  ") + job->Path);
+        m_console.Out(Position() + job->Status() + QStringLiteral("  ") + job->Path);
     }
 
     // A trial leaves the task as it was: its result or failure comes from the prompts.
@@ -151,15 +148,11 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     if (options.Trial && options.Files.size() != 1)
         throw UsageError(QStringLiteral("--trial 只能用于一个文件。"));
 
-    TerminalPrompts prompts(console, options.Yes);
-    Workspace workspace(prompts);
-    workspace.Settings = session.Settings();
-    workspace.Store = &session.Store();
-    TaskEditor editor(workspace);
-    ReplacementArming arming(workspace);
-    FileAdder adder(workspace);
+    TerminalPrompts &prompts = session.Dialogs();
+    Workspace &workspace = session.App().Workspace();
+    FileAdder &adder = session.App().Adder();
+    QueueRunner &runner = session.App().Runner();
     RunReporter reporter(workspace, console, options.Json);
-    QueueRunner runner(workspace, arming);
 
     SignalBridge bridge;
     bool interrupted = false;
@@ -210,8 +203,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
             throw UsageError(QStringLiteral("请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。"));
         }
     }
-    co_await ApplyOptionsAsync(workspace, editor, arming, options, prompts,
-                               session.Store().PresetDirectory());
+    co_await ApplyOptionsAsync(session, options);
 
     int eligible = 0;
     for (const JobPtr &job : workspace.Tasks().Jobs())
@@ -261,7 +253,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
         // After a trial the task is as it was; the status line tells the outcome.
         for (const JobPtr &job : trial ? JobList() : workspace.Tasks().Jobs()) {
             console.Out(job->Path);
-            console.Out(QStringLiteral("  状态：") + job->Status);
+            console.Out(QStringLiteral("  状态：") + job->Status());
             if (!job->Error.isEmpty())
                 console.Out(QStringLiteral("  说明：") + job->Error);
             if (!job->LastOutput.isEmpty())

@@ -1,6 +1,7 @@
-// Task record labels.
+// Task record labels and status transitions.
 #include "core/MediaJob.h"
 
+#include "core/EncodeResult.h"
 #include "core/OutputShape.h"
 
 #include <QDir>
@@ -11,6 +12,56 @@ MediaJob::MediaJob(const QString &path, QObject *parent)
     : QObject(parent)
     , Path(QDir::cleanPath(QDir::current().absoluteFilePath(path)))
 { }
+
+void MediaJob::MarkProbeFailed(const QString &message)
+{
+    m_status = TaskStatus::ProbeFailed();
+    Error = message;
+}
+
+void MediaJob::ResetToPending()
+{
+    if (Skipped)
+        return;
+    // A task without media facts can never run; it keeps showing why.
+    if (!Info)
+        m_status = TaskStatus::ProbeFailed();
+    else
+        m_status = TaskStatus::Pending();
+}
+
+void MediaJob::ShowProgress(double fraction, bool trial)
+{
+    m_status = TaskStatus::Progress(fraction, trial, m_status.Kind);
+}
+
+void MediaJob::MarkFailed(const QString &message)
+{
+    m_status = TaskStatus::Failed();
+    Error = message;
+}
+
+void MediaJob::MarkFinished(const EncodeResult &result)
+{
+    LastOutput = result.Output;
+    OutputInfo = result.Info;
+    OutputBytes = result.Bytes;
+    SourceReplaced = result.SourceReplaced;
+    Completed = true;
+    Error = result.Note;
+    if (result.NeedsReview)
+        m_status = TaskStatus::NeedsReview(result.Bytes);
+    else if (result.KeptLarger)
+        m_status = TaskStatus::KeptLarger(result.Bytes);
+    else
+        m_status = TaskStatus::Finished(result.Bytes, SourceBytes);
+}
+
+void MediaJob::RestoreStatus(const TaskStatus &status, const QString &error)
+{
+    m_status = status;
+    Error = error;
+}
 
 QString MediaJob::InputLabel() const
 {

@@ -1,12 +1,13 @@
-// The app layer assembled as a front end assembles it, and tasks that look probed, for tests.
+// The app layer assembled as a front end assembles it, on a settings folder of its own, and
+// tasks that look probed, for tests.
 #pragma once
 
 #include "FakePrompts.h"
-#include "app/FileAdder.h"
-#include "app/ReplacementArming.h"
-#include "app/TaskActions.h"
-#include "app/TaskEditor.h"
-#include "app/Workspace.h"
+#include "app/AppSession.h"
+#include "core/EncodeResult.h"
+#include "storage/UsageStore.h"
+
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -15,12 +16,32 @@ namespace tuk::test {
 // Declared in this order so each piece is destroyed before what it refers to.
 struct AppParts
 {
+    QTemporaryDir settingsRoot;
     FakePrompts prompts;
-    Workspace workspace {prompts};
-    TaskEditor editor {workspace};
-    ReplacementArming arming {workspace};
-    FileAdder adder {workspace};
-    TaskActions actions {workspace};
+    AppSession session {prompts, Options(settingsRoot)};
+    Workspace &workspace = session.Workspace();
+    TaskEditor &editor = session.Editor();
+    ReplacementArming &arming = session.Arming();
+    FileAdder &adder = session.Adder();
+    TaskActions &actions = session.Actions();
+    QueueRunner &runner = session.Runner();
+
+    // Settings in force for the test; never saved.
+    void ChangeSettings(const std::function<void(AppSettings &)> &change)
+    {
+        AppSettings settings = session.Settings();
+        change(settings);
+        session.UseUnsavedSettings(settings);
+    }
+
+    static AppSessionOptions Options(const QTemporaryDir &root)
+    {
+        AppSessionOptions options;
+        options.SettingsDirectory = root.filePath(QStringLiteral("settings"));
+        options.DefaultFolders
+            = {root.filePath(QStringLiteral("documents")), root.filePath(QStringLiteral("videos"))};
+        return options;
+    }
 };
 
 // A task whose probe found a 160x96, 2 s source, waiting to run.
@@ -35,8 +56,18 @@ inline JobPtr ProbedJob(const QString &path, bool hasVideo = true, int audioCoun
     info.Height = 96;
     info.Duration = 2;
     job->Info = info;
-    job->Status = QStringLiteral("待处理");
+    job->MarkPending();
     return job;
+}
+
+// What an encode that placed `bytes` at `output` returns.
+inline EncodeResult PlacedResult(const QString &output, std::int64_t bytes)
+{
+    EncodeResult result;
+    result.Output = output;
+    result.Bytes = bytes;
+    result.Info.Path = output;
+    return result;
 }
 
 } // namespace tuk::test

@@ -68,9 +68,10 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(clip.isEmpty());
-        workspace.Settings.Ffmpeg = tuk::test::FfmpegPath();
-        workspace.Settings.Ffprobe = tuk::test::FfprobePath();
-        workspace.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
+        ChangeSettings([](AppSettings &settings) {
+            settings.Ffmpeg = tuk::test::FfmpegPath();
+            settings.Ffprobe = tuk::test::FfprobePath();
+        });
         QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
                          [this](const JobPtr &job) { started.append(job); });
     }
@@ -103,7 +104,6 @@ protected:
     static inline QString clip;
 
     QTemporaryDir dir;
-    QueueRunner runner {workspace, arming};
     JobList started;
 };
 
@@ -141,7 +141,7 @@ TEST_F(QueueRun, NothingEligibleRunsNothing)
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(runner.IsRunning());
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("before"));
-    EXPECT_EQ(jobs[0]->Status, QStringLiteral("待处理"));
+    EXPECT_EQ(jobs[0]->Status(), QStringLiteral("待处理"));
 }
 
 TEST_F(QueueRun, FailedTaskCountedNotRetriedAndTheNextOneRuns)
@@ -157,23 +157,24 @@ TEST_F(QueueRun, FailedTaskCountedNotRetriedAndTheNextOneRuns)
     Sync(runner.RunJobsAsync());
 
     EXPECT_EQ(started, jobs);
-    EXPECT_EQ(jobs[0]->Status, QStringLiteral("× 编码失败"));
-    EXPECT_EQ(jobs[0]->StatusKind, QStringLiteral("error"));
+    EXPECT_EQ(jobs[0]->Status(), QStringLiteral("× 编码失败"));
+    EXPECT_EQ(jobs[0]->Kind(), StatusKind::Error);
     EXPECT_EQ(jobs[0]->Error, QStringLiteral("至少勾选导出视频或导出音频。"));
     EXPECT_FALSE(jobs[0]->Completed);
     EXPECT_TRUE(Workspace::IsEligible(*jobs[0]));
 
     EXPECT_TRUE(jobs[1]->Completed);
-    EXPECT_TRUE(jobs[1]->Status.startsWith(QStringLiteral("√ "))) << jobs[1]->Status.toStdString();
+    EXPECT_TRUE(jobs[1]->Status().startsWith(QStringLiteral("√ ")))
+        << jobs[1]->Status().toStdString();
     EXPECT_TRUE(QFileInfo::exists(jobs[1]->LastOutput));
     EXPECT_EQ(jobs[1]->OutputBytes, QFileInfo(jobs[1]->LastOutput).size());
-    EXPECT_TRUE(jobs[1]->LogPath.startsWith(dir.filePath(QStringLiteral("settings/logs/"))));
+    EXPECT_TRUE(
+        jobs[1]->LogPath.startsWith(session.Store().Directory() + QStringLiteral("/logs/")));
     EXPECT_TRUE(QFileInfo::exists(jobs[1]->LogPath));
     ASSERT_TRUE(jobs[1]->OutputInfo);
     EXPECT_EQ(jobs[1]->OutputInfo->Path, jobs[1]->LastOutput);
-    EXPECT_EQ(jobs[1]->StatusKind,
-              jobs[1]->OutputBytes < jobs[1]->SourceBytes ? QStringLiteral("down")
-                                                          : QStringLiteral("up"));
+    EXPECT_EQ(jobs[1]->Kind(),
+              jobs[1]->OutputBytes < jobs[1]->SourceBytes ? StatusKind::Down : StatusKind::Up);
     EXPECT_EQ(workspace.StatusText(),
               QStringLiteral("处理结束：成功 1，失败 1，待检查 0，已替换 0。"));
     EXPECT_EQ(runner.LastSummary().Failed, 1);
@@ -236,13 +237,13 @@ TEST_F(QueueRun, PauseHoldsProgressAndLeavesPausedTimeOutOfTheEstimate)
             return;
         runner.TogglePause();
         pausedProgress = workspace.Progress();
-        pausedTaskStatus = jobs[0]->Status;
+        pausedTaskStatus = jobs[0]->Status();
         pausedQueue = workspace.QueueText();
         pausedStatus = workspace.StatusText();
         QTimer::singleShot(1500, &workspace, [&] {
             // Nothing moved while paused.
             EXPECT_EQ(workspace.Progress(), pausedProgress);
-            EXPECT_EQ(jobs[0]->Status, pausedTaskStatus);
+            EXPECT_EQ(jobs[0]->Status(), pausedTaskStatus);
             activeAtResume = runner.TaskElapsedSeconds();
             EXPECT_LT(activeAtResume, double(wall.elapsed()) / 1000 - 1.2);
             runner.TogglePause();
@@ -281,10 +282,10 @@ TEST_F(QueueRun, StopWhilePausedEndsTheRunAndKeepsTheRest)
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(endedStopped);
     EXPECT_EQ(started, JobList {jobs[0]});
-    EXPECT_EQ(jobs[0]->Status, QStringLiteral("已停止"));
-    EXPECT_EQ(jobs[0]->StatusKind, QStringLiteral("normal"));
+    EXPECT_EQ(jobs[0]->Status(), QStringLiteral("已停止"));
+    EXPECT_EQ(jobs[0]->Kind(), StatusKind::Normal);
     EXPECT_TRUE(Workspace::IsEligible(*jobs[0]));
-    EXPECT_EQ(jobs[1]->Status, QStringLiteral("待处理"));
+    EXPECT_EQ(jobs[1]->Status(), QStringLiteral("待处理"));
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("已停止整个队列，未完成的任务保留在列表"));
     EXPECT_TRUE(runner.LastSummary().Stopped);
     EXPECT_FALSE(runner.IsRunning());
@@ -296,16 +297,14 @@ TEST_F(QueueRun, TrialLeavesTheTaskAsItWasAndShowsTheResultOrFailure)
 {
     const JobList jobs = Add({Copy(QStringLiteral("a.mp4"))});
     JobPtr job = jobs[0];
-    job->Status = QStringLiteral("× 编码失败");
-    job->StatusKind = QStringLiteral("error");
-    job->Error = QStringLiteral("earlier failure");
+    job->MarkFailed(QStringLiteral("earlier failure"));
     QStringList trialStatuses;
     QObject::connect(job.get(), &MediaJob::PropertyChanged, &workspace,
-                     [&] { trialStatuses.append(job->Status); });
+                     [&] { trialStatuses.append(job->Status()); });
 
     QString statusWhileShown;
     prompts.OnTrialResult = [&] {
-        statusWhileShown = job->Status;
+        statusWhileShown = job->Status();
     };
     Sync(runner.RunJobsAsync(job, TrialRange {0.2, 0.8}));
     EXPECT_EQ(statusWhileShown, QStringLiteral("× 编码失败"));
@@ -317,8 +316,8 @@ TEST_F(QueueRun, TrialLeavesTheTaskAsItWasAndShowsTheResultOrFailure)
     EXPECT_NEAR(result.Info.Duration, 0.6, 0.15);
     EXPECT_TRUE(trialStatuses.contains(QStringLiteral("准备试压")));
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("试压完成：") + result.Output);
-    EXPECT_EQ(job->Status, QStringLiteral("× 编码失败"));
-    EXPECT_EQ(job->StatusKind, QStringLiteral("error"));
+    EXPECT_EQ(job->Status(), QStringLiteral("× 编码失败"));
+    EXPECT_EQ(job->Kind(), StatusKind::Error);
     EXPECT_EQ(job->Error, QStringLiteral("earlier failure"));
     EXPECT_FALSE(job->Completed);
     EXPECT_TRUE(job->LastOutput.isEmpty());
@@ -331,7 +330,7 @@ TEST_F(QueueRun, TrialLeavesTheTaskAsItWasAndShowsTheResultOrFailure)
     EXPECT_EQ(prompts.Messages[0].second,
               QStringLiteral("开始时间必须早于结束时间，且选段不能超出媒体时长。"));
     EXPECT_EQ(prompts.TrialResults.size(), 1);
-    EXPECT_EQ(job->Status, QStringLiteral("× 编码失败"));
+    EXPECT_EQ(job->Status(), QStringLiteral("× 编码失败"));
     EXPECT_EQ(job->Error, QStringLiteral("earlier failure"));
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("试压完成：") + result.Output);
 }
@@ -361,15 +360,15 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
     EXPECT_TRUE(addingSeen.first());
     EXPECT_FALSE(addingSeen.last());
 
-    EXPECT_EQ(added[0]->Status, QStringLiteral("待处理"));
+    EXPECT_EQ(added[0]->Status(), QStringLiteral("待处理"));
     ASSERT_TRUE(added[0]->Info);
     EXPECT_EQ(added[0]->Info->Width, 160);
     EXPECT_EQ(added[0]->SourceBytes, QFileInfo(good).size());
     EXPECT_TRUE(added[0]->Options.Video);
     EXPECT_TRUE(added[0]->Options.Audio);
     EXPECT_EQ(added[2]->Path, good); // the same file twice gives two tasks
-    EXPECT_EQ(added[1]->Status, QStringLiteral("探测失败"));
-    EXPECT_EQ(added[1]->StatusKind, QStringLiteral("error"));
+    EXPECT_EQ(added[1]->Status(), QStringLiteral("探测失败"));
+    EXPECT_EQ(added[1]->Kind(), StatusKind::Error);
     EXPECT_TRUE(added[1]->Error.startsWith(QStringLiteral("无法读取媒体：")))
         << added[1]->Error.toStdString();
     EXPECT_FALSE(Workspace::IsEligible(*added[1]));

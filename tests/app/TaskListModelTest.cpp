@@ -53,7 +53,7 @@ TEST(TaskListModel, RefreshReachesTheRowAfterInsertAndRemove)
 
     // The removed task lives on for an encode that still holds it, silently.
     std::weak_ptr<MediaJob> removed = jobs[0];
-    jobs[0]->Status = QStringLiteral("已停止");
+    jobs[0]->MarkStopped();
     jobs[0]->Refresh();
     EXPECT_TRUE(ChangedRows(changed).isEmpty());
     EXPECT_FALSE(removed.expired());

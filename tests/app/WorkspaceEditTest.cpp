@@ -34,12 +34,12 @@ TEST_F(WorkspaceEdit, OneChangeLeavesEveryOtherParameterOfEachTask)
     JobPtr replaced = Add(QStringLiteral("c.mp4"));
     a->Options.SetQuality(25, false);
     a->Options.UserPresetId = QStringLiteral("/p/x.json");
-    a->Completed = true;
-    a->Status = QStringLiteral("√ 1.00 KB (↓40%)");
+    a->SourceBytes = 2048;
+    a->MarkFinished(tuk::test::PlacedResult(QStringLiteral("/out/a.mp4"), 1024));
     b->Options.SetQuality(-10, false);
     b->Options.Transform = VideoTransform::Rotate180;
     b->Skipped = true;
-    b->Status = QStringLiteral("不处理");
+    b->MarkSkipped();
     replaced->SourceReplaced = true;
     const EncodeOptions replacedBefore = replaced->Options;
 
@@ -51,12 +51,12 @@ TEST_F(WorkspaceEdit, OneChangeLeavesEveryOtherParameterOfEachTask)
     EXPECT_EQ(b->Options.LastBitrate, 10);
     EXPECT_TRUE(a->Options.UserPresetId.isEmpty());
     EXPECT_FALSE(a->Completed);
-    EXPECT_EQ(a->Status, QStringLiteral("待处理"));
-    EXPECT_EQ(b->Status, QStringLiteral("不处理"));
+    EXPECT_EQ(a->Status(), QStringLiteral("待处理"));
+    EXPECT_EQ(b->Status(), QStringLiteral("不处理"));
     EXPECT_EQ(replaced->Options, replacedBefore);
     // The last editable task of the selection is the primary one.
-    ASSERT_TRUE(workspace.LastEditedOptions);
-    EXPECT_EQ(*workspace.LastEditedOptions, b->Options);
+    ASSERT_TRUE(workspace.LastEditedOptions());
+    EXPECT_EQ(*workspace.LastEditedOptions(), b->Options);
 }
 
 TEST_F(WorkspaceEdit, AdjustmentsAfterEachChange)
@@ -115,7 +115,7 @@ TEST_F(WorkspaceEdit, SecondClickOnTheActiveTransformTurnsItOff)
 
 TEST_F(WorkspaceEdit, NewFilesStartFromTheLastEdit)
 {
-    workspace.Settings.PreferCrf = true;
+    ChangeSettings([](AppSettings &settings) { settings.PreferCrf = true; });
     MediaInfo silent;
     silent.HasVideo = true;
     EncodeOptions fresh = adder.OptionsForNewFile(silent);
@@ -196,17 +196,17 @@ TEST_F(WorkspaceEdit, SkipDuplicateRemoveAndRetry)
     EXPECT_EQ(workspace.Tasks().RowOf(copies[1].get()), 6);
     EXPECT_EQ(copies[0]->Path, tasks[1]->Path);
     EXPECT_EQ(copies[0]->Options.Size, 4);
-    EXPECT_EQ(copies[0]->Status, QStringLiteral("待处理"));
+    EXPECT_EQ(copies[0]->Status(), QStringLiteral("待处理"));
 
     EXPECT_EQ(actions.ToggleSkipped({{tasks[0], tasks[2]}, nullptr}),
               QStringLiteral("需处理此任务"));
-    EXPECT_EQ(tasks[0]->StatusKind, QStringLiteral("skip"));
+    EXPECT_EQ(tasks[0]->Kind(), StatusKind::Skip);
     EXPECT_EQ(actions.ToggleSkipped({{tasks[0], tasks[3]}, nullptr}),
               QStringLiteral("需处理此任务"));
     EXPECT_TRUE(tasks[3]->Skipped);
     EXPECT_EQ(actions.ToggleSkipped({{tasks[0], tasks[3]}, nullptr}),
               QStringLiteral("不处理此任务"));
-    EXPECT_EQ(tasks[0]->Status, QStringLiteral("待处理"));
+    EXPECT_EQ(tasks[0]->Status(), QStringLiteral("待处理"));
 
     tasks[5]->Completed = true;
     tasks[5]->Error = QStringLiteral("旧说明");
@@ -226,8 +226,8 @@ TEST_F(WorkspaceEdit, SkipDuplicateRemoveAndRetry)
     tasks[4]->Error = QStringLiteral("无法读取媒体：x");
     const JobList unprobed = actions.DuplicateSelected({{tasks[4]}, nullptr});
     ASSERT_EQ(unprobed.size(), 1);
-    EXPECT_EQ(unprobed[0]->Status, QStringLiteral("探测失败"));
-    EXPECT_EQ(unprobed[0]->StatusKind, QStringLiteral("error"));
+    EXPECT_EQ(unprobed[0]->Status(), QStringLiteral("探测失败"));
+    EXPECT_EQ(unprobed[0]->Kind(), StatusKind::Error);
     EXPECT_EQ(unprobed[0]->Error, QStringLiteral("无法读取媒体：x"));
     actions.RemoveSelected({unprobed, nullptr});
 

@@ -32,8 +32,8 @@ TEST(MediaJob, RelativePathBecomesAbsoluteAndStartsUnprobed)
 {
     MediaJob job(QStringLiteral("some/dir/../clip.mp4"));
     EXPECT_EQ(job.Path, QDir::current().absoluteFilePath(QStringLiteral("some/clip.mp4")));
-    EXPECT_EQ(job.Status, QStringLiteral("待探测"));
-    EXPECT_EQ(job.StatusKind, QStringLiteral("normal"));
+    EXPECT_EQ(job.Status(), QStringLiteral("待探测"));
+    EXPECT_EQ(job.Kind(), StatusKind::Normal);
     EXPECT_EQ(job.InputLabel(), QStringLiteral("待探测"));
     EXPECT_EQ(job.Options, EncodeOptions {});
 }
@@ -43,7 +43,7 @@ TEST(MediaJob, RefreshAnnouncesAChange)
     MediaJob job(QStringLiteral("/tmp/x.mp4"));
     int notifications = 0;
     QObject::connect(&job, &MediaJob::PropertyChanged, [&] { ++notifications; });
-    job.Status = QStringLiteral("待处理");
+    job.MarkPending();
     EXPECT_EQ(notifications, 0);
     job.Refresh();
     EXPECT_EQ(notifications, 1);

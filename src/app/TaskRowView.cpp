@@ -1,0 +1,56 @@
+// A task row's values from its task.
+#include "app/TaskRowView.h"
+
+#include "app/MediaFileIcon.h"
+#include "core/FormatSize.h"
+
+#include <QFileInfo>
+
+namespace tuk {
+
+bool OutputFileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString StatusColor(StatusKind kind)
+{
+    switch (kind) {
+    case StatusKind::Down:
+        return QStringLiteral("#107C10");
+    case StatusKind::Up:
+        return QStringLiteral("#9D5900");
+    case StatusKind::Error:
+        return QStringLiteral("#C42B1C");
+    case StatusKind::Skip:
+        return QStringLiteral("#7A7A7A");
+    case StatusKind::Normal:
+        break;
+    }
+    return QStringLiteral("#616161");
+}
+
+TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
+{
+    TaskRowView row;
+    row.FileName = QFileInfo(job.Path).fileName();
+    row.IconKind = MediaFileIcon::Resolve(job.Path);
+    row.InputLabel = job.InputLabel();
+    row.SizeText = FormatSize::Units(job.SourceBytes);
+    row.OutputLabel = job.OutputLabel();
+    row.StatusText = job.Status();
+    row.Kind = job.Kind();
+    row.StatusColor = StatusColor(job.Kind());
+    row.ButtonsVisible = job.Completed && !job.LastOutput.trimmed().isEmpty();
+    if (row.ButtonsVisible && exists) {
+        try {
+            row.ButtonsEnabled = exists(job.LastOutput);
+        } catch (...) {
+            row.ButtonsEnabled = false; // a test that fails means the file is not usable
+        }
+    }
+    row.ToolTip = !job.Error.isEmpty() ? job.Error : job.Path + u'\n' + job.LastOutput;
+    return row;
+}
+
+} // namespace tuk

@@ -1,0 +1,51 @@
+// What one task row shows, as a value: texts, the icon kind, the status colour, the state of
+// the play and folder buttons and the tool tip. The row delegate only paints it.
+#pragma once
+
+#include "core/MediaJob.h"
+
+#include <QMetaType>
+#include <QString>
+
+#include <functional>
+
+namespace tuk {
+
+// Whether a file is at the path now; a test that fails counts as "no".
+using FileExistsProbe = std::function<bool(const QString &path)>;
+bool OutputFileExists(const QString &path);
+
+struct TaskRowView
+{
+    QString FileName;
+    // MediaFileIcon kind 0–8 of the source path.
+    int IconKind = 8;
+    QString InputLabel;
+    QString SizeText;
+    QString OutputLabel;
+    QString StatusText;
+    StatusKind Kind = StatusKind::Normal;
+    // "#RRGGBB" of the status text.
+    QString StatusColor;
+    // The play and folder buttons: shown for a completed task with an output path, usable
+    // while that file exists.
+    bool ButtonsVisible = false;
+    bool ButtonsEnabled = false;
+    QString ToolTip;
+
+    friend bool operator==(const TaskRowView &, const TaskRowView &) = default;
+};
+
+// "#RRGGBB" for the status text of a kind.
+QString StatusColor(StatusKind kind);
+// The colour of the input and output labels.
+inline QString SecondaryTextColor()
+{
+    return QStringLiteral("#616161");
+}
+
+TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists = OutputFileExists);
+
+} // namespace tuk
+
+Q_DECLARE_METATYPE(tuk::TaskRowView)
