@@ -1,0 +1,544 @@
+// Main window: construction in its order, event wiring, the refresh of the frame, adding
+// files, the context menus, the log viewer and the exit flow.
+#include "ui/MainWindow.h"
+
+#include "app/WindowView.h"
+#include "core/BuildConfig.h"
+#include "platform/TukError.h"
+#include "platform/shell/DesktopShell.h"
+#include "storage/BuildInfo.h"
+#include "storage/UsageStore.h"
+#include "ui/AboutDialog.h"
+#include "ui/Dialog.h"
+#include "ui/Footer.h"
+#include "ui/GlyphButton.h"
+#include "ui/OutputBar.h"
+#include "ui/ParametersCard.h"
+#include "ui/RunArea.h"
+#include "ui/SettingsDialog.h"
+#include "ui/TaskListView.h"
+#include "ui/TaskQueueCard.h"
+#include "ui/TaskRowDelegate.h"
+#include "ui/Toolbar.h"
+#include "ui/UnsavedExitDialog.h"
+
+#include <QCloseEvent>
+#include <QCoroSignal>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tuk::ui {
+
+namespace {
+
+QStringList LocalFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
+bool IsWebUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return !text.isEmpty() && url.isValid() && !url.isRelative()
+        && (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
+}
+
+} // namespace
+
+MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
+    : QWidget(parent)
+    , m_prompts(this)
+    , m_options(options)
+{
+    // Window properties first; the store, presets and settings are opened by the session, which
+    // throws when the settings cannot be loaded.
+    setObjectName(QStringLiteral("main-window"));
+    setWindowTitle(tr("Tuk快转码"));
+    resize(1240, 820);
+    setMinimumSize(1100, 740);
+    setWindowIcon(QIcon(QStringLiteral(":/ui/Assets/app.svg")));
+    setAcceptDrops(true);
+
+    AppSessionOptions sessionOptions;
+    sessionOptions.SettingsDirectory = options.SettingsDirectory;
+    sessionOptions.RegisterOpen = options.RegisterOpen;
+    m_session = std::make_unique<AppSession>(m_prompts, sessionOptions);
+
+    BuildUi();
+    WireEvents();
+    RefreshSelection();
+    m_geometry.Restore(*this, m_session->Store().LoadWindow());
+}
+
+MainWindow::~MainWindow()
+{
+    // The parts hold the session's model; delete them before the session goes.
+    const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+}
+
+void MainWindow::BuildUi()
+{
+    m_toolbar = new Toolbar;
+    m_footer = new Footer(UsageStore::CurrentVersion());
+    m_footer->SetDebugVisible(m_session->DebugMode());
+    m_outputBar = new OutputBar;
+    m_queue = new TaskQueueCard(m_session->Workspace().Tasks());
+    m_queue->List()->SetBusyCheck([this] { return m_session->Workspace().IsAdding(); });
+    m_parameters = new ParametersCard;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(16, 0, 16, 12);
+    body->setSpacing(12);
+    body->addWidget(m_queue, 1);
+    body->addWidget(m_parameters);
+    layout->addLayout(body, 1);
+    layout->addWidget(m_outputBar);
+    layout->addWidget(m_footer);
+}
+
+void MainWindow::WireEvents()
+{
+    Workspace &workspace = m_session->Workspace();
+    QueueRunner &runner = m_session->Runner();
+    TaskListView *list = m_queue->List();
+
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::RefreshSelection);
+    connect(list, &TaskListView::DeleteRequested, this, &MainWindow::RemoveSelected);
+    connect(list, &TaskListView::ContextMenuRequested, this,
+            [this](bool onTask, const QPoint &pos) {
+                QMenu *menu = onTask ? BuildTaskContextMenu() : BuildBlankContextMenu();
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(pos);
+            });
+    connect(m_queue, &TaskQueueCard::BlankMenuRequested, this, [this](const QPoint &pos) {
+        QMenu *menu = BuildBlankContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(pos);
+    });
+    connect(m_queue, &TaskQueueCard::AddFilesRequested, this, [this] { RunUi(PickFilesAsync()); });
+    connect(list->Delegate(), &TaskRowDelegate::PlayRequested, this, [this](const JobPtr &job) {
+        OpenFile(job->LastOutput, tr("无法播放输出文件"));
+    });
+    connect(list->Delegate(), &TaskRowDelegate::RevealRequested, this, [this](const JobPtr &job) {
+        RevealFile(job->LastOutput, tr("无法打开输出目录"));
+    });
+
+    connect(m_toolbar->AddFiles(), &QPushButton::clicked, this, [this] { RunUi(PickFilesAsync()); });
+    connect(m_toolbar->Remove(), &QPushButton::clicked, this, &MainWindow::RemoveSelected);
+    connect(m_toolbar->Clear(), &QPushButton::clicked, this, [this] {
+        m_session->Actions().ClearList();
+        RefreshSelection();
+    });
+    connect(m_toolbar->Retry(), &QPushButton::clicked, this, [this] {
+        m_session->Actions().RetrySelected(CurrentSelection());
+        RefreshSelection();
+    });
+    connect(m_toolbar->Log(), &QPushButton::clicked, this, &MainWindow::ShowLog);
+    connect(m_toolbar->Settings(), &QPushButton::clicked, this,
+            [this] { RunUi(ShowSettingsAsync()); });
+    connect(m_toolbar->About(), &QPushButton::clicked, this, [this] { RunUi(ShowAboutAsync()); });
+
+    RunArea *run = m_outputBar->Run();
+    connect(run->Start(), &QPushButton::clicked, this,
+            [this] { RunUi(m_session->Runner().StartOrPauseAsync()); });
+    connect(run->Stop(), &QPushButton::clicked, this, [this] { m_session->Runner().Stop(); });
+
+    connect(&workspace, &Workspace::StatusTextChanged, m_footer, &Footer::SetStatus);
+    connect(&workspace, &Workspace::QueueTextChanged, run, &RunArea::SetQueueText);
+    connect(&workspace, &Workspace::ProgressChanged, run, &RunArea::SetProgress);
+    connect(&workspace, &Workspace::RefreshRequested, this, &MainWindow::RefreshSelection);
+    connect(&workspace, &Workspace::SelectRequested, list, &TaskListView::SelectTasks);
+    connect(&runner, &QueueRunner::CloseRequested, this, &QWidget::close);
+    connect(m_session.get(), &AppSession::SettingsChanged, this, &MainWindow::RefreshSelection);
+
+    connect(m_footer, &Footer::NoticeClicked, this, &MainWindow::OpenWeb);
+}
+
+Selection MainWindow::CurrentSelection() const
+{
+    return {m_queue->List()->SelectedTasks(), m_queue->List()->CurrentTask()};
+}
+
+void MainWindow::RefreshSelection()
+{
+    const Selection selection = CurrentSelection();
+    const WindowView view = DescribeWindow(m_session->Workspace(), selection);
+    m_queue->SetCountText(view.TaskCountText);
+    m_queue->SetEmptyHintVisible(view.EmptyHintVisible);
+    m_toolbar->AddFiles()->setEnabled(view.AddFilesEnabled);
+    m_toolbar->Remove()->setEnabled(view.RemoveEnabled);
+    m_toolbar->Clear()->setEnabled(view.ClearEnabled);
+    m_toolbar->Retry()->setEnabled(view.RetryEnabled);
+    m_toolbar->Log()->setEnabled(view.LogEnabled);
+    m_toolbar->Settings()->setEnabled(view.SettingsEnabled);
+    m_toolbar->About()->setEnabled(view.AboutEnabled);
+    m_parameters->SavePreset()->setEnabled(view.SavePresetEnabled);
+    m_parameters->MultiFileLabel()->setVisible(selection.Tasks.size() > 1);
+    RunArea *run = m_outputBar->Run();
+    run->Stop()->setEnabled(view.StopEnabled);
+    run->Start()->setEnabled(view.StartEnabled);
+    run->SetStartCaption(view.StartCaption);
+    if (view.ClearQueueLine)
+        run->SetQueueText(QString());
+}
+
+QCoro::Task<> MainWindow::RunUi(QCoro::Task<> operation)
+{
+    QPointer<MainWindow> self(this);
+    QString failure;
+    try {
+        co_await std::move(operation);
+    } catch (const TukError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (failure.isEmpty() || !self)
+        co_return;
+    m_footer->SetStatus(failure);
+    co_await ui::ShowMessageAsync(this, tr("操作未完成"), failure);
+}
+
+void MainWindow::OpenWeb(const QString &url)
+{
+    if (!IsWebUrl(url))
+        return;
+    try {
+        DesktopShell::OpenUrl(url);
+    } catch (const TukError &e) {
+        m_footer->SetStatus(tr("无法打开链接：") + e.message());
+    }
+}
+
+QCoro::Task<> MainWindow::PickFilesAsync()
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(this, tr("添加视频或音频"));
+    dialog->setObjectName(QStringLiteral("file-picker"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters(
+        {tr("媒体文件") + QStringLiteral(" (*.mp4 *.mov *.mxf *.mkv *.avi *.mts *.m2ts *.webm "
+                                     "*.wav *.mp3 *.m4a *.flac *.aac *.ogg *.wma)"),
+         tr("所有文件") + QStringLiteral(" (*)")});
+    if (!m_lastPickedFolder.isEmpty())
+        dialog->setDirectory(m_lastPickedFolder);
+    dialog->open();
+    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
+    QStringList paths;
+    if (dialog) {
+        if (answer == QDialog::Accepted) {
+            for (const QUrl &url : dialog->selectedUrls())
+                if (!url.toLocalFile().isEmpty())
+                    paths.append(url.toLocalFile());
+            m_lastPickedFolder = dialog->directory().absolutePath();
+        }
+        dialog->deleteLater();
+    }
+    co_await AddFilesAsync(paths);
+}
+
+QCoro::Task<> MainWindow::AddFilesAsync(QStringList paths)
+{
+    co_await m_session->Adder().AddFilesAsync(std::move(paths));
+}
+
+void MainWindow::RemoveSelected()
+{
+    if (m_session->Workspace().IsAdding())
+        return;
+    m_session->Actions().RemoveSelected(CurrentSelection());
+    RefreshSelection();
+}
+
+JobPtr MainWindow::ContextTask() const
+{
+    const Selection selection = CurrentSelection();
+    if (selection.Current && selection.Tasks.contains(selection.Current))
+        return selection.Current;
+    return selection.Tasks.isEmpty() ? nullptr : selection.Tasks.first();
+}
+
+void MainWindow::OpenFile(const QString &path, const QString &title)
+{
+    try {
+        DesktopShell::OpenExternalFile(path);
+    } catch (const TukError &e) {
+        RunUi(m_prompts.ShowMessageAsync(title, e.message()));
+    }
+}
+
+void MainWindow::RevealFile(const QString &path, const QString &title)
+{
+    try {
+        DesktopShell::RevealFile(path);
+    } catch (const TukError &e) {
+        RunUi(m_prompts.ShowMessageAsync(title, e.message()));
+    }
+}
+
+void MainWindow::ShowLog()
+{
+    const JobList selected = m_queue->List()->SelectedTasks();
+    if (selected.isEmpty())
+        return;
+    const JobPtr task = selected.first();
+    if (!task->LogPath.isEmpty() && QFileInfo(task->LogPath).isFile()) {
+        try {
+            DesktopShell::OpenTextFile(task->LogPath);
+        } catch (const TukError &e) {
+            m_footer->SetStatus(e.message());
+            RunUi(m_prompts.ShowMessageAsync(tr("任务信息"), e.message()));
+        }
+        return;
+    }
+    const QString text = task->Error.isEmpty() ? tr("当前任务尚无日志。") : task->Error;
+    RunUi(m_prompts.ShowMessageAsync(tr("任务信息"), text));
+}
+
+QMenu *MainWindow::BuildTaskContextMenu()
+{
+    Workspace &workspace = m_session->Workspace();
+    const Selection selection = CurrentSelection();
+    const JobList editable = workspace.EditableSelection(selection);
+    const bool adding = workspace.IsAdding();
+    const JobPtr context = ContextTask();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("task-menu"));
+
+    QAction *open = menu->addAction(tr("打开文件"));
+    open->setEnabled(!selection.Tasks.isEmpty() && context && !context->SourceReplaced);
+    connect(open, &QAction::triggered, this, [this, context] {
+        if (!context)
+            return;
+        if (context->SourceReplaced) {
+            RunUi(m_prompts.ShowMessageAsync(tr("无法打开原文件"),
+                                             tr("这个任务已经替换原文件，原文件不再存在。")));
+            return;
+        }
+        OpenFile(context->Path, tr("无法打开原文件"));
+    });
+
+    QAction *trial = menu->addAction(tr("试压一段…"));
+    trial->setObjectName(QStringLiteral("trial"));
+    trial->setEnabled(!workspace.IsRunning() && !adding && selection.Tasks.size() == 1
+                      && selection.Tasks.first()->Info && !selection.Tasks.first()->SourceReplaced);
+
+    const bool allSkipped = !selection.Tasks.isEmpty()
+        && std::all_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
+                       [](const JobPtr &job) { return job->Skipped; });
+    QAction *skip = menu->addAction(allSkipped ? tr("需处理此任务") : tr("不处理此任务"));
+    skip->setEnabled(!editable.isEmpty() && !adding
+                     && std::none_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
+                                     [](const JobPtr &job) {
+                                         return job->Completed || job->SourceReplaced;
+                                     }));
+    connect(skip, &QAction::triggered, this, [this] {
+        m_session->Actions().ToggleSkipped(CurrentSelection());
+        RefreshSelection();
+    });
+
+    menu->addSeparator();
+    QAction *duplicate = menu->addAction(tr("复制任务"));
+    duplicate->setEnabled(!editable.isEmpty() && !adding);
+    connect(duplicate, &QAction::triggered, this, [this] {
+        const JobList copies = m_session->Actions().DuplicateSelected(CurrentSelection());
+        if (!copies.isEmpty())
+            m_queue->List()->SelectTasks(copies);
+        RefreshSelection();
+    });
+    QAction *folder = menu->addAction(tr("打开所在目录"));
+    folder->setEnabled(!selection.Tasks.isEmpty());
+    connect(folder, &QAction::triggered, this, [this, context] {
+        if (!context)
+            return;
+        const QString path = QFileInfo::exists(context->Path) ? context->Path : context->LastOutput;
+        RevealFile(path, tr("无法打开所在目录"));
+    });
+    QAction *remove = menu->addAction(tr("删除任务"));
+    remove->setEnabled(!editable.isEmpty() && !adding);
+    connect(remove, &QAction::triggered, this, &MainWindow::RemoveSelected);
+    return menu;
+}
+
+QMenu *MainWindow::BuildBlankContextMenu()
+{
+    Workspace &workspace = m_session->Workspace();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("blank-menu"));
+    QAction *add = menu->addAction(tr("添加文件"));
+    add->setEnabled(!workspace.IsAdding());
+    connect(add, &QAction::triggered, this, [this] { RunUi(PickFilesAsync()); });
+    QAction *clear = menu->addAction(tr("清空列表"));
+    clear->setEnabled(!workspace.IsAdding() && !workspace.Tasks().IsEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        if (m_session->Workspace().IsAdding())
+            return;
+        m_session->Actions().ClearList();
+        RefreshSelection();
+    });
+    return menu;
+}
+
+QCoro::Task<> MainWindow::ShowSettingsAsync()
+{
+    AppSession *session = m_session.get();
+    const std::optional<AppSettings> saved = co_await ui::ShowSettingsAsync(
+        this, session->Settings(), session->Store().FilePath(),
+        [session](const AppSettings &settings) { session->SaveSettings(settings); });
+    if (saved)
+        RefreshSelection();
+}
+
+QCoro::Task<> MainWindow::ShowAboutAsync()
+{
+    co_await ui::ShowAboutAsync(this, m_session->Store().Read(), UsageStore::CurrentVersion(),
+                                BuildInfo::Date());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_opened) {
+        m_opened = true;
+        OpenedAsync();
+    }
+}
+
+QCoro::Task<> MainWindow::OpenedAsync()
+{
+    QPointer<MainWindow> self(this);
+    m_geometry.MarkOpened(*this);
+    const QString notice = m_session->StoreNotice();
+    if (!notice.isEmpty()) {
+        m_session->ClearStoreNotice();
+        co_await ui::ShowMessageAsync(this, tr("配置文件"), notice);
+        if (!self)
+            co_return;
+    }
+    emit Opened();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        m_geometry.StateChanged(*this);
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    m_geometry.Capture(*this);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_geometry.Capture(*this);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_session->Workspace().IsAdding() && !LocalFiles(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_session->Workspace().IsAdding() && !LocalFiles(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    event->accept();
+    if (m_session->Workspace().IsAdding())
+        return;
+    const QStringList paths = LocalFiles(event->mimeData());
+    RunUi(AddFilesAsync(paths));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_exitDialogOpen) {
+        event->ignore();
+        return;
+    }
+    QueueRunner &runner = m_session->Runner();
+    if (runner.IsRunning() && !runner.CloseAfterStop()) {
+        event->ignore();
+        if (!m_confirmingStop)
+            ExitFlowAsync();
+        return;
+    }
+    if (m_exitWithoutSaving) {
+        event->accept();
+        return;
+    }
+    try {
+        m_session->Store().RegisterExit(m_geometry.ExitState(*this));
+        event->accept();
+    } catch (const TukError &e) {
+        event->ignore();
+        m_exitDialogOpen = true;
+        UnsavedExitAsync(e.message());
+    }
+}
+
+QCoro::Task<> MainWindow::UnsavedExitAsync(QString message)
+{
+    QPointer<MainWindow> self(this);
+    const bool quit = co_await ConfirmUnsavedExitAsync(this, message, m_session->Store().FilePath());
+    if (!self)
+        co_return;
+    m_exitDialogOpen = false;
+    m_exitWithoutSaving = quit;
+    if (quit)
+        close();
+}
+
+QCoro::Task<> MainWindow::ExitFlowAsync()
+{
+    QPointer<MainWindow> self(this);
+    m_confirmingStop = true;
+    const bool stop = co_await ConfirmAsync(this, tr("任务正在运行，停止编码并退出？"));
+    if (!self)
+        co_return;
+    m_confirmingStop = false;
+    QueueRunner &runner = m_session->Runner();
+    if (stop && runner.IsRunning())
+        runner.StopForClose();
+    else if (stop)
+        close();
+}
+
+} // namespace tuk::ui

@@ -1,0 +1,114 @@
+// The main window: owner of the app session and of the window's parts, and the dispatcher
+// between the parts' events and the app layer. Behaviour lives in the app layer; the parts
+// only show values and report clicks.
+#pragma once
+
+#include "app/AppSession.h"
+#include "app/TaskListModel.h"
+#include "ui/WindowGeometry.h"
+#include "ui/WindowPrompts.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace tuk::ui {
+
+class Footer;
+class OutputBar;
+class ParametersCard;
+class TaskQueueCard;
+class Toolbar;
+
+struct MainWindowOptions
+{
+    // The settings folder; none opens the default store.
+    std::optional<QString> SettingsDirectory;
+    // A normal start counts one open and, once the window is open, talks to the web service.
+    bool RegisterOpen = true;
+    // The self-test's folder when the window runs the self-test.
+    std::optional<QString> SmokeDirectory;
+};
+
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Throws TukError when the settings cannot be loaded (nothing is written then).
+    explicit MainWindow(const MainWindowOptions &options = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    AppSession &Session() { return *m_session; }
+    Footer *StatusFooter() const { return m_footer; }
+    TaskQueueCard *Queue() const { return m_queue; }
+
+    // Reads the selection and the run state into every control.
+    void RefreshSelection();
+    Selection CurrentSelection() const;
+
+    // Runs a window operation; a failure shows its message in the status line and in the
+    // dialog "操作未完成".
+    QCoro::Task<> RunUi(QCoro::Task<> operation);
+    // Opens a web address with the system's handler, only for http and https.
+    void OpenWeb(const QString &url);
+
+    QCoro::Task<> PickFilesAsync();
+    QCoro::Task<> AddFilesAsync(QStringList paths);
+    void ShowLog();
+
+    // The context menus as they are when opened now (the caller owns them).
+    QMenu *BuildTaskContextMenu();
+    QMenu *BuildBlankContextMenu();
+
+signals:
+    // The window has opened and shown its pending store notice.
+    void Opened();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void BuildUi();
+    void WireEvents();
+    QCoro::Task<> OpenedAsync();
+    QCoro::Task<> ExitFlowAsync();
+    QCoro::Task<> UnsavedExitAsync(QString message);
+    void RemoveSelected();
+    void OpenFile(const QString &path, const QString &title);
+    void RevealFile(const QString &path, const QString &title);
+    QCoro::Task<> ShowSettingsAsync();
+    QCoro::Task<> ShowAboutAsync();
+    JobPtr ContextTask() const;
+
+    WindowPrompts m_prompts;
+    std::unique_ptr<AppSession> m_session;
+    MainWindowOptions m_options;
+    WindowGeometry m_geometry;
+
+    Toolbar *m_toolbar = nullptr;
+    TaskQueueCard *m_queue = nullptr;
+    ParametersCard *m_parameters = nullptr;
+    OutputBar *m_outputBar = nullptr;
+    Footer *m_footer = nullptr;
+
+    bool m_opened = false;
+    bool m_exitDialogOpen = false;
+    bool m_exitWithoutSaving = false;
+    bool m_confirmingStop = false;
+    QString m_lastPickedFolder;
+};
+
+} // namespace tuk::ui
