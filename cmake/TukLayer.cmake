@@ -1,10 +1,14 @@
 # One static library per layer, its sources found by glob so a new file needs no list edit.
 # Dependencies are given here, so they point one way: each layer names only those below it.
+# EXCLUDE names a subfolder that is a library of its own.
 function(tuk_add_layer name dir)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "/${dir}/${ARG_EXCLUDE}/")
+    endif()
     if(sources)
         add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
         target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")

@@ -3,6 +3,7 @@
 
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
+#include "ui/WrapText.h"
 
 #include <QCoroSignal>
 #include <QFrame>
@@ -116,9 +117,9 @@ QCoro::Task<int> ShowDialogAsync(QPointer<Dialog> dialog)
 Dialog *MessageDialog(QWidget *owner, const QString &title, const QString &text)
 {
     auto *dialog = new Dialog(owner, title, 340);
-    QLabel *body = Text(text, 14, colors::AppSecondary);
+    // Failure messages often carry long paths, which must wrap rather than widen the body.
+    QLabel *body = new WrapText(text, 14, colors::AppSecondary);
     body->setObjectName(QStringLiteral("message-text"));
-    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QWidget *content = Stack(16, 24, {Heading(title, true), body});
     GlyphButton *ok = dialog->AnswerButton(QCoreApplication::translate("Dialog", "确定"), yes,
                                            QStringLiteral("primary"));
@@ -138,7 +139,7 @@ Dialog *ConfirmDialog(QWidget *owner, const QString &text)
     QWidget *content
         = Stack(12, 24,
                 {Heading(QCoreApplication::translate("Dialog", "停止编码并退出？"), true),
-                 Text(text, 14, colors::AppSecondary)});
+                 new WrapText(text, 14, colors::AppSecondary)});
     GlyphButton *keep = dialog->AnswerButton(QCoreApplication::translate("Dialog", "继续编码"), no);
     GlyphButton *stop = dialog->AnswerButton(QCoreApplication::translate("Dialog", "停止并退出"),
                                              yes, QStringLiteral("primary"));
