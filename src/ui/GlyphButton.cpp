@@ -59,7 +59,8 @@ QSize GlyphButton::ContentSize() const
     }
     if (!text().isEmpty())
         width += (m_glyph.isEmpty() ? 0 : m_spacing) + metrics.horizontalAdvance(text());
-    return {width, height};
+    // Room for the thicker border of the focused state, so the text never gets elided then.
+    return {width + 2, height};
 }
 
 QSize GlyphButton::sizeHint() const

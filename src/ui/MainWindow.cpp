@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -138,14 +139,13 @@ void MainWindow::WireEvents()
         menu->popup(pos);
     });
     connect(m_queue, &TaskQueueCard::AddFilesRequested, this, [this] { RunUi(PickFilesAsync()); });
-    connect(list->Delegate(), &TaskRowDelegate::PlayRequested, this, [this](const JobPtr &job) {
-        OpenFile(job->LastOutput, tr("无法播放输出文件"));
-    });
-    connect(list->Delegate(), &TaskRowDelegate::RevealRequested, this, [this](const JobPtr &job) {
-        RevealFile(job->LastOutput, tr("无法打开输出目录"));
-    });
+    connect(list->Delegate(), &TaskRowDelegate::PlayRequested, this,
+            [this](const JobPtr &job) { OpenFile(job->LastOutput, tr("无法播放输出文件")); });
+    connect(list->Delegate(), &TaskRowDelegate::RevealRequested, this,
+            [this](const JobPtr &job) { RevealFile(job->LastOutput, tr("无法打开输出目录")); });
 
-    connect(m_toolbar->AddFiles(), &QPushButton::clicked, this, [this] { RunUi(PickFilesAsync()); });
+    connect(m_toolbar->AddFiles(), &QPushButton::clicked, this,
+            [this] { RunUi(PickFilesAsync()); });
     connect(m_toolbar->Remove(), &QPushButton::clicked, this, &MainWindow::RemoveSelected);
     connect(m_toolbar->Clear(), &QPushButton::clicked, this, [this] {
         m_session->Actions().ClearList();
@@ -238,8 +238,9 @@ QCoro::Task<> MainWindow::PickFilesAsync()
     dialog->setObjectName(QStringLiteral("file-picker"));
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilters(
-        {tr("媒体文件") + QStringLiteral(" (*.mp4 *.mov *.mxf *.mkv *.avi *.mts *.m2ts *.webm "
-                                     "*.wav *.mp3 *.m4a *.flac *.aac *.ogg *.wma)"),
+        {tr("媒体文件")
+             + QStringLiteral(" (*.mp4 *.mov *.mxf *.mkv *.avi *.mts *.m2ts *.webm "
+                              "*.wav *.mp3 *.m4a *.flac *.aac *.ogg *.wma)"),
          tr("所有文件") + QStringLiteral(" (*)")});
     if (!m_lastPickedFolder.isEmpty())
         dialog->setDirectory(m_lastPickedFolder);
@@ -348,11 +349,10 @@ QMenu *MainWindow::BuildTaskContextMenu()
         && std::all_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
                        [](const JobPtr &job) { return job->Skipped; });
     QAction *skip = menu->addAction(allSkipped ? tr("需处理此任务") : tr("不处理此任务"));
-    skip->setEnabled(!editable.isEmpty() && !adding
-                     && std::none_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
-                                     [](const JobPtr &job) {
-                                         return job->Completed || job->SourceReplaced;
-                                     }));
+    skip->setEnabled(
+        !editable.isEmpty() && !adding
+        && std::none_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
+                        [](const JobPtr &job) { return job->Completed || job->SourceReplaced; }));
     connect(skip, &QAction::triggered, this, [this] {
         m_session->Actions().ToggleSkipped(CurrentSelection());
         RefreshSelection();
@@ -421,6 +421,7 @@ void MainWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_opened) {
         m_opened = true;
+        m_queue->List()->setFocus();
         OpenedAsync();
     }
 }
@@ -517,7 +518,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 QCoro::Task<> MainWindow::UnsavedExitAsync(QString message)
 {
     QPointer<MainWindow> self(this);
-    const bool quit = co_await ConfirmUnsavedExitAsync(this, message, m_session->Store().FilePath());
+    const bool quit
+        = co_await ConfirmUnsavedExitAsync(this, message, m_session->Store().FilePath());
     if (!self)
         co_return;
     m_exitDialogOpen = false;

@@ -141,9 +141,9 @@ void PaintMediaFileIcon(QPainter &painter, const QRectF &target, int kind)
         canvas.end();
         QPixmapCache::insert(key, pixmap);
     }
-    painter.drawPixmap(QRectF(target.center().x() - side / 2, target.center().y() - side / 2,
-                              side, side),
-                       pixmap, QRectF(0, 0, pixels, pixels));
+    painter.drawPixmap(
+        QRectF(target.center().x() - side / 2, target.center().y() - side / 2, side, side), pixmap,
+        QRectF(0, 0, pixels, pixels));
 }
 
 } // namespace tuk::ui

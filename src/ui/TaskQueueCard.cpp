@@ -104,8 +104,7 @@ QWidget *TaskQueueCard::BuildColumnHeader()
     // The rows inside the list sit 4 + 12 pixels in from its edges.
     grid->setContentsMargins(16, 0, 16, 0);
     titles->setLayout(grid);
-    const QStringList names
-        = {tr("文件名"), tr("输入轨道"), tr("大小"), tr("输出"), tr("状态")};
+    const QStringList names = {tr("文件名"), tr("输入轨道"), tr("大小"), tr("输出"), tr("状态")};
     for (int column = 0; column < names.size(); ++column) {
         QLabel *title = SingleLineText(names[column], 12, colors::AppSecondary);
         if (column < names.size() - 1)
@@ -123,7 +122,9 @@ QWidget *TaskQueueCard::BuildColumnHeader()
 QWidget *TaskQueueCard::BuildEmptyHint()
 {
     auto *hint = new EmptyHint;
-    hint->onMenu = [this](const QPoint &pos) { emit BlankMenuRequested(pos); };
+    hint->onMenu = [this](const QPoint &pos) {
+        emit BlankMenuRequested(pos);
+    };
     hint->setObjectName(QStringLiteral("empty-hint"));
     auto *layout = new QVBoxLayout(hint);
     layout->setSpacing(12);

@@ -126,14 +126,15 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         bar.addRoundedRect(QRectF(item.left(), item.center().y() - 10, 3, 20), 2, 2);
         painter->fillPath(bar, colors::AppAccent);
     }
-    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
+    if ((option.state & QStyle::State_HasFocus)
+        && (option.state & QStyle::State_KeyboardFocusChange)) {
         painter->setPen(QPen(colors::AppText, 1));
         painter->drawRoundedRect(item.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
 
     const std::array<QRect, 5> columns = Columns(option.rect);
-    const QRect iconHolder(columns[0].left() + 2, option.rect.top() + (option.rect.height() - 24) / 2,
-                           24, 24);
+    const QRect iconHolder(columns[0].left() + 2,
+                           option.rect.top() + (option.rect.height() - 24) / 2, 24, 24);
     PaintMediaFileIcon(*painter, QRectF(iconHolder).adjusted(1, 1, -1, -1), row.IconKind);
     DrawText(painter, columns[0].adjusted(28, 0, 0, 0), row.FileName, 14, colors::AppText,
              Qt::AlignLeft, 12);
@@ -147,7 +148,8 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const qreal ratio = painter->device()->devicePixelRatioF();
         for (const RowButton button : {RowButton::Play, RowButton::Folder}) {
             const QRect rect = ButtonRect(option.rect, button);
-            const bool over = row.ButtonsEnabled && m_hoverIndex == index && m_hoverButton == button;
+            const bool over
+                = row.ButtonsEnabled && m_hoverIndex == index && m_hoverButton == button;
             const bool down = over && m_pressIndex == index && m_pressButton == button;
             if (over) {
                 QPainterPath path;
@@ -155,8 +157,8 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                 painter->fillPath(path, down ? QColor(0xDD, 0xDD, 0xDD) : QColor(0xE8, 0xE8, 0xE8));
             }
             const QColor ink = row.ButtonsEnabled ? colors::AppText : QColor(0x9D, 0x9D, 0x9D);
-            const QString key = button == RowButton::Play ? QStringLiteral("play")
-                                                          : QStringLiteral("folder");
+            const QString key
+                = button == RowButton::Play ? QStringLiteral("play") : QStringLiteral("folder");
             const QPixmap glyph = GlyphPixmap(key, 13, ink, ratio);
             painter->drawPixmap(QPointF(rect.left() + (rect.width() - 13) / 2.0,
                                         rect.top() + (rect.height() - 13) / 2.0),

@@ -11,8 +11,7 @@ namespace tuk::ui {
 
 namespace {
 
-GlyphButton *ToolButton(const QString &text, const QString &key, bool command,
-                        const QString &name)
+GlyphButton *ToolButton(const QString &text, const QString &key, bool command, const QString &name)
 {
     GlyphButton *button = Button(text);
     Command(button, text, key, command);

@@ -37,9 +37,9 @@ Dialog *ReplacementDialog(QWidget *owner, const ReplacementConfirmation &confirm
     layout->addStretch(1);
     GlyphButton *cancel
         = dialog->AnswerButton(QCoreApplication::translate("Prompts", "取消"), cancelled);
-    GlyphButton *confirm = dialog->AnswerButton(
-        QCoreApplication::translate("Prompts", "确认替换原文件"), confirmed,
-        QStringLiteral("danger"));
+    GlyphButton *confirm
+        = dialog->AnswerButton(QCoreApplication::translate("Prompts", "确认替换原文件"), confirmed,
+                               QStringLiteral("danger"));
     // Enter answers like Esc: a destructive choice is never the default.
     cancel->setDefault(true);
     cancel->setAutoDefault(true);

@@ -37,9 +37,11 @@ void WriteSmokeFailure(const QString &directory, const QString &text)
 int main(int argc, char **argv)
 {
     if (DisplayMissing()) {
-        std::fputs("tukpress: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。请在桌面会话中运行，"
-                   "或用 xvfb-run ./scripts/run 在虚拟显示上运行，或改用命令行程序 tukpress-cli。\n",
-                   stderr);
+        std::fputs(
+            "tukpress: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY "
+            "都未设置）。请在桌面会话中运行，"
+            "或用 xvfb-run ./scripts/run 在虚拟显示上运行，或改用命令行程序 tukpress-cli。\n",
+            stderr);
         return 1;
     }
     QApplication app(argc, argv);
@@ -47,8 +49,7 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
     tuk::ui::ApplyAppStyle(app);
 
-    const tuk::ui::StartupOptions startup
-        = tuk::ui::StartupOptions::Parse(app.arguments().mid(1));
+    const tuk::ui::StartupOptions startup = tuk::ui::StartupOptions::Parse(app.arguments().mid(1));
     tuk::ui::MainWindowOptions options;
     options.RegisterOpen = true;
     options.SmokeDirectory = startup.SmokeDirectory;
@@ -70,10 +71,9 @@ int main(int argc, char **argv)
         return app.exec();
     }
     if (!startup.Files.isEmpty()) {
-        QObject::connect(window.get(), &tuk::ui::MainWindow::Opened, window.get(),
-                         [w = window.get(), files = startup.Files] {
-                             w->RunUi(w->AddFilesAsync(files));
-                         });
+        QObject::connect(
+            window.get(), &tuk::ui::MainWindow::Opened, window.get(),
+            [w = window.get(), files = startup.Files] { w->RunUi(w->AddFilesAsync(files)); });
     }
     window->show();
     return app.exec();
