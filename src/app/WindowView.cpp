@@ -1,0 +1,58 @@
+// The frame's refresh rules as a pure function of the tasks, the selection and the run flags.
+#include "app/WindowView.h"
+
+#include <algorithm>
+
+namespace tuk {
+
+WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection,
+                          const RunFlags &flags)
+{
+    const JobList &jobs = tasks.Jobs();
+    const auto isRunning = [&flags](const JobPtr &job) {
+        return job.get() == flags.RunningTask;
+    };
+    const auto listed = [&tasks](const JobPtr &job) {
+        return job && tasks.Contains(job.get());
+    };
+    const JobList &selected = selection.Tasks;
+
+    WindowView view;
+    view.TaskCountText = QString::number(jobs.size()) + QStringLiteral(" 项");
+    view.EmptyHintVisible = jobs.isEmpty();
+    view.Editable
+        = !flags.Adding && std::any_of(selected.cbegin(), selected.cend(), [&](const JobPtr &job) {
+              return listed(job) && !isRunning(job) && !job->SourceReplaced;
+          });
+
+    const bool someNotRunning = std::any_of(jobs.cbegin(), jobs.cend(),
+                                            [&](const JobPtr &job) { return !isRunning(job); });
+    const bool someSelectedNotRunning
+        = std::any_of(selected.cbegin(), selected.cend(),
+                      [&](const JobPtr &job) { return listed(job) && !isRunning(job); });
+
+    view.AddFilesEnabled = !flags.Adding;
+    view.RemoveEnabled = !flags.Adding && someSelectedNotRunning;
+    view.ClearEnabled = !flags.Adding && someNotRunning;
+    view.RetryEnabled = view.Editable;
+    view.SettingsEnabled = !flags.Running && !flags.Adding;
+    view.SavePresetEnabled = view.Editable && !flags.Running;
+    view.OutputPathEnabled = view.Editable;
+    view.StopEnabled = flags.Running;
+    view.StartCaption = !flags.Running ? QStringLiteral("开始编码")
+        : flags.Paused                 ? QStringLiteral("继续")
+                                       : QStringLiteral("暂停");
+    view.StartEnabled = flags.Running
+        || (!flags.Adding && std::any_of(jobs.cbegin(), jobs.cend(), [](const JobPtr &job) {
+                            return Workspace::IsEligible(*job);
+                        }));
+    view.ClearQueueLine = !flags.Running;
+    return view;
+}
+
+WindowView DescribeWindow(const Workspace &workspace, const Selection &selection)
+{
+    return DescribeWindow(workspace.Tasks(), selection, workspace.Flags());
+}
+
+} // namespace tuk

@@ -1,0 +1,151 @@
+// The frame's values for each state of the list, the selection and the run: which buttons a
+// user can press, the start button's caption, the count and the hint.
+#include "app/WindowView.h"
+#include "AppParts.h"
+
+#include "support/TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace tuk;
+using tuk::test::ProbedJob;
+
+namespace {
+
+// One expected row: the states a table case checks, in the toolbar's order.
+struct Buttons
+{
+    bool editable, add, remove, clear, retry, settings, savePreset, stop, start;
+};
+
+} // namespace
+
+TEST(WindowView, ButtonsCaptionCountAndHintFollowTheState)
+{
+    const JobPtr eligible = ProbedJob(QStringLiteral("/media/a.mp4"));
+    const JobPtr running = ProbedJob(QStringLiteral("/media/b.mp4"));
+    const JobPtr completed = ProbedJob(QStringLiteral("/media/c.mp4"));
+    completed->Completed = true;
+    const JobPtr replaced = ProbedJob(QStringLiteral("/media/d.mp4"));
+    replaced->SourceReplaced = true;
+    const JobPtr skipped = ProbedJob(QStringLiteral("/media/e.mp4"));
+    skipped->Skipped = true;
+    const JobPtr unprobed = std::make_shared<MediaJob>(QStringLiteral("/media/f.mp4"));
+    const JobPtr stranger = ProbedJob(QStringLiteral("/media/gone.mp4"));
+
+    const RunFlags idle;
+    const RunFlags adding {false, false, true, nullptr};
+    const RunFlags runningFlags {true, false, false, running.get()};
+    const RunFlags paused {true, true, false, running.get()};
+    const RunFlags runningAndAdding {true, false, true, running.get()};
+
+    const struct
+    {
+        const char *name;
+        JobList tasks;
+        JobList selected;
+        RunFlags flags;
+        Buttons expected;
+        const char16_t *caption;
+    } cases[] = {
+        {"empty list",
+         {},
+         {},
+         idle,
+         {false, true, false, false, false, true, false, false, false},
+         u"开始编码"},
+        {"an eligible task selected",
+         {eligible, completed},
+         {eligible},
+         idle,
+         {true, true, true, true, true, true, true, false, true},
+         u"开始编码"},
+        {"nothing eligible",
+         {completed, replaced, skipped, unprobed},
+         {completed},
+         idle,
+         {true, true, true, true, true, true, true, false, false},
+         u"开始编码"},
+        {"adding files",
+         {eligible},
+         {eligible},
+         adding,
+         {false, false, false, false, false, false, false, false, false},
+         u"开始编码"},
+        {"running, its own task selected",
+         {eligible, running},
+         {running},
+         runningFlags,
+         {false, true, false, true, false, false, false, true, true},
+         u"暂停"},
+        {"running, another task selected",
+         {eligible, running},
+         {eligible, running},
+         runningFlags,
+         {true, true, true, true, true, false, false, true, true},
+         u"暂停"},
+        {"paused",
+         {running},
+         {},
+         paused,
+         {false, true, false, false, false, false, false, true, true},
+         u"继续"},
+        {"running while adding",
+         {running},
+         {running},
+         runningAndAdding,
+         {false, false, false, false, false, false, false, true, true},
+         u"暂停"},
+        {"a replaced task is removable, not editable",
+         {eligible, replaced},
+         {replaced},
+         idle,
+         {false, true, true, true, false, true, false, false, true},
+         u"开始编码"},
+        {"a task no longer listed counts for nothing",
+         {eligible},
+         {stranger},
+         idle,
+         {false, true, false, true, false, true, false, false, true},
+         u"开始编码"},
+    };
+    for (const auto &c : cases) {
+        TaskListModel tasks;
+        tasks.Insert(0, c.tasks);
+        const WindowView view = DescribeWindow(tasks, {c.selected, nullptr}, c.flags);
+        const Buttons &e = c.expected;
+        EXPECT_EQ(view.Editable, e.editable) << c.name;
+        EXPECT_EQ(view.AddFilesEnabled, e.add) << c.name;
+        EXPECT_EQ(view.RemoveEnabled, e.remove) << c.name;
+        EXPECT_EQ(view.ClearEnabled, e.clear) << c.name;
+        EXPECT_EQ(view.RetryEnabled, e.retry) << c.name;
+        EXPECT_EQ(view.SettingsEnabled, e.settings) << c.name;
+        EXPECT_EQ(view.SavePresetEnabled, e.savePreset) << c.name;
+        EXPECT_EQ(view.OutputPathEnabled, e.editable) << c.name;
+        EXPECT_EQ(view.StopEnabled, e.stop) << c.name;
+        EXPECT_EQ(view.StartEnabled, e.start) << c.name;
+        EXPECT_EQ(view.StartCaption, QString::fromUtf16(c.caption)) << c.name;
+        EXPECT_EQ(view.ClearQueueLine, !c.flags.Running) << c.name;
+        EXPECT_TRUE(view.LogEnabled) << c.name;
+        EXPECT_TRUE(view.AboutEnabled) << c.name;
+        EXPECT_EQ(view.TaskCountText, QString::number(c.tasks.size()) + QStringLiteral(" 项"))
+            << c.name;
+        EXPECT_EQ(view.EmptyHintVisible, c.tasks.isEmpty()) << c.name;
+    }
+}
+
+TEST(WindowView, FollowsTheWorkspaceAsTasksComeAndGo)
+{
+    tuk::test::AppParts parts;
+    EXPECT_TRUE(DescribeWindow(parts.workspace, {}).EmptyHintVisible);
+    const JobPtr job = ProbedJob(QStringLiteral("/media/a.mp4"));
+    parts.workspace.Tasks().Append(job);
+    const WindowView one = DescribeWindow(parts.workspace, {{job}, job});
+    EXPECT_FALSE(one.EmptyHintVisible);
+    EXPECT_EQ(one.TaskCountText, QStringLiteral("1 项"));
+    EXPECT_TRUE(one.StartEnabled);
+    parts.actions.RemoveSelected({{job}, job});
+    const WindowView none = DescribeWindow(parts.workspace, {});
+    EXPECT_TRUE(none.EmptyHintVisible);
+    EXPECT_FALSE(none.StartEnabled);
+}
