@@ -115,7 +115,7 @@ protected:
             = {QStringLiteral("testsrc2=s=160x96:r=25:d=2"), QStringLiteral("sine=f=440:d=2")};
         const QStringList made = test::GenerateMedia(
             media->path(),
-            QList<test::MediaSpec> {
+            QList<test::MediaRecipe> {
                 // Lossless video: any normal encode of it is smaller.
                 {QStringLiteral("large.mp4"),
                  lavfi,
