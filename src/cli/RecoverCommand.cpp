@@ -1,71 +1,33 @@
 // "recover": replacements of source files that did not finish, read from their journals in the
-// settings folder; --restore puts a backed-up source back where nothing else took its place.
+// settings folder. Journals the disk already answers are closed; --restore puts a backed-up
+// source back where nothing else took its place; leftover temporary outputs in the folders the
+// journals name are removed.
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "core/ReplacementJournal.h"
+#include "core/StaleTemporaries.h"
+#include "platform/TukError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tuk::cli {
 
 namespace {
 
-struct Journal
+// The folders a journal names: where its temporary outputs would have been left.
+QStringList FoldersOf(const ReplacementJournal &j)
 {
-    QString Path;
-    QString Source;
-    QString Backup;
-    QString Output;
-    QString State;
-};
-
-Journal ReadJournal(const QString &path)
-{
-    Journal journal;
-    journal.Path = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return journal;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
+    QStringList folders;
+    for (const QString &path : {j.Source, j.Output}) {
+        if (path.isEmpty())
             continue;
-        const QString key = line.left(eq);
-        const QString value = line.mid(eq + 1);
-        if (key == QStringLiteral("SOURCE"))
-            journal.Source = value;
-        else if (key == QStringLiteral("BACKUP"))
-            journal.Backup = value;
-        else if (key == QStringLiteral("OUTPUT"))
-            journal.Output = value;
-        else if (key == QStringLiteral("STATE"))
-            journal.State = value; // the last state written is the current one
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
     }
-    return journal;
-}
-
-// Where the original material is now, as far as the files on disk tell.
-QString Whereabouts(const Journal &j)
-{
-    const bool backup = QFileInfo::exists(j.Backup);
-    const bool source = QFileInfo::exists(j.Source);
-    if (backup)
-        return QStringLiteral("原文件在备份：") + j.Backup;
-    if (j.State == QStringLiteral("prepared") && source)
-        return QStringLiteral("原文件仍在原位置：") + j.Source;
-    if (source)
-        return QStringLiteral("原位置现有文件（可能已是输出）：") + j.Source;
-    return QStringLiteral("原位置和备份都没有文件");
-}
-
-bool CanRestore(const Journal &j)
-{
-    return (j.State == QStringLiteral("prepared")
-            || j.State == QStringLiteral("original-backed-up"))
-        && !j.Backup.isEmpty() && QFileInfo(j.Backup).isFile() && !QFileInfo::exists(j.Source);
+    return folders;
 }
 
 } // namespace
@@ -73,28 +35,48 @@ bool CanRestore(const Journal &j)
 int RecoverCommand(const CliOptions &options, Console &console)
 {
     CliSession session(options, console);
-    const QDir folder(QDir(session.Store().Directory()).filePath(QStringLiteral("replacements")));
-    const QStringList names = folder.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
     int open = 0;
     int failed = 0;
-    for (const QString &name : names) {
-        const Journal j = ReadJournal(folder.filePath(name));
-        if (j.State == QStringLiteral("complete") || j.State == QStringLiteral("rolled-back"))
+    QStringList swept;
+    for (const ReplacementJournal &j : ReplacementJournal::ReadAll(session.Store().Directory())) {
+        if (j.IsClosed())
             continue;
+        for (const QString &folder : FoldersOf(j)) {
+            if (swept.contains(folder))
+                continue;
+            swept << folder;
+            for (const QString &removed : StaleTemporaries::Remove(folder)) {
+                if (options.Json)
+                    console.Out(JsonLine().Add("RemovedTemporary", removed).Text());
+                else
+                    console.Out(QStringLiteral("已删除残留的临时输出：") + removed);
+            }
+        }
         ++open;
+        const ReplacementRecovery::Finding finding = ReplacementRecovery::Inspect(j);
         QString action;
-        if (options.Restore) {
-            if (!CanRestore(j)) {
+        if (!finding.ClosingState.isEmpty()) {
+            // The disk already tells how this replacement ended: say so in the journal, which
+            // then no longer shows up here.
+            try {
+                ReplacementRecovery::Close(j, finding.ClosingState);
+                action = QStringLiteral("已结案：") + finding.Whereabouts;
+            } catch (const TukError &e) {
+                ++failed;
+                action = QStringLiteral("无法写入替换记录：") + e.message();
+            }
+        } else if (options.Restore) {
+            if (!ReplacementRecovery::CanRestore(j)) {
                 action = QStringLiteral(
                     "未恢复：只有在记录停在准备或已备份阶段、备份存在且原位置没有文件时才能恢复。");
-            } else if (QFile::rename(j.Backup, j.Source)) {
-                QFile journal(j.Path);
-                if (journal.open(QIODevice::Append))
-                    journal.write("STATE=rolled-back\n");
-                action = QStringLiteral("已恢复：") + j.Source;
             } else {
-                ++failed;
-                action = QStringLiteral("恢复失败：无法把备份改回原文件名。");
+                try {
+                    ReplacementRecovery::Restore(j);
+                    action = QStringLiteral("已恢复：") + j.Source;
+                } catch (const TukError &e) {
+                    ++failed;
+                    action = QStringLiteral("恢复失败：无法把备份改回原文件名。") + e.message();
+                }
             }
         }
         if (options.Json) {
@@ -104,7 +86,7 @@ int RecoverCommand(const CliOptions &options, Console &console)
                 .Add("Source", j.Source)
                 .Add("Backup", j.Backup)
                 .Add("Output", j.Output)
-                .Add("Whereabouts", Whereabouts(j));
+                .Add("Whereabouts", finding.Whereabouts);
             if (!action.isEmpty())
                 line.Add("Action", action);
             console.Out(line.Text());
@@ -113,7 +95,7 @@ int RecoverCommand(const CliOptions &options, Console &console)
             console.Out(QStringLiteral("  状态：") + j.State);
             console.Out(QStringLiteral("  原文件：") + j.Source);
             console.Out(QStringLiteral("  输出：") + j.Output);
-            console.Out(QStringLiteral("  ") + Whereabouts(j));
+            console.Out(QStringLiteral("  ") + finding.Whereabouts);
             if (!action.isEmpty())
                 console.Out(QStringLiteral("  ") + action);
         }

@@ -21,7 +21,8 @@ namespace tuk::cli {
 
 namespace {
 
-constexpr int exitStopped = 130;
+constexpr int exitInterrupted = 130;
+constexpr int exitHungUp = 129;
 
 class RunReporter
 {
@@ -156,9 +157,16 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
 
     SignalBridge bridge;
     bool interrupted = false;
+    int exitStopped = exitInterrupted;
     bool pausedForSuspend = false;
     QObject::connect(&bridge, &SignalBridge::Interrupted, &workspace, [&] {
         interrupted = true;
+        if (runner.IsRunning())
+            runner.Stop();
+    });
+    QObject::connect(&bridge, &SignalBridge::HungUp, &workspace, [&] {
+        interrupted = true;
+        exitStopped = exitHungUp;
         if (runner.IsRunning())
             runner.Stop();
     });

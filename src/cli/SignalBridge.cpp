@@ -31,6 +31,8 @@ SignalBridge::SignalBridge()
         while (read(pipeFds[0], &byte, 1) == 1) {
             if (byte == SIGINT || byte == SIGTERM)
                 emit Interrupted();
+            else if (byte == SIGHUP)
+                emit HungUp();
             else if (byte == SIGTSTP)
                 emit SuspendRequested();
             else if (byte == SIGCONT)
@@ -41,7 +43,7 @@ SignalBridge::SignalBridge()
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGTSTP, SIGCONT})
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT})
         sigaction(signal, &action, nullptr);
 }
 
@@ -50,7 +52,7 @@ SignalBridge::~SignalBridge()
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGTSTP, SIGCONT})
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT})
         sigaction(signal, &action, nullptr);
     m_notifier.reset();
     for (int &fd : pipeFds) {

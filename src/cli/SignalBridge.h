@@ -1,4 +1,4 @@
-// Carries SIGINT, SIGTSTP and SIGCONT from their handlers into the Qt event loop.
+// Carries SIGINT, SIGTERM, SIGHUP, SIGTSTP and SIGCONT from their handlers into the Qt event loop.
 #pragma once
 
 #include <QObject>
@@ -18,7 +18,10 @@ public:
     ~SignalBridge() override;
 
 signals:
+    // Ctrl+C or a termination request.
     void Interrupted();
+    // The terminal went away: stop as for an interrupt, since nobody can see or answer any more.
+    void HungUp();
     void SuspendRequested();
     void Continued();
 

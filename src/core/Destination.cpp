@@ -2,11 +2,11 @@
 #include "core/Destination.h"
 
 #include "core/PathTemplates.h"
+#include "core/StaleTemporaries.h"
 #include "platform/PathLinks.h"
 #include "platform/TukError.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 namespace tuk::EncoderService {
 
@@ -87,18 +87,13 @@ QString PrepareDestination(const DestinationContext &context, const QString &enc
     return target;
 }
 
-QString TemporaryOutputPath(const QString &target, const DestinationContext &context)
+std::unique_ptr<TemporaryOutput> CreateTemporaryOutput(const QString &target,
+                                                       const DestinationContext &context)
 {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    QString id;
-    for (quint32 word : words)
-        id += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
-    QString folder = PathTemplates::FolderOf(target);
-    if (!folder.endsWith(QDir::separator()) && !folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + QStringLiteral(".tuk-") + id
-        + PathTemplates::OutputExtension(context.Source, context.Options);
+    const QString folder = PathTemplates::FolderOf(target);
+    StaleTemporaries::Remove(folder);
+    return std::make_unique<TemporaryOutput>(
+        folder, PathTemplates::OutputExtension(context.Source, context.Options));
 }
 
 QString FallbackDestination(const DestinationContext &context, const QString &softwareEncoder,

@@ -6,10 +6,13 @@
 #include "core/EncodeOptions.h"
 #include "core/MediaInfo.h"
 #include "core/PathSettings.h"
+#include "core/TemporaryOutput.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace tuk::EncoderService {
 
@@ -38,9 +41,11 @@ struct DestinationContext
 QString PrepareDestination(const DestinationContext &context, const QString &encoder,
                            const QStringList &sourcePaths, const ClaimedOutputs &claimed);
 
-// The temporary output in the target's folder: ".tuk-" + 32 lower-case hexadecimal digits + the
-// output extension.
-QString TemporaryOutputPath(const QString &target, const DestinationContext &context);
+// The temporary output in the target's folder, created and held for the run: ".tuk-" + 32
+// lower-case hexadecimal digits + the output extension. Temporary outputs of killed runs in that
+// folder are cleared first. Fails with an input/output error naming an unwritable folder.
+std::unique_ptr<TemporaryOutput> CreateTemporaryOutput(const QString &target,
+                                                       const DestinationContext &context);
 
 // After a failed hardware encode: the target computed again for the software encoder with the
 // same instant, checked and numbered; its folder is created.

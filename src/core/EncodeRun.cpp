@@ -61,6 +61,8 @@ private:
 struct RunResources
 {
     std::unique_ptr<EncodeLog> log;
+    std::unique_ptr<TemporaryOutput> temporaryOutput;
+    // The temporary output's path, once it exists.
     QString temporary;
     std::unique_ptr<SourceReplacement> replacement;
 
@@ -68,8 +70,7 @@ struct RunResources
     {
         if (log)
             log->Close();
-        if (!temporary.isEmpty() && ReplacementOps::Exists(temporary))
-            QFile::remove(temporary);
+        temporaryOutput.reset(); // deleted unless it was moved into place
         if (replacement)
             replacement->Dispose();
     }
@@ -270,7 +271,8 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
     const DestinationContext destination {source, options, environment.Variables, start,
                                           trial.has_value()};
     QString target = PrepareDestination(destination, encoder, queued, claimed);
-    run.temporary = TemporaryOutputPath(target, destination);
+    run.temporaryOutput = CreateTemporaryOutput(target, destination);
+    run.temporary = run.temporaryOutput->Path();
 
     const QString logFolder = QDir(environment.SettingsDirectory).filePath(QStringLiteral("logs"));
     const QString logPath = EncodeLog::PathFor(logFolder, start);

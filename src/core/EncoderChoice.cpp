@@ -12,13 +12,11 @@ namespace tuk::EncoderService {
 
 namespace {
 
-constexpr std::chrono::seconds TestLimit {15};
-
 // True when the encoder works; false when it exits non-zero or runs out of active time.
 bool testEncoder(const QString &ffmpegPath, const EncodeOptions &options, const QString &encoder,
-                 const RunContext &context)
+                 const RunContext &context, std::chrono::milliseconds limit)
 {
-    ActiveTimeout timeout(context.token, TestLimit, context.control);
+    ActiveTimeout timeout(context.token, limit, context.control);
     try {
         const ProcessResult result
             = ProcessRunner::RunAsync(ffmpegPath, EncoderTestArguments(options, encoder),
@@ -72,7 +70,8 @@ QStringList EncoderTestArguments(const EncodeOptions &options, const QString &en
 }
 
 EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions &options,
-                                 EncoderTestCache &cache, const RunContext &context)
+                                 EncoderTestCache &cache, const RunContext &context,
+                                 std::chrono::milliseconds testLimit)
 {
     const QString software = SoftwareEncoder(options);
     if (!options.Video)
@@ -94,7 +93,7 @@ EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions 
         }
         if (context.token.stop_requested())
             throw OperationCanceled();
-        const bool works = testEncoder(ffmpegPath, options, name, context);
+        const bool works = testEncoder(ffmpegPath, options, name, context, testLimit);
         cache.Store(key, works);
         if (works)
             return {name, {}};

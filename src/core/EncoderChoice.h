@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -42,10 +43,15 @@ QString SoftwareEncoder(const EncodeOptions &options);
 // The arguments of the two-frame test encode of one encoder.
 QStringList EncoderTestArguments(const EncodeOptions &options, const QString &encoder);
 
+// How long one encoder test may run, in active (non-paused) time.
+constexpr std::chrono::milliseconds DefaultTestLimit = std::chrono::seconds(15);
+
 // Chooses the encoder for these options, testing hardware encoders not yet in the cache (each
-// under 15 seconds of active time). Blocks; run it on a worker thread. Throws OperationCanceled
-// when the caller's token is cancelled and TukError when ffmpeg cannot be started.
+// under `testLimit` of active time; a test that runs out counts as a failed one). Blocks; run it
+// on a worker thread. Throws OperationCanceled when the caller's token is cancelled and TukError
+// when ffmpeg cannot be started.
 EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions &options,
-                                 EncoderTestCache &cache, const RunContext &context);
+                                 EncoderTestCache &cache, const RunContext &context,
+                                 std::chrono::milliseconds testLimit = DefaultTestLimit);
 
 } // namespace tuk::EncoderService

@@ -75,7 +75,8 @@ const QRegularExpression &reservedPattern()
     return pattern;
 }
 
-bool isBadPiece(const QString &piece)
+// What Windows refuses in a folder or file name; outputs of the Windows style stay portable.
+bool isBadWindowsPiece(const QString &piece)
 {
     if (piece.isEmpty() || piece == u"." || piece == u"..")
         return true;
@@ -100,6 +101,21 @@ bool isBadPiece(const QString &piece)
         }
     }
     return reservedPattern().match(piece).hasMatch();
+}
+
+// What a Linux file system refuses: a user's "Meeting 10:30.mp4" is a valid name there.
+constexpr qsizetype PosixPieceBytes = 255;
+constexpr qsizetype PosixPathBytes = 4095;
+
+bool isBadPosixPiece(const QString &piece)
+{
+    return piece.isEmpty() || piece == u"." || piece == u".." || piece.contains(QChar(0))
+        || piece.toUtf8().size() > PosixPieceBytes;
+}
+
+bool isBadPiece(const QString &piece, PathStyle style)
+{
+    return style == PathStyle::Windows ? isBadWindowsPiece(piece) : isBadPosixPiece(piece);
 }
 
 [[noreturn]] void failTemplate(const QString &message)
@@ -259,15 +275,17 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
     if (text == MultiplePathsMarker)
         failTemplate(QStringLiteral("{多个路径}仅用于界面显示，请填写实际路径模板。"));
     // A Posix name may legally hold a backslash, so only the template's own text has its
-    // backslashes read as separators; one coming from a variable is refused as a bad piece.
+    // backslashes read as separators; one coming from a variable stays part of its name.
     if (style == PathStyle::Posix)
         text.replace(u'\\', u'/');
 
     // 3. ".{f}" and "{f}" mean the same.
     text.replace(QStringLiteral(".{f}"), QStringLiteral("{f}"));
 
-    // 4. Variables, replaced once each; values are not scanned again.
+    // 4. Variables, replaced once each; values are not scanned again. The text between the
+    // variables is what step 6 looks at: a file named "a{b}c" is no template syntax.
     QString expanded;
+    QString literal;
     qsizetype copied = 0;
     auto matches = variablesPattern().globalMatch(text);
     while (matches.hasNext()) {
@@ -284,11 +302,14 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
             failTemplate(QStringLiteral("未知变量：") + match.captured(0));
         if (found->value.isEmpty() && name != u"height")
             failTemplate(QStringLiteral("变量未设置：") + match.captured(0));
-        expanded += QStringView(text).mid(copied, match.capturedStart(0) - copied);
+        const QStringView between = QStringView(text).mid(copied, match.capturedStart(0) - copied);
+        expanded += between;
+        literal += between;
         expanded += found->value;
         copied = match.capturedEnd(0);
     }
     expanded += QStringView(text).mid(copied);
+    literal += QStringView(text).mid(copied);
 
     // 5. "*" stands for "_"; separators in the style's form.
     expanded.replace(u'*', u'_');
@@ -296,7 +317,7 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
         expanded.replace(u'/', u'\\');
 
     // 6. Anything brace-like left is a nested, empty or unclosed variable.
-    if (expanded.contains(u'{') || expanded.contains(u'}'))
+    if (literal.contains(u'{') || literal.contains(u'}'))
         failTemplate(QStringLiteral("不支持嵌套或未闭合变量。"));
 
     // 7.
@@ -332,7 +353,7 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
     if (rest.isEmpty() || expanded.endsWith(separator))
         pieces << QString();
     for (const QString &piece : pieces) {
-        if (isBadPiece(piece))
+        if (isBadPiece(piece, style))
             failTemplate(QStringLiteral("路径包含非法目录或文件名：") + piece);
     }
     QString normalized = head;
@@ -342,9 +363,11 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
         normalized += separator;
     normalized += rest.join(separator);
 
-    // 11.
-    if (normalized.size() > 240)
+    // 11. Windows counts characters, Linux counts the bytes of the encoded name.
+    if (style == PathStyle::Windows && normalized.size() > 240)
         failTemplate(QStringLiteral("输出路径超过240字符，请缩短模板。"));
+    if (style == PathStyle::Posix && normalized.toUtf8().size() > PosixPathBytes)
+        failTemplate(QStringLiteral("输出路径超过%1字节，请缩短模板。").arg(PosixPathBytes));
 
     // 12.
     return normalized;

@@ -15,8 +15,9 @@
 
 namespace tuk {
 
-// How paths are written: Windows ("D:\…", "\\server\share\…", either separator accepted) or
-// Posix ("/…"). File-name pieces follow the same rules in both, so outputs stay portable.
+// How paths are written: Windows ("D:\…", "\\server\share\…", either separator accepted, the
+// Windows file-name rules and 240 characters) or Posix ("/…", refusing only what Linux refuses:
+// empty, "." and ".." pieces, NUL, pieces over 255 bytes, paths over 4,095 bytes).
 enum class PathStyle { Windows, Posix };
 
 namespace PathTemplates {

@@ -8,7 +8,7 @@ namespace tuk {
 struct ProcessResult
 {
     int ExitCode = 0;
-    // Standard output, every line followed by "\r\n".
+    // Standard output, every line followed by "\n".
     QString Output;
     // Standard error, collected the same way.
     QString Error;

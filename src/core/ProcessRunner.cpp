@@ -27,7 +27,7 @@ struct Collector
             listener(line);
         if (text.size() < ProcessRunner::CollectLimit) {
             text += line;
-            text += QLatin1String("\r\n");
+            text += u'\n'; // the platform's own line break: these texts reach users and logs
         }
     }
 };

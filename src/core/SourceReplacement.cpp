@@ -3,6 +3,7 @@
 
 #include "core/OutputShape.h"
 #include "core/PathTemplates.h"
+#include "core/ReplacementJournal.h"
 #include "platform/ReplacementOps.h"
 #include "platform/TukError.h"
 
@@ -108,6 +109,7 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
                         journalLine(QStringLiteral("SOURCE"), m_source)
                             + journalLine(QStringLiteral("BACKUP"), backup)
                             + journalLine(QStringLiteral("OUTPUT"), target)
+                            + journalLine(QStringLiteral("IDENTITY"), IdentityOf(m_stamp))
                             + stateLine("prepared"));
 
     if (m_lock)

@@ -3,6 +3,7 @@
 
 #include "platform/TukError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tuk {
@@ -66,7 +67,13 @@ void TrialRange::Validate(double mediaDuration) const
 
 QString TrialRange::Format(double seconds)
 {
-    const long long millis = static_cast<long long>(std::floor(seconds * 1000.0));
+    // Hours can be typed with any number of digits; beyond the largest reading shown here the
+    // conversion to a whole number would be undefined, so the text stops at that reading.
+    constexpr double largest = 999'999'999.0 * 3600.0 + 3599.0;
+    if (!(seconds > 0))
+        seconds = 0; // not-a-number and negatives are no time at all
+    const long long millis
+        = static_cast<long long>(std::floor(std::min(seconds, largest) * 1000.0));
     const long long whole = millis / 1000;
     const long long hours = whole / 3600;
     const long long minutes = (whole / 60) % 60;

@@ -23,7 +23,8 @@ struct TrialRange
     static TrialRange Default(double mediaDuration);
     // Fails with an invalid-operation error unless 0 <= Start < End <= mediaDuration.
     void Validate(double mediaDuration) const;
-    // Whole hours (two digits at least), minutes and seconds: 65.9 gives "00:01:05".
+    // Whole hours (two digits at least), minutes and seconds: 65.9 gives "00:01:05". Negative
+    // and not-a-number values read as 0, anything beyond "999999999:59:59" as that reading.
     static QString Format(double seconds);
     // Reads "mm:ss" or "h:mm:ss" (seconds may carry a fraction); no value for anything else.
     static std::optional<double> TryParse(QStringView text);

@@ -25,6 +25,8 @@ public:
     // Starts `program` (a path, never looked up on the search path, no shell) with `arguments`.
     // Standard input is the null device; lines end at "\n", "\r" or "\r\n" and are decoded as
     // UTF-8. Throws TukError (Io) when the child cannot be started; nothing is left behind then.
+    // On Linux the child is killed when the thread that started it ends (this process killed
+    // outright included), so start a child on the thread that waits for it.
     static std::unique_ptr<Process> start(const QString &program, const QStringList &arguments,
                                           LineHandler onOutput, LineHandler onError);
 

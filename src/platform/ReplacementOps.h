@@ -31,13 +31,20 @@ class JournalFile
 public:
     // Creates `path` (failing when it exists), writes `text`, flushes it and its folder.
     JournalFile(const QString &path, const QByteArray &text);
+    // Opens an existing journal to append to it. A journal whose last line a power cut left
+    // unfinished (or as NUL bytes) gets a line break first, so the next line stands on its own.
+    static JournalFile OpenExisting(const QString &path);
     ~JournalFile();
     JournalFile(const JournalFile &) = delete;
     JournalFile &operator=(const JournalFile &) = delete;
 
     void Append(const QByteArray &text);
 
+    JournalFile(JournalFile &&other) noexcept;
+    JournalFile &operator=(JournalFile &&) = delete;
+
 private:
+    JournalFile() = default;
     void writeAll(const QByteArray &text);
 
     QString m_path;

@@ -35,6 +35,19 @@ TukError unreadable(const QString &reason, std::exception_ptr cause = nullptr)
     return TukError::data(QStringLiteral("配置无法解析：") + reason, std::move(cause));
 }
 
+// Temporaries of writes that never finished (the writer was killed or lost its power). Every
+// write holds the store lock while its temporary exists, so under the lock none is in use.
+void removeStaleTemporaries(const QString &directory)
+{
+    static const QRegularExpression name(QStringLiteral("^AppSetting\\.Json\\.tmp-[0-9a-f]{32}$"));
+    const QDir folder(directory);
+    for (const QString &entry : folder.entryList({settingsFileName + QStringLiteral(".tmp-*")},
+                                                 QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.match(entry).hasMatch())
+            DurableFile::removeIfExists(folder.filePath(entry));
+    }
+}
+
 bool isStrictBase64(const QString &text)
 {
     if (text.size() % 4 != 0)
@@ -341,6 +354,7 @@ void UsageStore::Save(ConfigEnvelope &envelope, const AppState &state) const
     envelope.Sha2 = Hash(envelope.Data);
     const QByteArray bytes = envelope.toJson();
 
+    removeStaleTemporaries(m_directory);
     const QString temporary = FilePath() + QStringLiteral(".tmp-") + NewGuid();
     const TemporaryFileGuard guard(temporary);
     DurableFile::writeNew(temporary, bytes);

@@ -4,6 +4,7 @@
 #include "app/QueueRunner.h"
 #include "AppParts.h"
 
+#include "support/AwaitTask.h"
 #include "support/MediaFixtures.h"
 #include "support/TestPrinters.h"
 
@@ -26,28 +27,10 @@ using tuk::test::FakePrompts;
 
 namespace {
 
-struct Outcome
-{
-    std::exception_ptr error;
-};
-
-QCoro::Task<Outcome> Guarded(QCoro::Task<> task)
-{
-    Outcome outcome;
-    try {
-        co_await task;
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
 // Runs the coroutine on a local event loop; rethrows what it raised.
 void Sync(QCoro::Task<> task)
 {
-    const std::exception_ptr error = QCoro::waitFor(Guarded(std::move(task))).error;
-    if (error)
-        std::rethrow_exception(error);
+    tuk::test::Await(std::move(task));
 }
 
 class QueueRun : public ::testing::Test, protected tuk::test::AppParts
@@ -87,7 +70,7 @@ protected:
     // Adds the files and sets them to a quick CPU encode.
     JobList Add(const QStringList &paths)
     {
-        JobList added = QCoro::waitFor(adder.AddFilesAsync(paths));
+        JobList added = tuk::test::Await(adder.AddFilesAsync(paths));
         editor.Edit({added, nullptr}, [](EncodeOptions &o) {
             o.SetEncoding(2);
             o.SetQuality(35, false);
@@ -204,7 +187,7 @@ TEST_F(QueueRun, TaskAddedDuringTheRunIsProcessed)
     });
     Sync(runner.RunJobsAsync());
     ASSERT_TRUE(adding);
-    const JobList added = QCoro::waitFor(std::move(*adding));
+    const JobList added = tuk::test::Await(std::move(*adding));
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(added[0]->Path, later);
     EXPECT_TRUE(statuses.contains(QStringLiteral("正在处理的源文件不能重复追加。")));
@@ -349,7 +332,7 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
     QObject::connect(&workspace, &Workspace::SelectRequested, &workspace,
                      [&](const JobList &jobs) { selected = jobs; });
 
-    const JobList added = QCoro::waitFor(adder.AddFilesAsync(
+    const JobList added = tuk::test::Await(adder.AddFilesAsync(
         {good, dir.path(), dir.filePath(QStringLiteral("missing.mp4")), bad.fileName(), good}));
     ASSERT_EQ(added.size(), 3);
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 3 项"));
@@ -374,7 +357,7 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
     EXPECT_FALSE(Workspace::IsEligible(*added[1]));
 
     // A folder alone adds nothing.
-    EXPECT_TRUE(QCoro::waitFor(adder.AddFilesAsync({dir.path()})).isEmpty());
+    EXPECT_TRUE(tuk::test::Await(adder.AddFilesAsync({dir.path()})).isEmpty());
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 0 项"));
 
     // A batch while another is being added is refused at once.
@@ -382,8 +365,8 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
     EXPECT_TRUE(workspace.IsAdding());
     QCoro::Task<JobList> second = adder.AddFilesAsync({good});
     ASSERT_TRUE(second.isReady());
-    EXPECT_TRUE(QCoro::waitFor(std::move(second)).isEmpty());
-    EXPECT_EQ(QCoro::waitFor(std::move(first)).size(), 1);
+    EXPECT_TRUE(tuk::test::Await(std::move(second)).isEmpty());
+    EXPECT_EQ(tuk::test::Await(std::move(first)).size(), 1);
     EXPECT_EQ(workspace.Tasks().Count(), 4);
 }
 

@@ -1,6 +1,7 @@
 // The edit path of a multi-selection, replacement arming and the task actions, without widgets.
 #include "AppParts.h"
 
+#include "support/AwaitTask.h"
 #include "support/TestPrinters.h"
 
 #include <QCoroTask>
@@ -22,7 +23,7 @@ protected:
         workspace.Tasks().Append(job);
         return job;
     }
-    void Sync(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+    void Sync(QCoro::Task<> task) { tuk::test::Await(std::move(task)); }
 };
 
 } // namespace

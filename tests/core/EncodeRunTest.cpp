@@ -115,7 +115,7 @@ protected:
             = {QStringLiteral("testsrc2=s=160x96:r=25:d=2"), QStringLiteral("sine=f=440:d=2")};
         const QStringList made = test::GenerateMedia(
             media->path(),
-            QList<test::MediaSpec> {
+            QList<test::MediaRecipe> {
                 // Lossless video: any normal encode of it is smaller.
                 {QStringLiteral("large.mp4"),
                  lavfi,
@@ -274,7 +274,7 @@ TEST_F(EncodeRunTest, ReplacingCommitsInPlaceAfterAPassingFrameCheck)
     EXPECT_EQ(QFileInfo(info.Path).size(), result.Bytes);
     EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")});
     const QStringList lines = journal();
-    ASSERT_EQ(lines.size(), 7);
+    ASSERT_EQ(lines.size(), 8); // four of what and where, four states
     EXPECT_EQ(lines.last(), QStringLiteral("STATE=complete"));
     EXPECT_EQ(progress.back(), (EncodeProgress {0.99, QStringLiteral("正在逐秒检查画面…")}));
 }

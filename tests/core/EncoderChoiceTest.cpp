@@ -185,27 +185,36 @@ TEST_F(EncoderChoiceTest, CancellationEndsTheChoice)
     EXPECT_FALSE(cache.Lookup(QStringLiteral("hevc_nvenc:23")).has_value());
 }
 
-TEST_F(EncoderChoiceTest, HangingTestIsStoppedAfterFifteenActiveSeconds)
+TEST_F(EncoderChoiceTest, HangingTestIsStoppedAtItsActiveLimit)
 {
+    // The stand-in would report success after its 60 s sleep: only the limit makes it fail.
     const QString ffmpeg = fakeFfmpeg("hevc_amf", "hevc_nvenc");
     EncoderTestCache cache;
-    RunControl control;
-    std::jthread pauser([&control] {
-        std::this_thread::sleep_for(1s);
-        control.Toggle();
-        std::this_thread::sleep_for(3s);
-        control.Toggle();
-    });
-    const auto started = std::chrono::steady_clock::now();
     const EncoderChoice choice
-        = ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {{}, &control});
-    const auto elapsed = std::chrono::steady_clock::now() - started;
+        = ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {}, 500ms);
     EXPECT_EQ(choice, (EncoderChoice {QStringLiteral("hevc_amf"), {}}));
-    // 15 s of active time plus the 3 s paused, and far less than the 60 s the hang would take.
-    EXPECT_GE(elapsed, 17s);
-    EXPECT_LT(elapsed, 45s);
     EXPECT_EQ(cache.Lookup(QStringLiteral("hevc_nvenc:23")), std::optional<bool>(false));
     EXPECT_EQ(testedEncoders(),
               (QStringList {QStringLiteral("hevc_nvenc"), QStringLiteral("hevc_qsv"),
                             QStringLiteral("hevc_amf")}));
+}
+
+TEST_F(EncoderChoiceTest, PausedTimeDoesNotCountAgainstTheLimit)
+{
+    // A test that needs 3 s of wall time, under a 2 s limit, with the queue paused for 4 s right
+    // after it starts: its deadline passes while it is stopped, so it ends as soon as it is
+    // resumed, having been active for well under the limit.
+    const QString ffmpeg
+        = test::writeScript(m_dir, QStringLiteral("ffmpeg"),
+                            "case \"$*\" in *hevc_nvenc*) sleep 3; exit 0;; esac\nexit 1");
+    EncoderTestCache cache;
+    RunControl control;
+    std::jthread pauser([&control] {
+        std::this_thread::sleep_for(300ms);
+        control.Toggle();
+        std::this_thread::sleep_for(4s);
+        control.Toggle();
+    });
+    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {{}, &control}, 2s),
+              (EncoderChoice {QStringLiteral("hevc_nvenc"), {}}));
 }

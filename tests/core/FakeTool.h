@@ -1,6 +1,8 @@
 // Small shell scripts that stand in for a tool where a behaviour cannot be forced with the real
-// one (a hang, a flood, a crash), plus helpers to look at child processes through /proc.
+// one (a hang, a flood, a crash), plus the polling helpers to look at child processes.
 #pragma once
+
+#include "support/Polling.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +10,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace tuk::test {
 
@@ -25,30 +24,6 @@ inline QString writeScript(const QTemporaryDir &dir, const QString &name, const 
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
-}
-
-// The state letter of a process from /proc ('R', 'S', 'T', 'Z', …), or 0 when it is gone.
-inline char processState(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
-}
-
-// Polls `condition` every 10 ms for up to `limit`; true when it became true.
-template<typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
 }
 
 inline int openDescriptorCount()

@@ -26,7 +26,7 @@ protected:
         folder = new QTemporaryDir;
         const QStringList made = test::GenerateMedia(
             folder->path(),
-            QList<test::MediaSpec> {
+            QList<test::MediaRecipe> {
                 {QStringLiteral("source.mp4"),
                  {QStringLiteral("testsrc2=s=160x96:r=25:d=2")},
                  {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-crf"),

@@ -207,7 +207,7 @@ TEST_F(MediaProbeTest, FakeToolFailuresGiveClearMessages)
         QString message;
     } cases[] = {
         {"echo 'first reason' >&2; echo 'second' >&2; exit 1",
-         QStringLiteral("无法读取媒体：first reason\r\nsecond\r\n")},
+         QStringLiteral("无法读取媒体：first reason\nsecond\n")},
         {"echo 'this is not json'", QStringLiteral("无法解析 ffprobe 的输出：")},
         {"echo '{\"streams\": \"none\"}'", QStringLiteral("无法解析 ffprobe 的输出：")},
         // Floods standard output: the reply is cut at the collection limit and is no JSON.

@@ -212,15 +212,20 @@ TEST_F(PathSafety, PrepareNumbersCreatesTheFolderAndNamesTheTemporaryFile)
     EXPECT_EQ(PrepareDestination(context, QStringLiteral("hevc_nvenc"), {source}, claimed),
               path(QStringLiteral("out/0307/clip_h265 (试压).mp4")));
 
-    const QString temporary = TemporaryOutputPath(first, context);
-    EXPECT_TRUE(
-        QRegularExpression(QRegularExpression::anchoredPattern(
-                               QRegularExpression::escape(path(QStringLiteral("out/0307/.tuk-")))
-                               + QStringLiteral("[0-9a-f]{32}\\.mp4")))
-            .match(temporary)
-            .hasMatch())
-        << temporary.toStdString();
-    EXPECT_NE(temporary, TemporaryOutputPath(first, context));
+    {
+        const auto temporary = CreateTemporaryOutput(first, context);
+        EXPECT_TRUE(QRegularExpression(
+                        QRegularExpression::anchoredPattern(
+                            QRegularExpression::escape(path(QStringLiteral("out/0307/.tuk-")))
+                            + QStringLiteral("[0-9a-f]{32}\\.mp4")))
+                        .match(temporary->Path())
+                        .hasMatch())
+            << temporary->Path().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(temporary->Path()));
+        EXPECT_NE(temporary->Path(), CreateTemporaryOutput(first, context)->Path());
+    }
+    EXPECT_EQ(QDir(path(QStringLiteral("out/0307"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
 
     // Overwriting onto a target already written in this run is a conflict.
     context.Trial = false;

@@ -243,6 +243,8 @@ TEST(PathTemplatesExpand, FailuresInBothStyles)
         const char16_t *posixTemplate;
         QString expected;
         bool audioOnly = false;
+        // Where only Windows refuses the name: what the Posix form expands to.
+        const char16_t *posixAccepted = nullptr;
     } cases[] = {
         {u"{多个路径}", u" {多个路径} ",
          QStringLiteral("!{多个路径}仅用于界面显示，请填写实际路径模板。")},
@@ -261,20 +263,30 @@ TEST(PathTemplatesExpand, FailuresInBothStyles)
         {u"D:{name}.{f}", u"~/{name}.{f}", relative},
         {u"\\{name}.{f}", u"./{name}.{f}", relative},
         {u"D:\\o\\{name}.mp4", u"/o/{name}.mp4", QStringLiteral("!后缀应为.mkv，请使用{f}。")},
-        {u"D:\\con\\{name}{f}", u"/con/{name}{f}", badPiece + QStringLiteral("con")},
-        {u"D:\\o\\aux.x\\{name}{f}", u"/o/aux.x/{name}{f}", badPiece + QStringLiteral("aux.x")},
-        {u"D:\\o\\LPT1.txt\\{name}{f}", u"/o/LPT1.txt/{name}{f}",
-         badPiece + QStringLiteral("LPT1.txt")},
-        {u"D:\\o\\Aux{f}", u"/o/Aux{f}", badPiece + QStringLiteral("Aux.mkv")},
-        {u"D:\\o\\dir \\{name}{f}", u"/o/dir /{name}{f}", badPiece + QStringLiteral("dir ")},
-        {u"D:\\o\\dir.\\{name}{f}", u"/o/dir./{name}{f}", badPiece + QStringLiteral("dir.")},
         {u"D:\\o\\..\\{name}{f}", u"/o/../{name}{f}", badPiece + QStringLiteral("..")},
         {u"D:\\o\\.\\{name}{f}", u"/o/./{name}{f}", badPiece + QStringLiteral(".")},
-        {u"D:\\o\\a?b\\{name}{f}", u"/o/a?b/{name}{f}", badPiece + QStringLiteral("a?b")},
-        {u"D:\\o\\a:b\\{name}{f}", u"/o/a:b/{name}{f}", badPiece + QStringLiteral("a:b")},
-        {u"D:\\o\\a|b<c>\\{name}{f}", u"/o/a|b<c>/{name}{f}", badPiece + QStringLiteral("a|b<c>")},
-        {u"D:\\o\\a\"b\\{name}{f}", u"/o/a\"b/{name}{f}", badPiece + QStringLiteral("a\"b")},
-        {u"D:\\o\\a\tb\\{name}{f}", u"/o/a\tb/{name}{f}", badPiece + QStringLiteral("a\tb")},
+        {u"D:\\con\\{name}{f}", u"/con/{name}{f}", badPiece + QStringLiteral("con"), false,
+         u"/con/a.mkv"},
+        {u"D:\\o\\aux.x\\{name}{f}", u"/o/aux.x/{name}{f}", badPiece + QStringLiteral("aux.x"),
+         false, u"/o/aux.x/a.mkv"},
+        {u"D:\\o\\LPT1.txt\\{name}{f}", u"/o/LPT1.txt/{name}{f}",
+         badPiece + QStringLiteral("LPT1.txt"), false, u"/o/LPT1.txt/a.mkv"},
+        {u"D:\\o\\Aux{f}", u"/o/Aux{f}", badPiece + QStringLiteral("Aux.mkv"), false,
+         u"/o/Aux.mkv"},
+        {u"D:\\o\\dir \\{name}{f}", u"/o/dir /{name}{f}", badPiece + QStringLiteral("dir "), false,
+         u"/o/dir /a.mkv"},
+        {u"D:\\o\\dir.\\{name}{f}", u"/o/dir./{name}{f}", badPiece + QStringLiteral("dir."), false,
+         u"/o/dir./a.mkv"},
+        {u"D:\\o\\a?b\\{name}{f}", u"/o/a?b/{name}{f}", badPiece + QStringLiteral("a?b"), false,
+         u"/o/a?b/a.mkv"},
+        {u"D:\\o\\a:b\\{name}{f}", u"/o/a:b/{name}{f}", badPiece + QStringLiteral("a:b"), false,
+         u"/o/a:b/a.mkv"},
+        {u"D:\\o\\a|b<c>\\{name}{f}", u"/o/a|b<c>/{name}{f}", badPiece + QStringLiteral("a|b<c>"),
+         false, u"/o/a|b<c>/a.mkv"},
+        {u"D:\\o\\a\"b\\{name}{f}", u"/o/a\"b/{name}{f}", badPiece + QStringLiteral("a\"b"), false,
+         u"/o/a\"b/a.mkv"},
+        {u"D:\\o\\a\tb\\{name}{f}", u"/o/a\tb/{name}{f}", badPiece + QStringLiteral("a\tb"), false,
+         u"/o/a\tb/a.mkv"},
     };
     for (const auto &c : cases) {
         for (const PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
@@ -284,10 +296,68 @@ TEST(PathTemplatesExpand, FailuresInBothStyles)
                                           : options(text, Preset::ArchiveHigh);
             const MediaInfo source
                 = video(windows ? QStringLiteral("D:\\c\\a.mov") : QStringLiteral("/c/a.mov"));
-            EXPECT_EQ(expand(source, o, style), c.expected)
+            const QString expected
+                = !windows && c.posixAccepted ? QString::fromUtf16(c.posixAccepted) : c.expected;
+            EXPECT_EQ(expand(source, o, style), expected)
                 << text.toStdString() << (windows ? " (Windows)" : " (Posix)");
         }
     }
+}
+
+TEST(PathTemplatesExpand, BracesInsideANameAreNoTemplateSyntax)
+{
+    const struct
+    {
+        const char *what;
+        const char16_t *source;
+        const char16_t *expected;
+    } cases[] = {
+        {"braces", u"/c/a{b}c.mov", u"/c/a{b}c_h265.mp4"},
+        {"an opening brace alone", u"/c/x{.mov", u"/c/x{_h265.mp4"},
+        {"a variable's own spelling", u"/c/{name}.mov", u"/c/{name}_h265.mp4"},
+    };
+    const EncodeOptions o = options(QStringLiteral("{Source}/{name}*{ec}.{f}"));
+    for (const auto &c : cases)
+        EXPECT_EQ(expand(video(QString::fromUtf16(c.source)), o, PathStyle::Posix,
+                         QStringLiteral("libx265")),
+                  QString::fromUtf16(c.expected))
+            << c.what;
+    EXPECT_EQ(expand(video(QStringLiteral("D:\\c\\a{b}c.mov")), o, PathStyle::Windows),
+              QStringLiteral("D:\\c\\a{b}c_h265.mp4"));
+}
+
+TEST(PathTemplatesExpand, PosixRefusesOnlyWhatLinuxRefuses)
+{
+    const QString badPiece = QStringLiteral("!路径包含非法目录或文件名：");
+    const EncodeOptions o = options(QStringLiteral("{Source}/{name}{f}"));
+    const auto source = [](const QString &name) {
+        return video(QStringLiteral("/c/") + name);
+    };
+    // Names a Linux user really has.
+    const struct
+    {
+        const char16_t *source;
+        const char16_t *expected;
+    } accepted[] = {
+        {u"Meeting 10:30.mov", u"/c/Meeting 10:30.mp4"},
+        {u"say \"hi\".mov", u"/c/say \"hi\".mp4"},
+        {u"back\\slash.mov", u"/c/back\\slash.mp4"},
+        {u"CON.mov", u"/c/CON.mp4"},
+        {u"ends in a dot..mov", u"/c/ends in a dot..mp4"},
+    };
+    for (const auto &c : accepted)
+        EXPECT_EQ(expand(source(QString::fromUtf16(c.source)), o, PathStyle::Posix),
+                  QString::fromUtf16(c.expected));
+    // A NUL character is the one character no Linux name may hold.
+    EXPECT_EQ(expand(source(QStringLiteral("a") + QChar(0) + QStringLiteral("b.mov")), o,
+                     PathStyle::Posix),
+              badPiece + QStringLiteral("a") + QChar(0) + QStringLiteral("b.mp4"));
+    // 255 bytes per piece: 83 three-byte characters, "xy" and ".mp4" fit, one more byte does not.
+    const QString fits = QString(83, u'视') + QStringLiteral("xy");
+    EXPECT_EQ(expand(source(fits + QStringLiteral(".mov")), o, PathStyle::Posix),
+              QStringLiteral("/c/") + fits + QStringLiteral(".mp4"));
+    EXPECT_EQ(expand(source(fits + QStringLiteral("z.mov")), o, PathStyle::Posix),
+              badPiece + fits + QStringLiteral("z.mp4"));
 }
 
 TEST(PathTemplatesExpand, BadFrameSizeFailsEvenWithoutHeight)
@@ -302,32 +372,44 @@ TEST(PathTemplatesExpand, BadFrameSizeFailsEvenWithoutHeight)
               QStringLiteral("D:\\o\\a.m4a"));
 }
 
-TEST(PathTemplatesExpand, BackslashFromAPosixNameIsRefusedNotSplit)
+TEST(PathTemplatesExpand, WindowsLengthLimitIs240Characters)
 {
-    EncodeOptions o = options(QStringLiteral("{Source}/{name}{f}"));
-    EXPECT_EQ(expand(video(QStringLiteral("/c/x\\y.mov")), o, PathStyle::Posix),
-              QStringLiteral("!路径包含非法目录或文件名：x\\y.mp4"));
+    const QString root = QStringLiteral("D:\\o\\");
+    // root + folder + name + ".mp4" of exactly 240 and 241 characters.
+    const QString folder = QString(100, u'n') + u'\\';
+    const QString name(240 - root.size() - folder.size() - 4, u'n');
+    const QString at240 = root + folder + name + QStringLiteral("{f}");
+    EXPECT_EQ(
+        expand(video(QStringLiteral("D:\\c\\a.mov")), options(at240), PathStyle::Windows).size(),
+        240);
+    EXPECT_EQ(expand(video(QStringLiteral("D:\\c\\a.mov")),
+                     options(root + folder + name + u'x' + QStringLiteral("{f}")),
+                     PathStyle::Windows),
+              QStringLiteral("!输出路径超过240字符，请缩短模板。"));
 }
 
-TEST(PathTemplatesExpand, LengthLimitIs240)
+TEST(PathTemplatesExpand, PosixLengthLimitIs4095Bytes)
 {
-    for (const PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
-        const QString root
-            = style == PathStyle::Windows ? QStringLiteral("D:\\o\\") : QStringLiteral("/o/");
-        // root + name + ".mp4" of exactly 240 and 241 characters; folder pieces short enough.
-        const qsizetype nameLength = 240 - root.size() - 4;
-        QString folder;
-        QString name(nameLength, u'n');
-        // Split the long name into a folder of 100 and a file name, to stay clear of
-        // per-piece limits of real file systems.
-        folder = name.left(100) + (style == PathStyle::Windows ? u'\\' : u'/');
-        name = name.mid(101);
-        const QString at240 = root + folder + name + QStringLiteral("{f}");
-        EXPECT_EQ(expand(video(QStringLiteral("/c/a.mov")), options(at240), style).size(), 240);
-        EXPECT_EQ(expand(video(QStringLiteral("/c/a.mov")),
-                         options(root + folder + name + u'x' + QStringLiteral("{f}")), style),
-                  QStringLiteral("!输出路径超过240字符，请缩短模板。"));
-    }
+    // "/o" + 16 folders of "/" + 250 bytes, then "/" + name + ".mp4", up to exactly 4,095 bytes.
+    QString folders = QStringLiteral("/o");
+    for (int i = 0; i < 16; ++i)
+        folders += u'/' + QString(250, QChar(u'a' + i));
+    const qsizetype nameBytes = 4095 - folders.size() - 1 - 4;
+    const QString name(nameBytes, u'n');
+    const QString at4095 = folders + u'/' + name + QStringLiteral("{f}");
+    const QString expanded
+        = expand(video(QStringLiteral("/c/a.mov")), options(at4095), PathStyle::Posix);
+    EXPECT_EQ(expanded.toUtf8().size(), 4095) << expanded.left(40).toStdString();
+    // One two-byte character in place of one ASCII letter makes 4,096 bytes.
+    EXPECT_EQ(expand(video(QStringLiteral("/c/a.mov")),
+                     options(folders + u'/' + name.chopped(1) + u'é' + QStringLiteral("{f}")),
+                     PathStyle::Posix),
+              QStringLiteral("!输出路径超过4095字节，请缩短模板。"));
+    // 241 characters, far below the Posix limit, pass.
+    const QString longer = QStringLiteral("/o/") + QString(200, u'n') + u'/' + QString(40, u'n');
+    EXPECT_FALSE(expand(video(QStringLiteral("/c/a.mov")), options(longer + QStringLiteral("{f}")),
+                        PathStyle::Posix)
+                     .startsWith(u'!'));
 }
 
 TEST(PathTemplatesChoices, BuiltInTemplatesInOrder)

@@ -72,8 +72,8 @@ exit 3)");
     const auto result = ProcessRunner::RunAsync(tool, {QStringLiteral("两 个 词")}, RunContext {},
                                                 out.listener(), err.listener());
     EXPECT_EQ(result.ExitCode, 3);
-    EXPECT_EQ(result.Output, QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
-    EXPECT_EQ(result.Error, QStringLiteral("错误 两 个 词\r\n\r\n\r\n"));
+    EXPECT_EQ(result.Output, QStringLiteral("a\nb\nc\nd\n"));
+    EXPECT_EQ(result.Error, QStringLiteral("错误 两 个 词\n\n\n"));
     EXPECT_EQ(out.lines, QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(err.lines, QStringList({"错误 两 个 词", "", ""}));
 }
@@ -83,7 +83,7 @@ TEST_F(ProcessRunnerTest, TerminatorSplitAcrossReadsCountsOnce)
     // The "\r" and the "\n" arrive in separate writes, far enough apart to be separate reads.
     const QString tool = script("tool", "printf 'x\\r'; sleep 0.2; printf '\\ny\\n'");
     const auto result = ProcessRunner::RunAsync(tool, {}, RunContext {});
-    EXPECT_EQ(result.Output, QStringLiteral("x\r\ny\r\n"));
+    EXPECT_EQ(result.Output, QStringLiteral("x\ny\n"));
 }
 
 TEST_F(ProcessRunnerTest, FloodReachesListenerWhileCollectionStopsNearTheLimit)
@@ -103,7 +103,7 @@ TEST_F(ProcessRunnerTest, FloodReachesListenerWhileCollectionStopsNearTheLimit)
     EXPECT_TRUE(allEqual);
     EXPECT_GE(result.Error.size(), ProcessRunner::CollectLimit);
     EXPECT_LT(result.Error.size(), ProcessRunner::CollectLimit + 20);
-    EXPECT_TRUE(result.Error.endsWith(QLatin1String("_\r\n")));
+    EXPECT_TRUE(result.Error.endsWith(QLatin1String("_\n")));
 }
 
 TEST_F(ProcessRunnerTest, LineWithoutEndIsHandedOnInBoundedPieces)
@@ -149,10 +149,10 @@ TEST_F(ProcessRunnerTest, ChildGetsNullInputAndNoInheritedDescriptors)
     ASSERT_TRUE(keepOpen.open(QIODevice::ReadOnly));
     const auto listing
         = ProcessRunner::RunAsync(QStringLiteral("/bin/ls"), {"/proc/self/fd"}, RunContext {});
-    EXPECT_EQ(listing.Output, QStringLiteral("0\r\n1\r\n2\r\n3\r\n"));
+    EXPECT_EQ(listing.Output, QStringLiteral("0\n1\n2\n3\n"));
     const auto input = ProcessRunner::RunAsync(QStringLiteral("/bin/readlink"), {"/proc/self/fd/0"},
                                                RunContext {});
-    EXPECT_EQ(input.Output, QStringLiteral("/dev/null\r\n"));
+    EXPECT_EQ(input.Output, QStringLiteral("/dev/null\n"));
 }
 
 TEST_F(ProcessRunnerTest, CancellationKillsTheWholeGroupAndReapsIt)

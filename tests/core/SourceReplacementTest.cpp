@@ -126,9 +126,11 @@ TEST_F(SourceReplacementTest, CreationRefusesLinksAndDuplicates)
     }
 }
 
-TEST_F(SourceReplacementTest, CommitInPlaceLeavesSevenLineJournalAndNoLeftovers)
+TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)
 {
     SourceReplacement replacement(source, {source});
+    // Device and inode of the original, so a later look at the disk can tell it from the output.
+    const QString identity = FileIdentity::Stamp(source).section(u':', 0, 2);
     const auto result = replacement.Commit(temporary, source, false, settings, {});
     EXPECT_EQ(result, (ReplacementResult {true, QString()}));
     EXPECT_EQ(readFile(source), QByteArray(1000, 'o'));
@@ -143,6 +145,7 @@ TEST_F(SourceReplacementTest, CommitInPlaceLeavesSevenLineJournalAndNoLeftovers)
         = readFile(settings + QStringLiteral("/replacements/") + names.first());
     const QByteArray expected = "SOURCE=" + source.toUtf8() + "\nBACKUP=" + media.toUtf8()
         + "/.tuk-original-" + id.toUtf8() + ".mp4\nOUTPUT=" + source.toUtf8()
+        + "\nIDENTITY=" + identity.toUtf8()
         + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nSTATE=complete\n";
     EXPECT_EQ(journal, expected);
     replacement.Dispose();

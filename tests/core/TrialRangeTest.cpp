@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using tuk::TrialRange;
 
@@ -60,6 +61,24 @@ TEST(TrialRange, FormatDropsMilliseconds)
     } cases[] = {
         {65.9, "00:01:05"},   {3725, "01:02:05"}, {360000, "100:00:00"},
         {12.345, "00:00:12"}, {0, "00:00:00"},    {59.9999, "00:00:59"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TrialRange::Format(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+}
+
+TEST(TrialRange, FormatClampsWhatNoClockShows)
+{
+    // A parsed hour count may be far beyond any media; the text stays a clock reading.
+    const double huge = *TrialRange::TryParse(u"9999999999999999:00:00");
+    const struct
+    {
+        double seconds;
+        const char *text;
+    } cases[] = {
+        {huge, "999999999:59:59"},
+        {std::numeric_limits<double>::infinity(), "999999999:59:59"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00:00"},
+        {-65, "00:00:00"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TrialRange::Format(c.seconds), QString::fromLatin1(c.text)) << c.seconds;

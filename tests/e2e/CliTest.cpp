@@ -1,5 +1,6 @@
 // tukpress-cli end to end: the built binary on tiny generated media with a settings folder of
 // its own; exit codes, JSON events, the summary line, Ctrl+C and Ctrl+Z on a real encode.
+#include "support/Polling.h"
 #include "support/TestPrinters.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -186,16 +186,13 @@ TEST_F(Cli, CtrlCStopsTheQueueAndCtrlZPausesIt)
     ASSERT_TRUE(output.contains(QStringLiteral("\"progress\""))) << output.toStdString();
 
     kill(pid_t(cli.processId()), SIGTSTP);
-    QThread::msleep(500);
     // The encoder is suspended with the program.
-    const QStringList paused = ChildStates(cli.processId());
+    EXPECT_TRUE(tuk::test::eventually([&] {
+        return ChildStates(cli.processId()).contains(QStringLiteral("T"));
+    })) << ChildStates(cli.processId()).join(u',').toStdString();
     kill(pid_t(cli.processId()), SIGCONT);
-    QThread::msleep(300);
-    EXPECT_TRUE(paused.contains(QStringLiteral("T"))) << paused.join(u',').toStdString();
-    bool resumed = false;
-    for (int i = 0; i < 30 && !resumed; ++i, QThread::msleep(100))
-        resumed = !ChildStates(cli.processId()).contains(QStringLiteral("T"));
-    EXPECT_TRUE(resumed);
+    EXPECT_TRUE(tuk::test::eventually(
+        [&] { return !ChildStates(cli.processId()).contains(QStringLiteral("T")); }));
     kill(pid_t(cli.processId()), SIGINT);
     ASSERT_TRUE(cli.waitForFinished(60000));
     output += QString::fromUtf8(cli.readAllStandardOutput());

@@ -4,6 +4,7 @@
 
 #include "TestService.h"
 #include "core/BuildConfig.h"
+#include "support/AwaitTask.h"
 #include "support/TestPrinters.h"
 
 #include <QNetworkAccessManager>
@@ -27,7 +28,7 @@ const QString guid = QStringLiteral("lin3a-12345-abcde-00000");
 std::optional<TukServerData> ask(TukAppServer &server, int mod = 0, bool debug = false,
                                  std::stop_token cancel = {})
 {
-    return QCoro::waitFor(server.TukToServer(guid, mod, debug, cancel));
+    return tuk::test::Await(server.TukToServer(guid, mod, debug, cancel));
 }
 
 } // namespace
@@ -121,7 +122,7 @@ TEST(TukAppServer, SendsNothingForBlankIdentifierHighEventOrNoSiteAddress)
 {
     TestService service;
     TukAppServer server(service.url());
-    EXPECT_FALSE(QCoro::waitFor(server.TukToServer(QStringLiteral(" \t"), 0, false)));
+    EXPECT_FALSE(tuk::test::Await(server.TukToServer(QStringLiteral(" \t"), 0, false)));
     EXPECT_FALSE(ask(server, 10));
     for (const char *site : {"", "127.0.0.1", "ftp://127.0.0.1"}) {
         TukAppServer unset {QString::fromLatin1(site)};

@@ -4,6 +4,7 @@
 
 #include "TestService.h"
 #include "platform/TukError.h"
+#include "support/AwaitTask.h"
 #include "support/TestPrinters.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ TEST(TukUsageReporter, SendsQueuedEventsStrictlyOneAtATimeInOrder)
     EXPECT_TRUE(reporter->Report(1));
     EXPECT_TRUE(reporter->Report(4));
     EXPECT_TRUE(reporter->Report(8));
-    const auto answer = QCoro::waitFor(reporter->RequestAsync(0));
+    const auto answer = tuk::test::Await(reporter->RequestAsync(0));
     EXPECT_TRUE(reporter->Report(2));
     EXPECT_TRUE(waitUntil([&service] { return service.seen().size() == 5; }));
 
@@ -84,14 +85,14 @@ TEST(TukUsageReporter, RefusesEventsOutsideZeroToNineAndAfterDispose)
     auto reporter = reporterFor(service.url());
     EXPECT_FALSE(reporter->Report(10));
     EXPECT_FALSE(reporter->Report(-1));
-    EXPECT_FALSE(QCoro::waitFor(reporter->RequestAsync(10)));
+    EXPECT_FALSE(tuk::test::Await(reporter->RequestAsync(10)));
     processEventsFor(100);
     EXPECT_TRUE(service.seen().empty());
 
     reporter->Dispose();
     reporter->Dispose();
     EXPECT_FALSE(reporter->Report(1));
-    EXPECT_FALSE(QCoro::waitFor(reporter->RequestAsync(0)));
+    EXPECT_FALSE(tuk::test::Await(reporter->RequestAsync(0)));
     EXPECT_TRUE(waitUntil([&reporter] { return !reporter->IsRunning(); }));
     EXPECT_TRUE(service.seen().empty());
 }
@@ -160,8 +161,8 @@ TEST(TukUsageReporter, CancelledWaitThrowsAndTheReporterGoesOn)
         }
         co_return false;
     };
-    EXPECT_TRUE(QCoro::waitFor(canceled()));
-    EXPECT_TRUE(QCoro::waitFor(reporter->RequestAsync(0)));
+    EXPECT_TRUE(tuk::test::Await(canceled()));
+    EXPECT_TRUE(tuk::test::Await(reporter->RequestAsync(0)));
     EXPECT_EQ(modsSeen(service), (std::vector<int> {0, 0}));
     disposeAndDrain(*reporter);
 }
@@ -175,7 +176,7 @@ TEST(TukUsageReporter, FailuresAreSilentAndLaterEventsStillGo)
         port = probe.serverPort();
     }
     auto unreachable = reporterFor(QStringLiteral("http://127.0.0.1:%1").arg(port));
-    EXPECT_FALSE(QCoro::waitFor(unreachable->RequestAsync(0)));
+    EXPECT_FALSE(tuk::test::Await(unreachable->RequestAsync(0)));
     disposeAndDrain(*unreachable);
 
     TestService service;
@@ -184,7 +185,7 @@ TEST(TukUsageReporter, FailuresAreSilentAndLaterEventsStillGo)
                                    : Answer {QHttpServerResponder::StatusCode::Ok, "{}"};
     };
     auto reporter = reporterFor(service.url(), 200ms, 100ms, 300ms);
-    EXPECT_FALSE(QCoro::waitFor(reporter->RequestAsync(0)));
+    EXPECT_FALSE(tuk::test::Await(reporter->RequestAsync(0)));
     EXPECT_TRUE(waitUntil([&service] { return service.seen().size() >= 3; }));
     disposeAndDrain(*reporter);
     EXPECT_EQ(modOf(service.seen()[1]), 9);
@@ -195,7 +196,7 @@ TEST(TukUsageReporter, WithoutSiteAddressNothingIsSent)
     QElapsedTimer clock;
     clock.start();
     auto reporter = reporterFor(QString(), 50ms, 50ms);
-    EXPECT_FALSE(QCoro::waitFor(reporter->RequestAsync(0)));
+    EXPECT_FALSE(tuk::test::Await(reporter->RequestAsync(0)));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(reporter->Report(1));
     processEventsFor(200);
@@ -203,7 +204,7 @@ TEST(TukUsageReporter, WithoutSiteAddressNothingIsSent)
 
     qputenv("TUKPRESS_SITE_URL", "");
     TukUsageReporter fromEnvironment(guid, false);
-    EXPECT_FALSE(QCoro::waitFor(fromEnvironment.RequestAsync(0)));
+    EXPECT_FALSE(tuk::test::Await(fromEnvironment.RequestAsync(0)));
     qunsetenv("TUKPRESS_SITE_URL");
     disposeAndDrain(fromEnvironment);
 }

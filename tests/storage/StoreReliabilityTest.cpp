@@ -287,6 +287,12 @@ TEST(StoreReliability, WriterKilledAtRandomMomentsLosesNothing)
             }
         }
     }
+    // Whatever temporaries the killed writers left go with the next write.
+    for (int i = 0; i < lanes; ++i) {
+        stores[i]->RegisterOpen();
+        EXPECT_EQ(QDir(dirs[i]->path()).entryList({QStringLiteral("*.tmp-*")}, QDir::Files),
+                  QStringList());
+    }
     std::cout << "[ kill sweep ] " << lanes * rounds << " writers killed at random moments (0.."
               << perOperationUs * 3 << " us after start-up per writer), " << completedOperations
               << " operations completed, " << recoveries << " recoveries, " << losses
@@ -348,6 +354,27 @@ TEST(StoreReliability, LockExcludesOtherHoldersInTheSameProcess)
     });
     EXPECT_NO_THROW(FileLock::acquire(lockPath, std::chrono::seconds(5)));
     releaser.join();
+}
+
+TEST(StoreReliability, NextWriteRemovesTemporariesOfKilledWriters)
+{
+    StoreDirectory dir;
+    UsageStore store(dir.path());
+    const QString stale
+        = store.FilePath() + QStringLiteral(".tmp-0123456789abcdef0123456789abcdef");
+    const QString corrupt
+        = store.FilePath() + QStringLiteral(".corrupt-0123456789abcdef0123456789abcdef");
+    const QString notOurs = store.FilePath() + QStringLiteral(".tmp-notes.txt");
+    // What a writer killed half-way through its temporary leaves behind.
+    for (const QString &path : {stale, corrupt, notOurs})
+        writeBytes(path, QByteArray("{\n  \"Project\": \"Tuk"));
+
+    store.RegisterOpen();
+
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(corrupt));
+    EXPECT_TRUE(QFile::exists(notOurs));
+    EXPECT_EQ(store.Read().Opens, 1);
 }
 
 TEST(StoreReliability, StateWrittenByOneRunIsReadByTheNext)

@@ -103,12 +103,12 @@ QList<ToolRun> RunTools(const QList<ToolCall> &calls, int parallel, int timeoutM
     return runs;
 }
 
-QStringList GenerateMedia(const QString &folder, const QList<MediaSpec> &recipes)
+QStringList GenerateMedia(const QString &folder, const QList<MediaRecipe> &recipes)
 {
     QDir().mkpath(folder);
     QList<ToolCall> calls;
     QStringList paths;
-    for (const MediaSpec &recipe : recipes) {
+    for (const MediaRecipe &recipe : recipes) {
         QStringList args {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
                           QStringLiteral("error"), QStringLiteral("-nostdin"),
                           QStringLiteral("-y")};
@@ -131,9 +131,9 @@ QStringList GenerateMedia(const QString &folder, const QList<MediaSpec> &recipes
     return paths;
 }
 
-QString GenerateMedia(const QString &folder, const MediaSpec &recipe)
+QString GenerateMedia(const QString &folder, const MediaRecipe &recipe)
 {
-    return GenerateMedia(folder, QList<MediaSpec> {recipe}).first();
+    return GenerateMedia(folder, QList<MediaRecipe> {recipe}).first();
 }
 
 QList<QJsonObject> ProbeJson(const QStringList &paths)

@@ -1,6 +1,7 @@
-// POSIX child processes: posix_spawn into a new process group, close-on-exec pipes, signals to
-// the whole group, and reaping that never races with a signal (the child is waited for without
-// being reaped first, so its id cannot be reused while we may still signal it).
+// POSIX child processes: fork and exec into a new process group (with a parent-death signal on
+// Linux, which posix_spawn cannot set), close-on-exec pipes, signals to the whole group, and
+// reaping that never races with a signal (the child is waited for without being reaped first,
+// so its id cannot be reused while we may still signal it).
 #include "platform/Process.h"
 
 #include "platform/TukError.h"
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -21,6 +21,11 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#ifdef __linux__
+#include <linux/close_range.h>
+#include <sys/prctl.h>
+#endif
 
 extern char **environ;
 
@@ -108,6 +113,81 @@ private:
     std::string m_pending;
     bool m_afterCarriageReturn = false;
 };
+
+// Everything the child needs, prepared before the fork: between fork and exec the child may
+// only make system calls (no allocation, no locks: another thread may have held them).
+struct ChildSetup
+{
+    const char *program;
+    char *const *argv;
+    char *const *environment;
+    int output;
+    int error;
+    int report;
+    pid_t parent;
+};
+
+[[noreturn]] void childFailed(int report, int error)
+{
+    ssize_t written;
+    do {
+        written = ::write(report, &error, sizeof error);
+    } while (written < 0 && errno == EINTR);
+    ::_exit(127);
+}
+
+// Puts `fd` at `target` without the close-on-exec flag.
+bool placeDescriptor(int fd, int target)
+{
+    if (fd == target)
+        return ::fcntl(fd, F_SETFD, 0) == 0;
+    return ::dup2(fd, target) == target;
+}
+
+[[noreturn]] void runChild(const ChildSetup &setup)
+{
+    // Its own process group: pause, resume and kill reach whatever the tool starts too.
+    if (::setpgid(0, 0) != 0)
+        childFailed(setup.report, errno);
+#ifdef __linux__
+    // An encoder must not outlive the program that started it, even when that program is killed
+    // outright. If the parent already died before this line, no signal would ever come.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        childFailed(setup.report, errno);
+    if (::getppid() != setup.parent)
+        ::_exit(127);
+#endif
+    struct sigaction defaultAction
+    { };
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
+                    SIGUSR1, SIGUSR2, SIGALRM})
+        ::sigaction(sig, &defaultAction, nullptr);
+
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (input < 0 || !placeDescriptor(input, STDIN_FILENO)
+        || !placeDescriptor(setup.output, STDOUT_FILENO)
+        || !placeDescriptor(setup.error, STDERR_FILENO))
+        childFailed(setup.report, errno);
+        // Nothing else this process has open reaches the tool, whoever opened it without O_CLOEXEC.
+#ifdef __linux__
+    const bool marked = ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0;
+#else
+    const bool marked = false;
+#endif
+    if (!marked) {
+        for (int fd = STDERR_FILENO + 1; fd < 65536; ++fd) {
+            if (fd != setup.report)
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(setup.program, setup.argv, setup.environment);
+    childFailed(setup.report, errno);
+}
 
 } // namespace
 
@@ -255,35 +335,48 @@ std::unique_ptr<Process> Process::start(const QString &program, const QStringLis
         argv.push_back(item.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&actions, outputPipe[1], STDOUT_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
-    // Nothing else this process has open reaches the child, whoever opened it without O_CLOEXEC.
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
-                    SIGUSR1, SIGUSR2, SIGALRM})
-        sigaddset(&defaults, sig);
-    ::posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setsigmask(&attributes, &noSignals);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // The child reports a failed set-up or exec through this pipe; a successful exec closes it.
+    int reportPipe[2] = {-1, -1};
+    if (::pipe2(reportPipe, O_CLOEXEC) != 0)
+        throw fail(errno);
+    const ChildSetup setup {encoded.front().constData(),
+                            argv.data(),
+                            environ,
+                            outputPipe[1],
+                            errorPipe[1],
+                            reportPipe[1],
+                            ::getpid()};
 
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, encoded.front().constData(), &actions, &attributes,
-                                      argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
-        throw fail(spawned);
+    // No handler of this process may run in the child before exec: it would act on a copy of
+    // our state (a signal bridge would report a signal that never reached us).
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        runChild(setup);
+    const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    closeDescriptor(reportPipe[1]);
+    if (pid < 0) {
+        closeDescriptor(reportPipe[0]);
+        throw fail(forkError);
+    }
+    // Also set here, so a signal to the group cannot miss a child that has not run yet.
+    ::setpgid(pid, pid);
+
+    int childError = 0;
+    ssize_t got;
+    do {
+        got = ::read(reportPipe[0], &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    closeDescriptor(reportPipe[0]);
+    if (got > 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        throw fail(childError);
+    }
 
     closeDescriptor(outputPipe[1]);
     closeDescriptor(errorPipe[1]);

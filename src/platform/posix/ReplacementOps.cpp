@@ -125,6 +125,38 @@ JournalFile::JournalFile(const QString &path, const QByteArray &text)
     SyncDirectory(QFileInfo(path).absolutePath());
 }
 
+JournalFile JournalFile::OpenExisting(const QString &path)
+{
+    JournalFile journal;
+    journal.m_path = path;
+    journal.m_fd = openRetrying(native(path), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (journal.m_fd < 0)
+        fail(errno, QStringLiteral("无法打开替换记录：%1").arg(path), "open");
+    struct stat info
+    { };
+    if (::fstat(journal.m_fd, &info) != 0)
+        fail(errno, QStringLiteral("无法读取替换记录：%1").arg(path), "fstat");
+    if (info.st_size > 0) {
+        char last = 0;
+        ssize_t got;
+        do {
+            got = ::pread(journal.m_fd, &last, 1, info.st_size - 1);
+        } while (got < 0 && errno == EINTR);
+        if (got != 1)
+            fail(got < 0 ? errno : EIO, QStringLiteral("无法读取替换记录：%1").arg(path), "pread");
+        if (last != '\n')
+            journal.writeAll("\n");
+    }
+    return journal;
+}
+
+JournalFile::JournalFile(JournalFile &&other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_fd(other.m_fd)
+{
+    other.m_fd = -1;
+}
+
 JournalFile::~JournalFile()
 {
     if (m_fd >= 0)

@@ -1,0 +1,158 @@
+// Journals of source replacements read back and settled.
+#include "core/ReplacementJournal.h"
+
+#include "platform/FileIdentity.h"
+#include "platform/ReplacementOps.h"
+#include "platform/TukError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tuk {
+
+namespace {
+
+const QString Prepared = QStringLiteral("prepared");
+const QString BackedUp = QStringLiteral("original-backed-up");
+const QString Committed = QStringLiteral("output-committed");
+const QByteArray SourceIntact = "closed-source-intact";
+const QByteArray OutputInPlace = "closed-output-in-place";
+
+bool exists(const QString &path)
+{
+    return !path.isEmpty() && ReplacementOps::Exists(path);
+}
+
+// Whether the file at `path` is the original: by identity when the journal records it, else
+// (older journals) by what the states say happened to it.
+enum class Original { Yes, No, Unknown };
+
+Original isOriginal(const ReplacementJournal &journal, const QString &path)
+{
+    if (journal.Identity.isEmpty())
+        return Original::Unknown;
+    try {
+        return IdentityOf(FileIdentity::Stamp(path)) == journal.Identity ? Original::Yes
+                                                                         : Original::No;
+    } catch (const TukError &) {
+        return Original::Unknown;
+    }
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+} // namespace
+
+QString IdentityOf(const QString &stamp)
+{
+    return stamp.section(u':', 0, 2);
+}
+
+ReplacementJournal ReplacementJournal::Read(const QString &path)
+{
+    ReplacementJournal journal;
+    journal.Path = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return journal;
+    for (QByteArray raw : file.readAll().split('\n')) {
+        raw.replace('\0', QByteArray());
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QStringView key = QStringView(line).left(eq);
+        const QString value = line.mid(eq + 1);
+        if (key == u"SOURCE")
+            journal.Source = value;
+        else if (key == u"BACKUP")
+            journal.Backup = value;
+        else if (key == u"OUTPUT")
+            journal.Output = value;
+        else if (key == u"IDENTITY")
+            journal.Identity = value;
+        else if (key == u"STATE")
+            journal.State = value; // the last state written is the current one
+    }
+    return journal;
+}
+
+QList<ReplacementJournal> ReplacementJournal::ReadAll(const QString &settingsDirectory)
+{
+    const QDir folder(QDir(settingsDirectory).filePath(QStringLiteral("replacements")));
+    QList<ReplacementJournal> journals;
+    for (const QString &name : folder.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
+        journals << Read(folder.filePath(name));
+    return journals;
+}
+
+bool ReplacementJournal::IsClosed() const
+{
+    return State == u"complete" || State == u"rolled-back" || State.startsWith(u"closed-");
+}
+
+namespace ReplacementRecovery {
+
+Finding Inspect(const ReplacementJournal &j)
+{
+    const bool backup = exists(j.Backup);
+    const bool source = exists(j.Source);
+    Finding finding;
+    if (backup) {
+        finding.Whereabouts = QStringLiteral("原文件在备份：") + j.Backup;
+        return finding;
+    }
+    if (!source) {
+        finding.Whereabouts = QStringLiteral("原位置和备份都没有文件");
+        // The output went elsewhere and the backup was deleted: the replacement is done.
+        if (j.State == Committed && exists(j.Output))
+            finding.ClosingState = OutputInPlace;
+        return finding;
+    }
+    Original original = isOriginal(j, j.Source);
+    if (original == Original::Unknown) {
+        // Without a recorded identity only the states can tell: before the output was
+        // committed, a file at the source path with no backup left is the original (never
+        // moved, or moved back); once committed to the source path, it is the output.
+        if (j.State == Committed)
+            original = samePath(j.Output, j.Source) ? Original::No : Original::Unknown;
+        else
+            original = Original::Yes;
+    }
+    if (original == Original::Yes) {
+        finding.Whereabouts = QStringLiteral("原文件仍在原位置：") + j.Source;
+        if (j.State == Prepared)
+            finding.ClosingState = SourceIntact;
+        return finding;
+    }
+    finding.Whereabouts = QStringLiteral("原位置现有文件（可能已是输出）：") + j.Source;
+    if (j.State == Committed && original == Original::No && samePath(j.Output, j.Source))
+        finding.ClosingState = OutputInPlace;
+    return finding;
+}
+
+void Close(const ReplacementJournal &journal, const QByteArray &state)
+{
+    ReplacementOps::JournalFile::OpenExisting(journal.Path).Append("STATE=" + state + '\n');
+}
+
+bool CanRestore(const ReplacementJournal &j)
+{
+    return (j.State == Prepared || j.State == BackedUp) && !j.Backup.isEmpty()
+        && QFileInfo(j.Backup).isFile() && !exists(j.Source);
+}
+
+void Restore(const ReplacementJournal &journal)
+{
+    ReplacementOps::MoveNoReplace(journal.Backup, journal.Source);
+    ReplacementOps::SyncDirectory(QFileInfo(journal.Source).absolutePath());
+    Close(journal, "rolled-back");
+}
+
+} // namespace ReplacementRecovery
+
+} // namespace tuk

@@ -1,0 +1,62 @@
+// Reading the journals of source replacements back, and settling the ones a replacement left
+// open: where the original material is, which journals the disk already answers, and putting a
+// backed-up source back durably.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace tuk {
+
+struct ReplacementJournal
+{
+    QString Path;
+    QString Source;
+    QString Backup;
+    QString Output;
+    // Device and inode of the original ("d:hi:lo"); empty in journals that do not record it.
+    QString Identity;
+    // The last state written.
+    QString State;
+
+    // Reads one journal. Bytes a power cut left in place of a line (NULs) are skipped.
+    static ReplacementJournal Read(const QString &path);
+    // The journals in `settingsDirectory`/"replacements", in name order.
+    static QList<ReplacementJournal> ReadAll(const QString &settingsDirectory);
+
+    // True once the journal has its last line: the replacement completed, was rolled back, or
+    // `recover` found its outcome on the disk.
+    bool IsClosed() const;
+};
+
+// The device and inode part of an identity stamp: who a file is, whatever its size and time.
+QString IdentityOf(const QString &stamp);
+
+namespace ReplacementRecovery {
+
+struct Finding
+{
+    // Where the original material is, for the user.
+    QString Whereabouts;
+    // When the disk alone tells the outcome: the state that closes the journal ("closed-…").
+    QByteArray ClosingState;
+};
+
+Finding Inspect(const ReplacementJournal &journal);
+
+// Appends `state` as the journal's last line, flushed to the disk. Throws TukError (Io).
+void Close(const ReplacementJournal &journal, const QByteArray &state);
+
+// True when the backup can go back: the replacement stopped before its output was committed,
+// the backup is a file and nothing stands at the source path.
+bool CanRestore(const ReplacementJournal &journal);
+
+// Renames the backup back to the source path (never replacing), flushes the folder, then
+// appends "STATE=rolled-back" and flushes the journal, so a power cut right after cannot undo
+// it. Throws TukError (Io).
+void Restore(const ReplacementJournal &journal);
+
+} // namespace ReplacementRecovery
+
+} // namespace tuk
