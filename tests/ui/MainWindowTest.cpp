@@ -1,13 +1,23 @@
 // The main window as a user meets it: the frame, the task rows, the list's keys and right
-// clicks, the row buttons and the exit flow.
+// clicks, the row buttons, the rendering the look fixes, and the exit flow.
 #include "WindowTestSupport.h"
 
+#include "core/FakeTool.h"
+#include "storage/UsageStore.h"
+#include "support/AwaitTask.h"
+#include "support/MediaFixtures.h"
 #include "ui/Footer.h"
+#include "ui/GlyphButton.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
+#include "ui/TaskRowDelegate.h"
+#include "ui_support/DialogDriver.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -16,7 +26,39 @@
 namespace tuk::test {
 namespace {
 
-TEST(MainWindow, ShowsTheEmptyFrame)
+using testing::ButtonNamed;
+using testing::Click;
+
+const char *const kNames[] = {"tasks-a.mp4", "clip-b.mkv", "voice.wav", "song.mp3", "other.ts"};
+
+struct Rows : WindowFixture
+{
+    Rows()
+    {
+        ui::MainWindow &w = *window;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setMinimumSize(0, 0);
+        w.resize(1240, 820);
+        for (const char *name : kNames)
+            Work().Tasks().Append(ProbedTask(Path(QString::fromLatin1(name))));
+        w.RefreshSelection();
+        QTest::qWait(20);
+    }
+
+    ui::TaskListView *List() { return window->Queue()->List(); }
+    QRect RowRect(int row) { return List()->visualRect(List()->model()->index(row, 0)); }
+    JobList Selected() { return List()->SelectedTasks(); }
+    JobPtr Task(int row) { return Work().Tasks().At(row); }
+    void RightClick(int row)
+    {
+        QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowRect(row).center());
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    }
+    QImage Viewport() { return List()->viewport()->grab().toImage(); }
+};
+
+TEST(MainWindow, ShowsTheFrameEmptyAndWithTasks)
 {
     WindowFixture f;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
@@ -27,19 +69,260 @@ TEST(MainWindow, ShowsTheEmptyFrame)
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(), QStringLiteral("0 项"));
     EXPECT_TRUE(f.window->Queue()->EmptyHintVisible());
+    // Nothing to run: the start button is a disabled primary button.
+    auto *start = f.window->findChild<ui::GlyphButton *>(QStringLiteral("start"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->isEnabled());
+    const QImage startImage = start->grab().toImage();
+    EXPECT_EQ(startImage.pixelColor(6, startImage.height() / 2).rgb(), QColor(0xE1E1E1).rgb());
     KeepScreenshot(f.window->grab().toImage(), QStringLiteral("window-empty.png"));
 
-    const QString names[]
-        = {QStringLiteral("tasks-a.mp4"), QStringLiteral("clip-b.mkv"), QStringLiteral("voice.wav"),
-           QStringLiteral("song.mp3"), QStringLiteral("other.ts")};
-    for (const QString &name : names)
-        f.Work().Tasks().Append(ProbedTask(f.Path(name)));
+    const JobPtr first = ProbedTask(f.Path(QStringLiteral("first.mp4")));
+    f.Work().Tasks().Append(first);
     f.window->RefreshSelection();
-    EXPECT_EQ(count->text(), QStringLiteral("5 项"));
+    EXPECT_EQ(count->text(), QStringLiteral("1 项"));
     EXPECT_FALSE(f.window->Queue()->EmptyHintVisible());
-    f.window->Queue()->List()->SelectTasks({f.Work().Tasks().At(1)});
-    QTest::qWait(50);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(start->grab().toImage().pixelColor(6, startImage.height() / 2).rgb(),
+              QColor(0x0067C0).rgb());
+    f.Work().Tasks().Remove({first});
+    f.window->RefreshSelection();
+    EXPECT_TRUE(f.window->Queue()->EmptyHintVisible());
+}
+
+TEST(MainWindow, SelectedRowShowsTheAccentBarAndStatusesTheirColours)
+{
+    Rows f;
+    f.Task(2)->MarkFailed(QStringLiteral("× 编码失败"));
+    f.Task(2)->Refresh();
+    f.List()->SelectTasks({f.Task(1)});
+    QTest::qWait(20);
+    const QImage image = f.Viewport();
     KeepScreenshot(f.window->grab().toImage(), QStringLiteral("window-tasks.png"));
+
+    // The bar is 3 wide at the item's left edge (4 in from the list), 20 high, centred.
+    const QRect selected = f.RowRect(1);
+    EXPECT_EQ(image.pixelColor(5, selected.center().y()).rgb(), QColor(0x0067C0).rgb());
+    EXPECT_EQ(image.pixelColor(10, selected.center().y()).rgb(), QColor(0xEAF3FB).rgb());
+    const QRect other = f.RowRect(0);
+    EXPECT_NE(image.pixelColor(5, other.center().y()).rgb(), QColor(0x0067C0).rgb());
+
+    // The failed row's status text is drawn in red: some pixel of its status cell has it.
+    const QRect failed = f.RowRect(2);
+    const int statusLeft = failed.right() - 16 - 184;
+    bool red = false;
+    for (int x = statusLeft; x < statusLeft + 120 && !red; ++x)
+        for (int y = failed.top(); y <= failed.bottom() && !red; ++y)
+            red = image.pixelColor(x, y).rgb() == QColor(0xC42B1C).rgb();
+    EXPECT_TRUE(red);
+}
+
+TEST(MainWindow, RightClickSelectsAnUnselectedTaskAloneAndKeepsASelectionClickedInside)
+{
+    Rows f;
+    f.List()->SelectTasks({f.Task(0), f.Task(2), f.Task(3)});
+    f.RightClick(4);
+    EXPECT_EQ(f.Selected(), JobList({f.Task(4)}));
+
+    f.List()->SelectTasks({f.Task(0), f.Task(2), f.Task(3)});
+    f.RightClick(2);
+    EXPECT_EQ(f.Selected(), JobList({f.Task(0), f.Task(2), f.Task(3)}));
+}
+
+TEST(MainWindow, TaskMenuItemsFollowTheSelection)
+{
+    Rows f;
+    f.Task(1)->Skipped = true;
+    f.Task(1)->MarkSkipped();
+    f.List()->SelectTasks({f.Task(1)});
+    QTest::mouseClick(f.List()->viewport(), Qt::RightButton, {}, f.RowRect(1).center());
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            items.append(action->text());
+    EXPECT_EQ(items, QStringList({QStringLiteral("打开文件"), QStringLiteral("试压一段…"),
+                                  QStringLiteral("需处理此任务"), QStringLiteral("复制任务"),
+                                  QStringLiteral("打开所在目录"), QStringLiteral("删除任务")}));
+    // Choosing "需处理此任务" as a user does: the item under the keyboard.
+    QAction *restore = menu->actions().at(2);
+    menu->setActiveAction(restore);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_FALSE(f.Task(1)->Skipped);
+    EXPECT_EQ(f.Task(1)->Status(), QStringLiteral("待处理"));
+}
+
+TEST(MainWindow, ListKeysSelectClearAndDelete)
+{
+    Rows f;
+    f.List()->setFocus();
+    QTest::keyClick(f.List(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.Selected().size(), 5);
+    QTest::keyClick(f.List(), Qt::Key_Escape);
+    EXPECT_TRUE(f.Selected().isEmpty());
+    f.List()->SelectTasks({f.Task(0), f.Task(4)});
+    QTest::keyClick(f.List(), Qt::Key_Delete);
+    EXPECT_EQ(f.Work().Tasks().Count(), 3);
+    EXPECT_EQ(f.window->findChild<QLabel *>(QStringLiteral("task-count"))->text(),
+              QStringLiteral("3 项"));
+}
+
+TEST(MainWindow, KeysDoNothingWhileFilesAreBeingAdded)
+{
+    Rows f;
+    const QString media = GenerateMedia(
+        f.folder.path(), MediaRecipe {QStringLiteral("added.mp4"),
+                                      {QStringLiteral("testsrc2=s=160x96:r=25:d=1")},
+                                      {QStringLiteral("-c:v"), QStringLiteral("libx264")}});
+    f.List()->SelectTasks({f.Task(0)});
+    QCoro::Task<> adding = f.window->AddFilesAsync({media});
+    ASSERT_TRUE(f.Work().IsAdding());
+    QTest::keyClick(f.List(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.List(), Qt::Key_Delete);
+    QTest::keyClick(f.List(), Qt::Key_Escape);
+    EXPECT_EQ(f.Work().Tasks().Count(), 6);
+    Await(std::move(adding));
+    EXPECT_FALSE(f.Work().IsAdding());
+    // The added task was probed and is selected alone; nothing was removed meanwhile.
+    EXPECT_EQ(f.Work().Tasks().Count(), 6);
+    ASSERT_EQ(f.Selected().size(), 1);
+    EXPECT_EQ(f.Selected().first()->Status(), QStringLiteral("待处理"));
+    EXPECT_EQ(f.window->StatusFooter()->Status(), QStringLiteral("已添加 1 项"));
+}
+
+TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
+{
+    Rows f;
+    const QString output = f.Path(QStringLiteral("out.mp4"));
+    QFile(output).open(QIODevice::WriteOnly);
+    f.Task(0)->Completed = true; // completed, no output path: no buttons
+    f.Task(1)->Completed = true;
+    f.Task(1)->LastOutput = output;
+    f.Task(2)->Completed = true;
+    f.Task(2)->LastOutput = f.Path(QStringLiteral("deleted.mp4"));
+    for (int row : {0, 1, 2})
+        f.Task(row)->Refresh();
+    QTest::qWait(20);
+    const QImage image = f.Viewport();
+    auto glyphInk = [&](int row) {
+        const QRect button = ui::TaskRowDelegate::ButtonRect(f.RowRect(row),
+                                                             ui::TaskRowDelegate::RowButton::Play);
+        QColor darkest = Qt::white;
+        for (int x = button.left(); x <= button.right(); ++x)
+            for (int y = button.top(); y <= button.bottom(); ++y)
+                if (image.pixelColor(x, y).lightness() < darkest.lightness())
+                    darkest = image.pixelColor(x, y);
+        return darkest;
+    };
+    EXPECT_GT(glyphInk(0).lightness(), 240); // hidden
+    EXPECT_LT(glyphInk(1).lightness(), 80); // shown, enabled: dark ink
+    const int disabled = glyphInk(2).lightness();
+    EXPECT_GT(disabled, 120); // shown, disabled: grey ink
+    EXPECT_LT(disabled, 200);
+
+    // A click on the disabled button opens nothing.
+    QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {},
+                      ui::TaskRowDelegate::ButtonRect(f.RowRect(2),
+                                                      ui::TaskRowDelegate::RowButton::Play)
+                          .center());
+    QTest::qWait(20);
+    EXPECT_EQ(testing::OpenWindow<QDialog>(), nullptr);
+}
+
+// A run whose encoder never ends, so the test can act while a task is running.
+struct RunningQueue : Rows
+{
+    QTemporaryDir tools;
+
+    RunningQueue()
+    {
+        AppSettings settings = window->Session().Settings();
+        settings.Ffmpeg = writeScript(tools, QStringLiteral("ffmpeg"), "exec sleep 60");
+        window->Session().SaveSettings(settings);
+        for (int row = 0; row < Work().Tasks().Count(); ++row)
+            Task(row)->Options.SetEncoding(2); // x264: no hardware encoder test first
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("start")),
+                          Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Work().RunningTask() != nullptr; }, 10000));
+    }
+
+    void StopAndWait()
+    {
+        auto &runner = window->Session().Runner();
+        if (runner.IsRunning()) {
+            runner.Stop();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !runner.IsRunning(); }, 20000));
+        }
+    }
+};
+
+TEST(MainWindow, DeleteAndClearNeverRemoveTheRunningTask)
+{
+    RunningQueue f;
+    const JobPtr running = f.Work().RunningTask();
+    ASSERT_NE(running, nullptr);
+    f.List()->setFocus();
+    QTest::keyClick(f.List(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.List(), Qt::Key_Delete);
+    EXPECT_EQ(f.Work().Tasks().Jobs(), JobList({running}));
+    f.Work().Tasks().Append(ProbedTask(f.Path(QStringLiteral("later.mp4"))));
+    QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("clear")), Qt::LeftButton);
+    EXPECT_EQ(f.Work().Tasks().Jobs(), JobList({running}));
+    f.StopAndWait();
+}
+
+TEST(MainWindow, ClosingWhileRunningAsksAndStopsOnlyWhenConfirmed)
+{
+    RunningQueue f;
+    f.window->close();
+    QTest::qWait(20);
+    ASSERT_TRUE(f.window->isVisible());
+    QDialog *ask = testing::OpenWindow<QDialog>();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->windowTitle(), QStringLiteral("停止任务"));
+    Click(ask, QStringLiteral("继续编码"));
+    QTest::qWait(20);
+    EXPECT_TRUE(f.window->isVisible());
+    EXPECT_TRUE(f.window->Session().Runner().IsRunning());
+
+    f.window->close();
+    QTest::qWait(20);
+    ask = testing::OpenWindow<QDialog>();
+    ASSERT_NE(ask, nullptr);
+    Click(ask, QStringLiteral("停止并退出"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isVisible(); }, 20000));
+    EXPECT_FALSE(f.window->Session().Runner().IsRunning());
+    // The exit state was written once the window could close.
+    UsageStore store(f.folder.filePath(QStringLiteral("settings")));
+    EXPECT_TRUE(store.LoadWindow().HasPosition);
+}
+
+TEST(MainWindow, AnUnsavableExitStateOffersReturnOrQuit)
+{
+    Rows f;
+    // The settings file becomes unreadable under the running window.
+    const QString file = f.window->Session().Store().FilePath();
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral(".bak"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".bak")));
+
+    f.window->close();
+    QTest::qWait(20);
+    QDialog *dialog = testing::OpenWindow<QDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("配置保存失败"));
+    Click(dialog, QStringLiteral("返回程序"));
+    QTest::qWait(20);
+    EXPECT_TRUE(f.window->isVisible());
+
+    f.window->close();
+    QTest::qWait(20);
+    dialog = testing::OpenWindow<QDialog>();
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog, QStringLiteral("不保存并退出"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isVisible(); }, 5000));
 }
 
 } // namespace
