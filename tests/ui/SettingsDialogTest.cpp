@@ -106,6 +106,8 @@ TEST_F(SettingsDialogTest, FailedSaveShowsTheMessageAndKeepsTheDialogOpen)
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QStringLiteral("无法写入配置文件：没有访问权限"));
+    // Scrolled into view: the user clicked "保存" with the body at its top.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !error->visibleRegion().isEmpty(); }));
     EXPECT_EQ(Box("settings-ffmpeg")->text(), QStringLiteral("/usr/bin/ffmpeg"));
 
     m_dialog->close();
