@@ -27,9 +27,10 @@ ConfigErrorWindow::ConfigErrorWindow(const QString &message, QWidget *parent)
     setFont(font);
 
     QVBoxLayout *stack = VerticalStack(this, 20, 24);
-    QLabel *text
+    auto *text
         = new WrapText(tr("无法加载配置文件，原数据未被重置。\n") + message, 14, colors::AppText);
     text->setObjectName(QStringLiteral("config-error-text"));
+    text->SetSelectable(true);
     stack->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

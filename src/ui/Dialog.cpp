@@ -118,8 +118,9 @@ Dialog *MessageDialog(QWidget *owner, const QString &title, const QString &text)
 {
     auto *dialog = new Dialog(owner, title, 340);
     // Failure messages often carry long paths, which must wrap rather than widen the body.
-    QLabel *body = new WrapText(text, 14, colors::AppSecondary);
+    auto *body = new WrapText(text, 14, colors::AppSecondary);
     body->setObjectName(QStringLiteral("message-text"));
+    body->SetSelectable(true);
     QWidget *content = Stack(16, 24, {Heading(title, true), body});
     GlyphButton *ok = dialog->AnswerButton(QCoreApplication::translate("Dialog", "确定"), yes,
                                            QStringLiteral("primary"));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tuk::ui {
@@ -72,8 +73,9 @@ SettingsDialog::SettingsDialog(QWidget *owner, const AppSettings &current,
                              {{QStringLiteral("LUT1"), m_lut1}, {QStringLiteral("LUT2"), m_lut2}}));
     stack->addWidget(TemplateHelp());
 
-    QLabel *file = new WrapText(tr("配置文件：") + settingsFilePath, 12, colors::AppSecondary);
+    auto *file = new WrapText(tr("配置文件：") + settingsFilePath, 12, colors::AppSecondary);
     file->setObjectName(QStringLiteral("settings-file"));
+    file->SetSelectable(true);
     stack->addWidget(file);
 
     m_error = new WrapText(QString(), 12, colors::Danger);
@@ -156,6 +158,9 @@ void SettingsDialog::Save()
     } catch (const TukError &error) {
         m_error->setText(error.message());
         m_error->setVisible(true);
+        // The line sits below everything else; bring it into view once the body has grown.
+        QMetaObject::invokeMethod(
+            this, [this] { BodyArea()->ensureWidgetVisible(m_error); }, Qt::QueuedConnection);
         return;
     } catch (...) {
         m_failure = std::current_exception();

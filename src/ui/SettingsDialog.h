@@ -30,14 +30,14 @@ public:
     SettingsDialog(QWidget *owner, const AppSettings &current, const QString &settingsFilePath,
                    SaveFunction save);
 
-    // What the boxes hold, as it would be saved.
-    AppSettings Entered() const;
     // The settings written by the last successful save.
     const std::optional<AppSettings> &SavedSettings() const { return m_saved; }
     // A failure other than the store's own, handed on to the caller.
     std::exception_ptr Failure() const { return m_failure; }
 
 private:
+    // What the boxes hold, as it would be saved.
+    AppSettings Entered() const;
     QLineEdit *Box(const QString &name, const QString &label, const QString &value,
                    const QString &placeholder);
     QWidget *Section(const QString &title, const QString &toolTip,

@@ -18,11 +18,13 @@ UnsavedExitDialog::UnsavedExitDialog(QWidget *owner, const QString &message,
     auto *content = new QWidget;
     QVBoxLayout *stack = VerticalStack(content, 12, 24);
     stack->addWidget(Heading(tr("无法保存退出信息"), true));
-    QLabel *failure = new WrapText(message, 14, colors::AppSecondary);
+    auto *failure = new WrapText(message, 14, colors::AppSecondary);
     failure->setObjectName(QStringLiteral("unsaved-exit-message"));
+    failure->SetSelectable(true);
     stack->addWidget(failure);
-    QLabel *file = new WrapText(settingsFilePath, 12, colors::AppSecondary);
+    auto *file = new WrapText(settingsFilePath, 12, colors::AppSecondary);
     file->setObjectName(QStringLiteral("unsaved-exit-file"));
+    file->SetSelectable(true);
     stack->addWidget(file);
     stack->addStretch(1);
 

@@ -2,6 +2,10 @@
 // whole dialog body instead of wrapping.
 #include "ui/WrapText.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -33,6 +37,31 @@ WrapText::WrapText(const QString &text, int size, const QColor &color, QWidget *
     setSizePolicy(policy);
 }
 
+void WrapText::SetSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    setFocusPolicy(selectable ? Qt::ClickFocus : Qt::NoFocus);
+    setCursor(selectable ? Qt::IBeamCursor : Qt::ArrowCursor);
+    setContextMenuPolicy(selectable ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    Select(0, 0);
+}
+
+QString WrapText::SelectedText() const
+{
+    const auto [start, length] = Selection();
+    return text().mid(start, length);
+}
+
+std::pair<int, int> WrapText::Selection() const
+{
+    // Line breaks are laid out as line separators one for one, so positions index the text; a
+    // text set after selecting may be shorter.
+    const int size = int(text().size());
+    const int anchor = qBound(0, m_anchor, size);
+    const int position = qBound(0, m_position, size);
+    return {qMin(anchor, position), qAbs(position - anchor)};
+}
+
 qreal WrapText::LayOut(QTextLayout &layout, qreal width) const
 {
     QString shown = text();
@@ -51,6 +80,17 @@ qreal WrapText::LayOut(QTextLayout &layout, qreal width) const
     }
     layout.endLayout();
     return y;
+}
+
+QPointF WrapText::Origin(qreal textHeight) const
+{
+    const QRect box = contentsRect();
+    qreal top = box.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += qMax<qreal>(0, (box.height() - textHeight) / 2);
+    else if (alignment() & Qt::AlignBottom)
+        top += qMax<qreal>(0, box.height() - textHeight);
+    return {qreal(box.left()), top};
 }
 
 int WrapText::heightForWidth(int width) const
@@ -81,17 +121,96 @@ QSize WrapText::minimumSizeHint() const
 
 void WrapText::paintEvent(QPaintEvent *)
 {
-    const QRect box = contentsRect();
     QTextLayout layout;
-    const qreal height = LayOut(layout, box.width());
-    qreal top = box.top();
-    if (alignment() & Qt::AlignVCenter)
-        top += qMax<qreal>(0, (box.height() - height) / 2);
-    else if (alignment() & Qt::AlignBottom)
-        top += qMax<qreal>(0, box.height() - height);
+    const qreal height = LayOut(layout, contentsRect().width());
+    QList<QTextLayout::FormatRange> selections;
+    if (const auto [start, length] = Selection(); length > 0) {
+        QTextLayout::FormatRange selection;
+        selection.start = start;
+        selection.length = length;
+        selection.format.setBackground(palette().color(QPalette::Highlight));
+        selection.format.setForeground(palette().color(QPalette::HighlightedText));
+        selections.append(selection);
+    }
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    layout.draw(&painter, QPointF(box.left(), top));
+    layout.draw(&painter, Origin(height), selections);
+}
+
+int WrapText::PositionAt(QPointF point) const
+{
+    QTextLayout layout;
+    const qreal height = LayOut(layout, contentsRect().width());
+    const QPointF local = point - Origin(height);
+    if (layout.lineCount() == 0 || local.y() < 0)
+        return 0;
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        if (local.y() < line.y() + line.height())
+            return line.xToCursor(local.x());
+    }
+    return int(text().size());
+}
+
+void WrapText::Select(int anchor, int position)
+{
+    m_anchor = anchor;
+    m_position = position;
+    update();
+}
+
+void WrapText::Copy() const
+{
+    if (const QString selected = SelectedText(); !selected.isEmpty())
+        QGuiApplication::clipboard()->setText(selected);
+}
+
+void WrapText::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_selectable || event->button() != Qt::LeftButton)
+        return QLabel::mousePressEvent(event);
+    const int position = PositionAt(event->position());
+    Select(position, position);
+}
+
+void WrapText::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_selectable || !(event->buttons() & Qt::LeftButton))
+        return QLabel::mouseMoveEvent(event);
+    Select(m_anchor, PositionAt(event->position()));
+}
+
+void WrapText::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_selectable)
+        QLabel::mouseReleaseEvent(event);
+}
+
+void WrapText::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_selectable)
+        return QLabel::mouseDoubleClickEvent(event);
+    Select(0, int(text().size()));
+}
+
+void WrapText::keyPressEvent(QKeyEvent *event)
+{
+    if (m_selectable && event->matches(QKeySequence::Copy))
+        return Copy();
+    if (m_selectable && event->matches(QKeySequence::SelectAll))
+        return Select(0, int(text().size()));
+    QLabel::keyPressEvent(event);
+}
+
+void WrapText::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_selectable)
+        return QLabel::contextMenuEvent(event);
+    QMenu menu(this);
+    QAction *copy = menu.addAction(tr("复制"), this, &WrapText::Copy);
+    copy->setEnabled(Selection().second > 0);
+    menu.addAction(tr("全选"), this, [this] { Select(0, int(text().size())); });
+    menu.exec(event->globalPos());
 }
 
 } // namespace tuk::ui

@@ -1,9 +1,10 @@
-// The about dialog on a fresh installation's counters and on used ones.
+// The about dialog on a fresh installation's counters and on used ones, and how its card looks.
 #include "ui/AboutDialog.h"
 #include "storage/UsageStore.h"
 #include "support/TestPrinters.h"
 #include "ui_support/DialogDriver.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@ namespace {
 
 using testing::Awaited;
 using testing::OpenWindow;
+using testing::PixelAt;
 
 QString Shown(QWidget *dialog, const char *name)
 {
@@ -53,20 +55,33 @@ TEST(AboutDialog, FreshInstallationShowsZeroCountsAndTheBuildDate)
     EXPECT_TRUE(awaited.Wait());
 }
 
-TEST(AboutDialog, SavedKilobytesMoveUpTheUnits)
+TEST(AboutDialog, UsedInstallationInTheStatisticsCard)
 {
     Usage usage;
-    usage.FirstRun = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
-    usage.Opens = 12;
-    usage.Success = 3;
-    usage.SavedKb = 1536;
+    usage.FirstRun = QDateTime(QDate(2026, 3, 4), QTime(9, 30, 0));
+    usage.Opens = 42;
+    usage.Success = 17;
+    usage.SavedKb = 3'276'800;
     Awaited<bool> awaited = OpenAbout(usage);
     AboutDialog *dialog = OpenWindow<AboutDialog>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Shown(dialog, "about-installed"), QStringLiteral("2026-03-04 05:06:07"));
-    EXPECT_EQ(Shown(dialog, "about-opens"), QStringLiteral("12"));
-    EXPECT_EQ(Shown(dialog, "about-encoded"), QStringLiteral("3 个"));
-    EXPECT_EQ(Shown(dialog, "about-saved"), QStringLiteral("1.50 MB"));
+    EXPECT_EQ(Shown(dialog, "about-installed"), QStringLiteral("2026-03-04 09:30:00"));
+    EXPECT_EQ(Shown(dialog, "about-opens"), QStringLiteral("42"));
+    EXPECT_EQ(Shown(dialog, "about-encoded"), QStringLiteral("17 个"));
+    EXPECT_EQ(Shown(dialog, "about-saved"), QStringLiteral("3.13 GB"));
+
+    // The card: white inside a #DFDFDF border, rows parted by #EEEEEE rules.
+    const QImage image = testing::Grab(dialog, QStringLiteral("about.png"));
+    auto *card = dialog->findChild<QFrame *>(QStringLiteral("about-statistics"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(PixelAt(image, dialog, card, {card->width() / 2, 0}), 0xDFDFDFu);
+    QWidget *firstRow
+        = dialog->findChild<QLabel *>(QStringLiteral("about-installed"))->parentWidget();
+    EXPECT_EQ(PixelAt(image, dialog, firstRow, {8, firstRow->height() / 2}), 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(image, dialog, firstRow, {8, firstRow->height()}), 0xEEEEEEu);
+    auto *picture = dialog->findChild<QLabel *>(QStringLiteral("about-maker-picture"));
+    EXPECT_EQ(picture->size(), QSize(48, 48));
+    EXPECT_NE(PixelAt(image, dialog, picture, {24, 24}), 0xFFFFFFu);
     dialog->close();
     EXPECT_TRUE(awaited.Wait());
 }

@@ -19,6 +19,7 @@ namespace {
 using testing::Awaited;
 using testing::Click;
 using testing::OpenWindow;
+using testing::PixelAt;
 
 class SettingsDialogTest : public ::testing::Test
 {
@@ -106,6 +107,8 @@ TEST_F(SettingsDialogTest, FailedSaveShowsTheMessageAndKeepsTheDialogOpen)
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QStringLiteral("无法写入配置文件：没有访问权限"));
+    // Scrolled into view: the user clicked "保存" with the body at its top.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !error->visibleRegion().isEmpty(); }));
     EXPECT_EQ(Box("settings-ffmpeg")->text(), QStringLiteral("/usr/bin/ffmpeg"));
 
     m_dialog->close();
@@ -139,6 +142,27 @@ TEST_F(SettingsDialogTest, LeavingWithoutSavingChangesNothing)
         EXPECT_EQ(awaited->Result(), std::nullopt) << name;
         EXPECT_TRUE(m_saves.isEmpty()) << name;
     }
+}
+
+TEST_F(SettingsDialogTest, LooksLikeTheOtherDialogs)
+{
+    m_current.DefaultPath1 = QStringLiteral("/home/user/Documents/视频");
+    m_current.DefaultPath2 = QStringLiteral("/home/user/Videos/Tuk视频压缩输出");
+    m_current.Custom1 = QStringLiteral("项目A");
+    m_current.Ffmpeg.clear();
+    m_current.Custom2.clear();
+    auto awaited = Open();
+    ASSERT_NE(m_dialog, nullptr);
+    EXPECT_EQ(m_dialog->size(), QSize(620, 760));
+    const QImage image = testing::Grab(m_dialog, QStringLiteral("settings.png"));
+
+    // A white body above the #F3F3F3 button bar with its accent "保存".
+    QPushButton *save = testing::ButtonNamed(m_dialog, QStringLiteral("保存"));
+    EXPECT_EQ(PixelAt(image, m_dialog, save, {4, save->height() / 2}), 0x0067C0u);
+    EXPECT_EQ(PixelAt(image, m_dialog, m_dialog->BodyArea()->viewport(), {4, 4}), 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(image, m_dialog, m_dialog, {8, m_dialog->height() - 8}), 0xF3F3F3u);
+    m_dialog->close();
+    EXPECT_TRUE(awaited->Wait());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDir>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -47,6 +49,23 @@ inline void TypeText(QWidget *widget, const QString &text)
     for (const QChar character : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
                             Qt::NoModifier);
+}
+
+// The window as drawn. With TUK_SCREENSHOT_DIR set it is also written there as `name`, for a
+// person to look at.
+inline QImage Grab(QWidget *window, const QString &name)
+{
+    const QImage image = window->grab().toImage();
+    const QByteArray folder = qgetenv("TUK_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+    return image;
+}
+
+// The colour (#RRGGBB) at `point` of `child` in the grab of `window`.
+inline QRgb PixelAt(const QImage &image, QWidget *window, QWidget *child, QPoint point)
+{
+    return image.pixel(child->mapTo(window, point)) & 0xFFFFFF;
 }
 
 // Runs an awaited operation and keeps its result once it completes.
