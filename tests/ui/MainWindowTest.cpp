@@ -142,9 +142,10 @@ TEST(MainWindow, TaskMenuItemsFollowTheSelection)
     for (QAction *action : menu->actions())
         if (!action->isSeparator())
             items.append(action->text());
-    EXPECT_EQ(items, QStringList({QStringLiteral("打开文件"), QStringLiteral("试压一段…"),
-                                  QStringLiteral("需处理此任务"), QStringLiteral("复制任务"),
-                                  QStringLiteral("打开所在目录"), QStringLiteral("删除任务")}));
+    EXPECT_EQ(items,
+              QStringList({QStringLiteral("打开文件"), QStringLiteral("试压一段…"),
+                           QStringLiteral("需处理此任务"), QStringLiteral("复制任务"),
+                           QStringLiteral("打开所在目录"), QStringLiteral("删除任务")}));
     // Choosing "需处理此任务" as a user does: the item under the keyboard.
     QAction *restore = menu->actions().at(2);
     menu->setActiveAction(restore);
@@ -171,10 +172,11 @@ TEST(MainWindow, ListKeysSelectClearAndDelete)
 TEST(MainWindow, KeysDoNothingWhileFilesAreBeingAdded)
 {
     Rows f;
-    const QString media = GenerateMedia(
-        f.folder.path(), MediaRecipe {QStringLiteral("added.mp4"),
-                                      {QStringLiteral("testsrc2=s=160x96:r=25:d=1")},
-                                      {QStringLiteral("-c:v"), QStringLiteral("libx264")}});
+    const QString media
+        = GenerateMedia(f.folder.path(),
+                        MediaRecipe {QStringLiteral("added.mp4"),
+                                     {QStringLiteral("testsrc2=s=160x96:r=25:d=1")},
+                                     {QStringLiteral("-c:v"), QStringLiteral("libx264")}});
     f.List()->SelectTasks({f.Task(0)});
     QCoro::Task<> adding = f.window->AddFilesAsync({media});
     ASSERT_TRUE(f.Work().IsAdding());
@@ -206,8 +208,8 @@ TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
     QTest::qWait(20);
     const QImage image = f.Viewport();
     auto glyphInk = [&](int row) {
-        const QRect button = ui::TaskRowDelegate::ButtonRect(f.RowRect(row),
-                                                             ui::TaskRowDelegate::RowButton::Play);
+        const QRect button
+            = ui::TaskRowDelegate::ButtonRect(f.RowRect(row), ui::TaskRowDelegate::RowButton::Play);
         QColor darkest = Qt::white;
         for (int x = button.left(); x <= button.right(); ++x)
             for (int y = button.top(); y <= button.bottom(); ++y)
@@ -222,10 +224,10 @@ TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
     EXPECT_LT(disabled, 200);
 
     // A click on the disabled button opens nothing.
-    QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {},
-                      ui::TaskRowDelegate::ButtonRect(f.RowRect(2),
-                                                      ui::TaskRowDelegate::RowButton::Play)
-                          .center());
+    QTest::mouseClick(
+        f.List()->viewport(), Qt::LeftButton, {},
+        ui::TaskRowDelegate::ButtonRect(f.RowRect(2), ui::TaskRowDelegate::RowButton::Play)
+            .center());
     QTest::qWait(20);
     EXPECT_EQ(testing::OpenWindow<QDialog>(), nullptr);
 }
@@ -267,6 +269,7 @@ TEST(MainWindow, DeleteAndClearNeverRemoveTheRunningTask)
     QTest::keyClick(f.List(), Qt::Key_Delete);
     EXPECT_EQ(f.Work().Tasks().Jobs(), JobList({running}));
     f.Work().Tasks().Append(ProbedTask(f.Path(QStringLiteral("later.mp4"))));
+    f.window->RefreshSelection();
     QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("clear")), Qt::LeftButton);
     EXPECT_EQ(f.Work().Tasks().Jobs(), JobList({running}));
     f.StopAndWait();
