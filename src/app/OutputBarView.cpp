@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace tuk {
 
 namespace {
@@ -28,18 +30,6 @@ private:
     QStringList m_values;
 };
 
-PreviewView Shown(const DistinctTexts &previews)
-{
-    const QStringList &values = previews.Values();
-    PreviewView view;
-    if (values.size() == 1)
-        view.Text = values.first();
-    else if (values.size() > 1)
-        view.Text = MultiplePathsMarker();
-    view.ToolTip = values.join(u'\n');
-    return view;
-}
-
 } // namespace
 
 QString PreviewPath(const MediaJob &job, const QString &pathTemplate,
@@ -56,13 +46,50 @@ QString PreviewPath(const MediaJob &job, const QString &pathTemplate,
     }
 }
 
-PreviewView ResolvedPreview(const JobList &selection, const PathVariables &variables,
+PathPreview::PathPreview(JobList selection, std::optional<QString> pathTemplate,
+                         PathVariables variables, QDateTime instant, PathStyle style)
+    : m_selection(std::move(selection))
+    , m_template(std::move(pathTemplate))
+    , m_variables(std::move(variables))
+    , m_instant(std::move(instant))
+    , m_style(style)
+{
+    QString first;
+    for (const JobPtr &job : std::as_const(m_selection)) {
+        const QString preview = PreviewOf(*job);
+        if (first.isNull()) {
+            first = preview;
+        } else if (preview != first) {
+            m_text = MultiplePathsMarker();
+            return;
+        }
+    }
+    m_text = first;
+    // Every result was looked at: the tool tip is that one result.
+    m_toolTip = first.isNull() ? QString() : first;
+}
+
+QString PathPreview::PreviewOf(const MediaJob &job) const
+{
+    return PreviewPath(job, m_template ? *m_template : job.Options.OutputTemplate, m_variables,
+                       m_instant, m_style);
+}
+
+const QString &PathPreview::ToolTip() const
+{
+    if (!m_toolTip) {
+        DistinctTexts previews;
+        for (const JobPtr &job : m_selection)
+            previews.Add(PreviewOf(*job));
+        m_toolTip = previews.Values().join(u'\n');
+    }
+    return *m_toolTip;
+}
+
+PathPreview ResolvedPreview(const JobList &selection, const PathVariables &variables,
                             const QDateTime &instant, PathStyle style)
 {
-    DistinctTexts previews;
-    for (const JobPtr &job : selection)
-        previews.Add(PreviewPath(*job, job->Options.OutputTemplate, variables, instant, style));
-    return Shown(previews);
+    return PathPreview(selection, std::nullopt, variables, instant, style);
 }
 
 QList<TemplateChoiceView> TemplateChoices(const JobList &selection, const PathVariables &variables,
@@ -71,13 +98,15 @@ QList<TemplateChoiceView> TemplateChoices(const JobList &selection, const PathVa
     QList<TemplateChoiceView> choices;
     if (selection.isEmpty())
         return choices;
-    for (const QString &pathTemplate : PathTemplates::Choices(style)) {
-        DistinctTexts previews;
-        for (const JobPtr &job : selection)
-            previews.Add(PreviewPath(*job, pathTemplate, variables, instant, style));
-        choices.append({pathTemplate, Shown(previews)});
-    }
+    for (const QString &pathTemplate : PathTemplates::Choices(style))
+        choices.append(
+            {pathTemplate, PathPreview(selection, pathTemplate, variables, instant, style)});
     return choices;
+}
+
+int ResolvedPathWidth(int fieldWidth)
+{
+    return std::max(0, int((fieldWidth - 36) * 0.46));
 }
 
 PathFieldView DescribePathField(const JobList &selection, bool editable, PathStyle style)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tuk {
 
 class Workspace;
@@ -28,18 +30,36 @@ QString PreviewPath(const MediaJob &job, const QString &pathTemplate,
                     const PathVariables &variables, const QDateTime &instant,
                     PathStyle style = PathTemplates::NativeStyle());
 
-// Distinct previews shown as one text: the one result, "{多个路径}" for several, empty for
-// none; the tool tip lists every distinct result, one per line.
-struct PreviewView
+// The previews of a selection shown as one text: the one result, "{多个路径}" for several,
+// empty for none. The tool tip lists every distinct result, one per line; it is computed when
+// first asked for (a tool tip about to show), with the same tasks and time, because a large
+// selection has as many distinct paths as tasks while the text needs only the first two.
+class PathPreview
 {
-    QString Text;
-    QString ToolTip;
-    friend bool operator==(const PreviewView &, const PreviewView &) = default;
+public:
+    PathPreview() = default;
+    // pathTemplate: the template to preview for every task, or none for each task's own.
+    PathPreview(JobList selection, std::optional<QString> pathTemplate, PathVariables variables,
+                QDateTime instant, PathStyle style = PathTemplates::NativeStyle());
+
+    const QString &Text() const { return m_text; }
+    const QString &ToolTip() const;
+
+private:
+    QString PreviewOf(const MediaJob &job) const;
+
+    JobList m_selection;
+    std::optional<QString> m_template;
+    PathVariables m_variables;
+    QDateTime m_instant;
+    PathStyle m_style = PathTemplates::NativeStyle();
+    QString m_text;
+    mutable std::optional<QString> m_toolTip;
 };
 
 // The "resolved-path" text (its tool tip is also the output-path field's) for each task's own
 // template.
-PreviewView ResolvedPreview(const JobList &selection, const PathVariables &variables,
+PathPreview ResolvedPreview(const JobList &selection, const PathVariables &variables,
                             const QDateTime &instant,
                             PathStyle style = PathTemplates::NativeStyle());
 
@@ -47,8 +67,7 @@ PreviewView ResolvedPreview(const JobList &selection, const PathVariables &varia
 struct TemplateChoiceView
 {
     QString Template;
-    PreviewView Preview;
-    friend bool operator==(const TemplateChoiceView &, const TemplateChoiceView &) = default;
+    PathPreview Preview;
 };
 
 // The popup's buttons in `PathTemplates::Choices` order, previewed for the selection at the
@@ -56,6 +75,10 @@ struct TemplateChoiceView
 QList<TemplateChoiceView> TemplateChoices(const JobList &selection, const PathVariables &variables,
                                           const QDateTime &instant,
                                           PathStyle style = PathTemplates::NativeStyle());
+
+// The width of the "resolved-path" text inside an output-path field of `fieldWidth`, kept
+// whenever the field changes size.
+int ResolvedPathWidth(int fieldWidth);
 
 struct PathFieldView
 {
@@ -94,9 +117,8 @@ RunState RunStateOf(const Workspace &workspace);
 struct OutputBarView
 {
     PathFieldView Path;
-    PreviewView Resolved;
+    PathPreview Resolved;
     RunButtonsView Run;
-    friend bool operator==(const OutputBarView &, const OutputBarView &) = default;
 };
 
 // selection: the selected tasks in list order; editable as for the parameters panel.

@@ -27,6 +27,12 @@ PathVariables Variables()
     return variables;
 }
 
+// A preview as the user sees it: its text and, on hovering, its tool tip.
+std::pair<QString, QString> Shown(const PathPreview &preview)
+{
+    return {preview.Text(), preview.ToolTip()};
+}
+
 JobPtr Task(const QString &path, const QString &pathTemplate = {})
 {
     JobPtr job = ProbedJob(path);
@@ -63,22 +69,31 @@ TEST(OutputBarView, PathFieldAndPreviewOfOneOrSeveralTemplates)
     EXPECT_EQ(same.Path,
               (PathFieldView {QStringLiteral("{Source}/{name}*{ec}.{f}"),
                               QStringLiteral("请选择任务"), true}));
-    EXPECT_EQ(same.Resolved.Text, QStringLiteral("{多个路径}"));
-    EXPECT_EQ(same.Resolved.ToolTip, QStringLiteral("/media/a_h264.mp4\n/clips/b_h264.mp4"));
+    EXPECT_EQ(same.Resolved.Text(), QStringLiteral("{多个路径}"));
+    EXPECT_EQ(same.Resolved.ToolTip(), QStringLiteral("/media/a_h264.mp4\n/clips/b_h264.mp4"));
 
     const OutputBarView mixed = DescribeOutputBar({a, c}, true, {}, Variables(), instant);
     EXPECT_EQ(mixed.Path, (PathFieldView {QString(), QStringLiteral("{多个路径}"), true}));
 
     // The preview uses the time it is given.
     const OutputBarView dated = DescribeOutputBar({c}, false, {}, Variables(), instant);
-    EXPECT_EQ(dated.Resolved,
-              (PreviewView {QStringLiteral("/out/one/2026-03-07/c.mp4"),
-                            QStringLiteral("/out/one/2026-03-07/c.mp4")}));
+    EXPECT_EQ(Shown(dated.Resolved),
+              (std::pair {QStringLiteral("/out/one/2026-03-07/c.mp4"),
+                          QStringLiteral("/out/one/2026-03-07/c.mp4")}));
     EXPECT_FALSE(dated.Path.Enabled);
+
+    // A difference after a run of equal paths, and equal paths only.
+    const JobPtr again = Task(QStringLiteral("/media/a.mov"));
+    EXPECT_EQ(Shown(ResolvedPreview({a, again, b}, Variables(), instant)),
+              (std::pair {QStringLiteral("{多个路径}"),
+                          QStringLiteral("/media/a_h264.mp4\n/clips/b_h264.mp4")}));
+    EXPECT_EQ(
+        Shown(ResolvedPreview({a, again}, Variables(), instant)),
+        (std::pair {QStringLiteral("/media/a_h264.mp4"), QStringLiteral("/media/a_h264.mp4")}));
 
     const OutputBarView none = DescribeOutputBar({}, false, {}, Variables(), instant);
     EXPECT_EQ(none.Path, (PathFieldView {QString(), QStringLiteral("请选择任务"), false}));
-    EXPECT_EQ(none.Resolved, PreviewView {});
+    EXPECT_EQ(Shown(none.Resolved), (std::pair {QString(), QString()}));
 }
 
 TEST(OutputBarView, PreviewShowsWhyAPathCannotBeMade)
@@ -117,17 +132,24 @@ TEST(OutputBarView, TemplatePopupPreviewsEveryChoiceForTheSelection)
     for (const TemplateChoiceView &choice : choices)
         templates << choice.Template;
     EXPECT_EQ(templates, PathTemplates::Choices());
-    EXPECT_EQ(choices[0].Preview,
-              (PreviewView {QStringLiteral("{多个路径}"),
-                            QStringLiteral("/media/a_h264.mp4\n/clips/b_h264.mp4")}));
-    EXPECT_EQ(choices[1].Preview.ToolTip,
+    EXPECT_EQ(Shown(choices[0].Preview),
+              (std::pair {QStringLiteral("{多个路径}"),
+                          QStringLiteral("/media/a_h264.mp4\n/clips/b_h264.mp4")}));
+    EXPECT_EQ(choices[1].Preview.ToolTip(),
               QStringLiteral("/media/0307a_h264.mp4\n/clips/0307b_h264.mp4"));
-    EXPECT_EQ(choices[5].Preview,
-              (PreviewView {QStringLiteral("变量未设置：{custom1}"),
-                            QStringLiteral("变量未设置：{custom1}")}));
+    EXPECT_EQ(Shown(choices[5].Preview),
+              (std::pair {QStringLiteral("变量未设置：{custom1}"),
+                          QStringLiteral("变量未设置：{custom1}")}));
 
     const QList<TemplateChoiceView> one = TemplateChoices({a}, Variables(), instant);
-    EXPECT_EQ(one[3].Preview.Text, QStringLiteral("/out/one/a_h264.mp4"));
+    EXPECT_EQ(one[3].Preview.Text(), QStringLiteral("/out/one/a_h264.mp4"));
+}
+
+TEST(OutputBarView, ResolvedPathTakesPartOfTheFieldBesideTheTemplateButton)
+{
+    EXPECT_EQ(ResolvedPathWidth(536), 230);
+    EXPECT_EQ(ResolvedPathWidth(36), 0);
+    EXPECT_EQ(ResolvedPathWidth(10), 0);
 }
 
 TEST(OutputBarView, RunButtons)
