@@ -5,8 +5,10 @@
 #include "platform/TukError.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <functional>
 
 namespace tuk {
 
@@ -29,6 +31,33 @@ private:
     QSet<QString> m_seen;
     QStringList m_values;
 };
+
+// Distinct previews of every job, in the order first seen. A large selection is split into
+// chunks expanded on the worker threads (expansion only reads the tasks, which the interface
+// thread does not change while it waits here).
+QStringList DistinctPreviews(const JobList &jobs,
+                             const std::function<QString(const MediaJob &)> &preview)
+{
+    constexpr qsizetype chunk = 512;
+    const auto distinctOf = [&jobs, &preview](std::pair<qsizetype, qsizetype> range) {
+        DistinctTexts texts;
+        for (qsizetype i = range.first; i < range.second; ++i)
+            texts.Add(preview(*jobs.at(i)));
+        return texts.Values();
+    };
+    if (jobs.size() <= chunk)
+        return distinctOf({0, jobs.size()});
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    for (qsizetype begin = 0; begin < jobs.size(); begin += chunk)
+        ranges.append({begin, std::min(begin + chunk, jobs.size())});
+    const QList<QStringList> parts
+        = QtConcurrent::blockingMapped<QList<QStringList>>(ranges, distinctOf);
+    DistinctTexts all;
+    for (const QStringList &part : parts)
+        for (const QString &text : part)
+            all.Add(text);
+    return all.Values();
+}
 
 } // namespace
 
@@ -54,9 +83,11 @@ PathPreview::PathPreview(JobList selection, std::optional<QString> pathTemplate,
     , m_instant(std::move(instant))
     , m_style(style)
 {
+    // Tasks of different sources differ at once; look at a few before expanding them all.
+    constexpr qsizetype probe = 64;
     QString first;
-    for (const JobPtr &job : std::as_const(m_selection)) {
-        const QString preview = PreviewOf(*job);
+    for (qsizetype i = 0; i < std::min(probe, m_selection.size()); ++i) {
+        const QString preview = PreviewOf(*m_selection.at(i));
         if (first.isNull()) {
             first = preview;
         } else if (preview != first) {
@@ -64,9 +95,11 @@ PathPreview::PathPreview(JobList selection, std::optional<QString> pathTemplate,
             return;
         }
     }
-    m_text = first;
-    // Every result was looked at: the tool tip is that one result.
-    m_toolTip = first.isNull() ? QString() : first;
+    const QStringList all = m_selection.size() <= probe
+        ? (first.isNull() ? QStringList() : QStringList {first})
+        : DistinctPreviews(m_selection, [this](const MediaJob &job) { return PreviewOf(job); });
+    m_text = all.size() > 1 ? MultiplePathsMarker() : all.value(0);
+    m_toolTip = all.join(u'\n');
 }
 
 QString PathPreview::PreviewOf(const MediaJob &job) const
@@ -77,12 +110,10 @@ QString PathPreview::PreviewOf(const MediaJob &job) const
 
 const QString &PathPreview::ToolTip() const
 {
-    if (!m_toolTip) {
-        DistinctTexts previews;
-        for (const JobPtr &job : m_selection)
-            previews.Add(PreviewOf(*job));
-        m_toolTip = previews.Values().join(u'\n');
-    }
+    if (!m_toolTip)
+        m_toolTip = DistinctPreviews(m_selection, [this](const MediaJob &job) {
+                        return PreviewOf(job);
+                    }).join(u'\n');
     return *m_toolTip;
 }
 

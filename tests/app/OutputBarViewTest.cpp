@@ -145,6 +145,21 @@ TEST(OutputBarView, TemplatePopupPreviewsEveryChoiceForTheSelection)
     EXPECT_EQ(one[3].Preview.Text(), QStringLiteral("/out/one/a_h264.mp4"));
 }
 
+TEST(OutputBarView, LargeSelectionWithOneDifferentTaskAtTheEnd)
+{
+    JobList many;
+    for (int i = 0; i < 1500; ++i)
+        many.append(
+            Task(QStringLiteral("/media/%1.mp4").arg(i), QStringLiteral("{custom1}/{name}.{f}")));
+    const QString unset = QStringLiteral("变量未设置：{custom1}");
+    EXPECT_EQ(Shown(ResolvedPreview(many, Variables(), instant)), (std::pair {unset, unset}));
+
+    many.append(std::make_shared<MediaJob>(QStringLiteral("/media/new.mp4")));
+    const PathPreview preview = ResolvedPreview(many, Variables(), instant);
+    EXPECT_EQ(Shown(preview),
+              (std::pair {QStringLiteral("{多个路径}"), unset + QStringLiteral("\n媒体尚未探测")}));
+}
+
 TEST(OutputBarView, ResolvedPathTakesPartOfTheFieldBesideTheTemplateButton)
 {
     EXPECT_EQ(ResolvedPathWidth(536), 230);
