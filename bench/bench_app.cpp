@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     editor.Edit(all, [](EncodeOptions &o) { o.SetQuality(27, false); });
     const double editMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("  select all + edit state %.1f ms (%.2f us per task; preset index %d)\n", selectMs,
-                selectMs * 1000 / tasks, view.PresetIndex);
+                selectMs * 1000 / tasks, view.PresetChooser.Index);
     std::printf("  one edit applied to all %.1f ms (%.2f us per task)\n", editMs,
                 editMs * 1000 / tasks);
     return 0;

@@ -1,7 +1,10 @@
 // The refresh rules of the parameters panel as a pure function of the selection.
 #include "app/SelectionView.h"
 
+#include "app/Workspace.h"
 #include "core/Decimal.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -9,198 +12,276 @@ namespace tuk {
 
 namespace {
 
-template<typename T>
-QList<T> Distinct(const JobList &jobs, auto value)
+// The distinct values of one flag, as "seen false" and "seen true".
+struct FlagValues
 {
-    QList<T> values;
-    for (const JobPtr &job : jobs) {
-        const T v = value(*job);
-        if (!values.contains(v))
-            values.append(v);
-    }
-    return values;
-}
+    bool False = false;
+    bool True = false;
 
-CheckView Check(const JobList &jobs, bool enabled, auto flag)
+    void Add(bool value) { (value ? True : False) = true; }
+    CheckView View(bool enabled) const
+    {
+        CheckView view;
+        view.Enabled = enabled;
+        if (True && False)
+            view.State = CheckState::Indeterminate;
+        else if (True)
+            view.State = CheckState::Checked;
+        return view;
+    }
+};
+
+// Distinct values in the order first seen; selections hold few distinct values.
+template<typename T>
+struct DistinctValues
 {
-    const QList<bool> values = Distinct<bool>(jobs, flag);
-    CheckView view;
-    view.Enabled = enabled;
-    if (values.size() == 1)
-        view.State = values.first() ? CheckState::Checked : CheckState::Unchecked;
-    else if (values.size() > 1)
-        view.State = CheckState::Indeterminate;
-    return view;
-}
+    QList<T> Values;
+
+    void Add(const T &value)
+    {
+        if (!Values.contains(value))
+            Values.append(value);
+    }
+    qsizetype Count() const { return Values.size(); }
+};
 
 bool IsWholeInRange(const Decimal &value, int low, int high)
 {
     return value.rounded(0) == value && value >= low && value <= high;
 }
 
-CustomView CustomBlock(const QList<const EncodeOptions *> &options, auto isPreset, auto fieldValue,
-                       const QString &empty, const QString &placeholder,
-                       bool custom(const EncodeOptions &))
+bool IsPresetFrameRate(const Decimal &rate)
 {
-    CustomView view;
-    QList<Decimal> values;
-    for (const EncodeOptions *o : options) {
-        if (custom(*o) || !isPreset(*o))
-            view.Toggle = true;
-        const Decimal v = fieldValue(*o);
-        if (!values.contains(v))
-            values.append(v);
+    return rate == 0 || rate == 60 || rate == 30 || rate == 25;
+}
+
+// A field showing the distinct values of one block: one value in "0.###" form, several left
+// empty with the "多个" hint, none with the block's default.
+FieldView DistinctField(const DistinctValues<Decimal> &values, const QString &none,
+                        const QString &placeholder)
+{
+    FieldView field;
+    if (values.Count() == 1)
+        field.Text = values.Values.first().toCompactString();
+    else if (values.Count() == 0)
+        field.Text = none;
+    field.Placeholder = values.Count() >= 2 ? QStringLiteral("多个") : placeholder;
+    return field;
+}
+
+struct QualityBlock
+{
+    bool Custom = false;
+    DistinctValues<Decimal> Values;
+
+    void Add(const EncodeOptions &o, const Decimal &magnitude, std::initializer_list<int> presets)
+    {
+        const bool preset = std::any_of(presets.begin(), presets.end(),
+                                        [&o](int key) { return o.Quality == key; });
+        if (o.CustomQuality() || !preset)
+            Custom = true;
+        Values.Add(magnitude);
     }
-    if (values.size() == 1)
-        view.Field.Text = values.first().toCompactString();
-    else if (values.isEmpty())
-        view.Field.Text = empty;
-    view.Field.Placeholder = values.size() >= 2 ? QStringLiteral("多个") : placeholder;
+    CustomView View(bool enabled, const QString &none, const QString &placeholder) const
+    {
+        return {Custom, enabled, DistinctField(Values, none, placeholder)};
+    }
+};
+
+LutStrengthView Strength(const DistinctValues<int> &values, bool enabled)
+{
+    LutStrengthView view;
+    const int c = values.Count() == 0 ? 100 : std::clamp(values.Values.first(), 0, 200);
+    view.Slider = c;
+    view.ButtonText = values.Count() == 1 ? QString::number(c) + QStringLiteral("% ▼")
+                                          : QStringLiteral("多个值 ▼");
+    view.Field.Text = values.Count() == 1 ? QString::number(c) : QString();
+    view.Field.Placeholder = values.Count() < 2 ? QStringLiteral("100") : QStringLiteral("多个值");
+    view.Enabled = enabled;
     return view;
 }
 
-LutStrengthView Strength(const JobList &jobs, int EncodeOptions::*member)
+PresetChooserView Chooser(const JobList &selection, const SelectionContext &context)
 {
-    const QList<int> values
-        = Distinct<int>(jobs, [member](const MediaJob &j) { return j.Options.*member; });
-    LutStrengthView view;
-    const int c = values.isEmpty() ? 100 : std::clamp(values.first(), 0, 200);
-    view.Slider = c;
-    view.ButtonText = values.size() == 1 ? QString::number(c) + QStringLiteral("% ▼")
-                                         : QStringLiteral("多个值 ▼");
-    view.Field.Text = values.size() == 1 ? QString::number(c) : QString();
-    view.Field.Placeholder = values.size() < 2 ? QStringLiteral("100") : QStringLiteral("多个值");
-    return view;
+    PresetChooserView chooser;
+    chooser.Enabled = context.Editable;
+    chooser.Placeholder
+        = selection.size() < 2 ? QStringLiteral("请选择任务") : QStringLiteral("（多个预设）");
+    if (selection.isEmpty())
+        return chooser;
+
+    DistinctValues<QString> presetIds;
+    for (const JobPtr &job : selection) {
+        presetIds.Add(job->Options.UserPresetId.toCaseFolded());
+        if (presetIds.Count() > 1)
+            break;
+    }
+    if (presetIds.Count() == 1 && !presetIds.Values.first().isEmpty()) {
+        for (int i = 0; i < context.UserPresetIds.size(); ++i) {
+            if (context.UserPresetIds.at(i).toCaseFolded() == presetIds.Values.first()) {
+                chooser.Index = 5 + i;
+                return chooser;
+            }
+        }
+    }
+    DistinctValues<int> recognized;
+    for (const JobPtr &job : selection) {
+        const auto preset = job->Options.RecognizedPreset();
+        recognized.Add(preset ? int(*preset) : 4);
+        if (recognized.Count() > 1)
+            return chooser;
+    }
+    chooser.Index = recognized.Values.first();
+    return chooser;
 }
 
 } // namespace
 
+CheckState NextCheckState(CheckState state)
+{
+    return state == CheckState::Unchecked ? CheckState::Checked : CheckState::Unchecked;
+}
+
+std::optional<QString> FieldView::Replacement(const QString &current, bool hasFocus) const
+{
+    if (hasFocus || current == Text)
+        return std::nullopt;
+    return Text;
+}
+
+LutLinkView DescribeLutLink(int n, const QString &path)
+{
+    const QString number = QString::number(n);
+    LutLinkView view;
+    if (path.trimmed().isEmpty()) {
+        view.Text = QStringLiteral("选择 LUT 文件");
+        view.ToolTip = QStringLiteral("选择 LUT") + number + QStringLiteral(" 文件");
+        return view;
+    }
+    view.Text = QFileInfo(path).fileName();
+    view.ToolTip = path;
+    if (!QFileInfo::exists(path))
+        view.ToolTip += QStringLiteral("\n文件不存在，编码时将忽略");
+    return view;
+}
+
+SelectionView DescribeSelection(const JobList &selection, const SelectionContext &context)
+{
+    SelectionView view;
+    const bool e = context.Editable;
+
+    FlagValues video, audio, other, overwrite, replace, checkFrames, hdr, lut1, lut2;
+    bool framesPossible = !selection.isEmpty();
+    QualityBlock bitrate, crf;
+    bool customFrameRate = false;
+    DistinctValues<Decimal> frameRates, customAudioRates;
+    DistinctValues<int> customAudioCodecs, lut1Strengths, lut2Strengths;
+    bool customAudio = false;
+
+    for (const JobPtr &job : selection) {
+        const EncodeOptions &o = job->Options;
+        video.Add(o.Video);
+        audio.Add(o.Audio);
+        other.Add(o.Other);
+        overwrite.Add(o.Overwrite);
+        replace.Add(o.ReplaceSource);
+        checkFrames.Add(o.CheckFrames);
+        hdr.Add(o.HdrToSdr);
+        lut1.Add(o.LoadLut1);
+        lut2.Add(o.LoadLut2);
+        if (!(o.ReplaceSource && o.Video && job->Info && job->Info->HasVideo))
+            framesPossible = false;
+
+        view.Codecs.Keys.insert(o.EncodingChoice());
+        view.Sizes.Keys.insert(o.HeightMode ? o.Size : -o.Size);
+        view.AudioModes.Keys.insert(int(o.AudioMode));
+        view.Transforms.Keys.insert(int(o.Transform));
+
+        view.RateTabs.Keys.insert(o.Quality >= 0 ? 1 : 0);
+        if (!o.CustomQuality() && IsWholeInRange(o.Quality, -1000, 51))
+            view.Qualities.Keys.insert(int(o.Quality.toDouble()));
+        if (o.Quality < 0)
+            bitrate.Add(o, -o.Quality, {-20, -10, -5});
+        else
+            crf.Add(o, o.Quality, {25, 27, 30});
+
+        if (!o.CustomFrameRate && IsPresetFrameRate(o.FrameRate)) {
+            view.FrameRates.Keys.insert(int(o.FrameRate.toDouble()));
+        } else {
+            customFrameRate = true;
+            frameRates.Add(o.FrameRate);
+        }
+
+        if (o.AudioMode == AudioMode::Custom) {
+            customAudio = true;
+            customAudioCodecs.Add(int(o.CustomAudioCodec));
+            customAudioRates.Add(o.CustomAudioBitrate);
+        }
+        lut1Strengths.Add(o.Lut1Strength);
+        lut2Strengths.Add(o.Lut2Strength);
+    }
+
+    view.Editable = e;
+    view.AnyVideo = e && video.True;
+    view.AnyAudio = e && audio.True;
+    view.AnyOther = view.AnyVideo && other.True;
+    view.MultiFileLabelVisible = selection.size() > 1;
+    view.SavePresetEnabled = e && !context.Running;
+    view.LutFilesEnabled = view.AnyOther && !context.Running;
+
+    view.Video = video.View(e);
+    view.Audio = audio.View(e);
+    view.Other = other.View(e);
+    view.Overwrite = overwrite.View(e);
+    view.ReplaceSource = replace.View(e);
+    view.CheckFrames = checkFrames.View(e && framesPossible);
+    view.HdrToSdr = hdr.View(view.AnyOther);
+    view.LoadLut1 = lut1.View(view.AnyOther);
+    view.LoadLut2 = lut2.View(view.AnyOther);
+    view.ReplacementArmed = replace.True;
+
+    view.PresetChooser = Chooser(selection, context);
+
+    view.Codecs.Enabled = view.AnyVideo;
+    view.Sizes.Enabled = view.AnyVideo;
+    view.AudioModes.Enabled = view.AnyAudio;
+    view.Transforms.Enabled = view.AnyOther;
+
+    view.RememberedCrf = context.RememberedCrf;
+    if (view.RateTabs.Keys.size() == 1)
+        view.RememberedCrf = view.RateTabs.Keys.contains(1);
+    view.RateTabs.Enabled = view.AnyVideo;
+    view.Qualities.Enabled = view.AnyVideo;
+    view.Bitrate = bitrate.View(view.AnyVideo, QStringLiteral("10"), QStringLiteral("Mbps"));
+    view.Crf = crf.View(view.AnyVideo, QStringLiteral("25"), QStringLiteral("0–51"));
+
+    view.FrameRates.Enabled = view.AnyVideo;
+    view.FrameRate = {customFrameRate, view.AnyVideo,
+                      DistinctField(frameRates, QStringLiteral("24"), QStringLiteral("fps"))};
+
+    view.CustomAudioShown = customAudio;
+    view.CustomAudioEnabled = view.AnyAudio;
+    view.CustomAudioCodec = customAudioCodecs.Count() == 1 ? customAudioCodecs.Values.first() : -1;
+    view.CustomAudioBitrate
+        = DistinctField(customAudioRates, QStringLiteral("256"), QStringLiteral("kbps"));
+
+    view.Lut1Strength = Strength(lut1Strengths, view.AnyOther);
+    view.Lut2Strength = Strength(lut2Strengths, view.AnyOther);
+    return view;
+}
+
 SelectionView DescribeSelection(const JobList &selection, bool editable,
                                 const QStringList &userPresetIds, bool rememberedCrf)
 {
-    SelectionView view;
-    const bool e = editable;
-    view.Editable = e;
-    auto some = [&selection](auto test) {
-        return std::any_of(selection.cbegin(), selection.cend(),
-                           [&test](const JobPtr &job) { return test(job->Options); });
-    };
-    view.AnyVideo = e && some([](const EncodeOptions &o) { return o.Video; });
-    view.AnyAudio = e && some([](const EncodeOptions &o) { return o.Audio; });
-    view.AnyOther = view.AnyVideo && some([](const EncodeOptions &o) { return o.Other; });
+    return DescribeSelection(selection, {editable, false, userPresetIds, rememberedCrf});
+}
 
-    view.Video = Check(selection, e, [](const MediaJob &j) { return j.Options.Video; });
-    view.Audio = Check(selection, e, [](const MediaJob &j) { return j.Options.Audio; });
-    view.Other = Check(selection, e, [](const MediaJob &j) { return j.Options.Other; });
-    view.Overwrite = Check(selection, e, [](const MediaJob &j) { return j.Options.Overwrite; });
-    view.ReplaceSource
-        = Check(selection, e, [](const MediaJob &j) { return j.Options.ReplaceSource; });
-    const bool framesPossible = !selection.isEmpty()
-        && std::all_of(selection.cbegin(), selection.cend(), [](const JobPtr &j) {
-               return j->Options.ReplaceSource && j->Options.Video && j->Info && j->Info->HasVideo;
-           });
-    view.CheckFrames = Check(selection, e && framesPossible,
-                             [](const MediaJob &j) { return j.Options.CheckFrames; });
-    view.HdrToSdr
-        = Check(selection, view.AnyOther, [](const MediaJob &j) { return j.Options.HdrToSdr; });
-    view.LoadLut1
-        = Check(selection, view.AnyOther, [](const MediaJob &j) { return j.Options.LoadLut1; });
-    view.LoadLut2
-        = Check(selection, view.AnyOther, [](const MediaJob &j) { return j.Options.LoadLut2; });
-    view.ReplacementArmed = some([](const EncodeOptions &o) { return o.ReplaceSource; });
-
-    // Preset chooser.
-    const QList<QString> presetIds = Distinct<QString>(
-        selection, [](const MediaJob &j) { return j.Options.UserPresetId.toCaseFolded(); });
-    int userIndex = -1;
-    if (presetIds.size() == 1 && !presetIds.first().isEmpty()) {
-        for (int i = 0; i < userPresetIds.size() && userIndex < 0; ++i)
-            if (userPresetIds.at(i).toCaseFolded() == presetIds.first())
-                userIndex = i;
-    }
-    if (userIndex >= 0) {
-        view.PresetIndex = 5 + userIndex;
-    } else {
-        const QList<int> recognized = Distinct<int>(selection, [](const MediaJob &j) {
-            const auto preset = j.Options.RecognizedPreset();
-            return preset ? int(*preset) : 4;
-        });
-        view.PresetIndex = recognized.size() == 1 ? recognized.first() : -1;
-    }
-
-    for (const JobPtr &job : selection) {
-        const EncodeOptions &o = job->Options;
-        view.Codecs.insert(o.EncodingChoice());
-        view.Sizes.insert(o.HeightMode ? o.Size : -o.Size);
-        view.AudioModes.insert(o.AudioMode);
-        view.Transforms.insert(o.Transform);
-        view.RateTabs.insert(o.Quality >= 0 ? 1 : 0);
-        if (!o.CustomQuality() && IsWholeInRange(o.Quality, -1000, 51))
-            view.Qualities.insert(int(o.Quality.toDouble()));
-        if (!o.CustomFrameRate
-            && (o.FrameRate == 0 || o.FrameRate == 60 || o.FrameRate == 30 || o.FrameRate == 25))
-            view.FrameRates.insert(int(o.FrameRate.toDouble()));
-    }
-
-    // Quality blocks.
-    view.RememberedCrf = rememberedCrf;
-    if (view.RateTabs.size() == 1)
-        view.RememberedCrf = view.RateTabs.contains(1);
-    QList<const EncodeOptions *> bitrateOptions, crfOptions, customRateOptions, customAudio;
-    for (const JobPtr &job : selection) {
-        const EncodeOptions &o = job->Options;
-        (o.Quality < 0 ? bitrateOptions : crfOptions).append(&o);
-        const bool presetRate
-            = o.FrameRate == 0 || o.FrameRate == 60 || o.FrameRate == 30 || o.FrameRate == 25;
-        if (o.CustomFrameRate || !presetRate)
-            customRateOptions.append(&o);
-        if (o.AudioMode == AudioMode::Custom)
-            customAudio.append(&o);
-    }
-    const auto absQuality = [](const EncodeOptions &o) {
-        return o.Quality < 0 ? -o.Quality : o.Quality;
-    };
-    const auto customQuality = [](const EncodeOptions &o) {
-        return o.CustomQuality();
-    };
-    view.Bitrate = CustomBlock(
-        bitrateOptions,
-        [](const EncodeOptions &o) {
-            return o.Quality == -20 || o.Quality == -10 || o.Quality == -5;
-        },
-        absQuality, QStringLiteral("10"), QStringLiteral("Mbps"), customQuality);
-    view.Crf = CustomBlock(
-        crfOptions,
-        [](const EncodeOptions &o) {
-            return o.Quality == 25 || o.Quality == 27 || o.Quality == 30;
-        },
-        absQuality, QStringLiteral("25"), QStringLiteral("0–51"), customQuality);
-    view.FrameRate = CustomBlock(
-        customRateOptions, [](const EncodeOptions &) { return false; },
-        [](const EncodeOptions &o) { return o.FrameRate; }, QStringLiteral("24"),
-        QStringLiteral("fps"), [](const EncodeOptions &o) { return o.CustomFrameRate; });
-    view.FrameRate.Toggle = !customRateOptions.isEmpty();
-
-    // Custom audio.
-    view.CustomAudioShown = !customAudio.isEmpty();
-    QList<int> codecs;
-    QList<Decimal> rates;
-    for (const EncodeOptions *o : std::as_const(customAudio)) {
-        if (!codecs.contains(int(o->CustomAudioCodec)))
-            codecs.append(int(o->CustomAudioCodec));
-        if (!rates.contains(o->CustomAudioBitrate))
-            rates.append(o->CustomAudioBitrate);
-    }
-    view.CustomAudioCodec = codecs.size() == 1 ? codecs.first() : -1;
-    view.CustomAudioBitrate.Text = rates.size() == 1 ? rates.first().toCompactString()
-        : rates.isEmpty()                            ? QStringLiteral("256")
-                                                     : QString();
-    view.CustomAudioBitrate.Placeholder
-        = rates.size() < 2 ? QStringLiteral("kbps") : QStringLiteral("多个");
-
-    view.Lut1Strength = Strength(selection, &EncodeOptions::Lut1Strength);
-    view.Lut2Strength = Strength(selection, &EncodeOptions::Lut2Strength);
-    return view;
+SelectionView DescribeSelection(const Workspace &workspace, const Selection &selection,
+                                const QStringList &userPresetIds, bool rememberedCrf)
+{
+    return DescribeSelection(
+        workspace.Tasks().InListOrder(selection.Tasks),
+        {workspace.IsEditable(selection), workspace.IsRunning(), userPresetIds, rememberedCrf});
 }
 
 } // namespace tuk

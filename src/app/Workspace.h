@@ -102,6 +102,8 @@ private:
     friend class FileAdder;
     void SetAdding(bool adding) { m_flags.Adding = adding; }
     friend class QueueRunner;
+    // Tests put a task into the running state without starting a run.
+    friend struct WorkspaceTestAccess;
     void SetRunState(bool running, bool paused, JobPtr current);
 
     Prompts &m_prompts;

@@ -1,7 +1,7 @@
 // The run-style options applied through the window's edit rules.
 #include "cli/ApplyOptions.h"
 
-#include "storage/UserPresetOptions.h"
+#include "app/UserPresetApply.h"
 
 namespace tuk::cli {
 
@@ -21,34 +21,20 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
         editor.Edit(all, [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
     } else if (!options.UserPreset.isEmpty()) {
         const QList<LoadedUserPreset> presets = app.UserPresets();
-        const LoadedUserPreset *chosen = nullptr;
-        for (const LoadedUserPreset &preset : presets)
-            if (preset.Value.Name == options.UserPreset.trimmed())
-                chosen = &preset;
-        if (!chosen)
+        // The last of several presets of one name, as the chooser would list it last.
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < presets.size(); ++i)
+            if (presets.at(i).Value.Name == options.UserPreset.trimmed())
+                index = i;
+        if (index < 0)
             throw UsageError(QStringLiteral("找不到用户预设：") + options.UserPreset);
-        const LoadedUserPreset preset = *chosen;
-        const bool replaces
-            = preset.Value.Sections && preset.Value.Sections->ReplaceSource.value_or(false);
-        if (replaces) {
-            const JobList editable = workspace.EditableSelection(all);
-            const bool anyNotReplacing
-                = std::any_of(editable.cbegin(), editable.cend(),
-                              [](const JobPtr &j) { return !j->Options.ReplaceSource; });
-            if (anyNotReplacing && !co_await arming.ConfirmReplacementAsync(editable))
-                throw UsageError(
-                    prompts.ConfirmationUnavailable()
-                        ? QStringLiteral("该预设会替换原文件：请在终端上确认，或加 --yes 确认。")
-                        : QStringLiteral("未确认替换原文件，没有执行任何任务。"));
-        }
-        editor.Edit(all, [&preset](EncodeOptions &o) {
-            if (preset.Value.Sections)
-                UserPresetOptions::ApplyCompatible(*preset.Value.Sections, o);
-            o.UserPresetId = preset.Path;
-        });
-        if (replaces)
-            co_await arming.WarnSpecialReplacementExtensionsAsync(workspace.EditableSelection(all));
-        workspace.SetStatus(QStringLiteral("已应用预设：") + preset.Value.Name);
+        const UserPresetApplied applied
+            = co_await ApplyUserPresetAsync(workspace, editor, arming, all, presets, int(index));
+        if (applied == UserPresetApplied::Declined)
+            throw UsageError(
+                prompts.ConfirmationUnavailable()
+                    ? QStringLiteral("该预设会替换原文件：请在终端上确认，或加 --yes 确认。")
+                    : QStringLiteral("未确认替换原文件，没有执行任何任务。"));
     }
 
     for (const OptionEdit &edit : options.Edits)

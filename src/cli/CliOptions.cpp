@@ -1,6 +1,8 @@
 // Parsing and checking of the command line; values are refused with the panel's range texts.
 #include "cli/CliOptions.h"
 
+#include "app/CustomField.h"
+#include "app/PresetSaveRules.h"
 #include "core/Decimal.h"
 #include "core/TrialRange.h"
 
@@ -19,17 +21,10 @@ QString Invalid(const QString &option, const QString &value, const QString &rule
     return QStringLiteral("%1 的值无效：%2。%3").arg(option, value, rule);
 }
 
-// A decimal with digits and at most one '.', within [low, high] and at most three decimals.
-std::optional<Decimal> ParseRanged(const QString &text, const Decimal &low, const Decimal &high)
+// The panel's rule for one custom value, as the end of an error message.
+QString RuleOf(CustomFieldKind kind, const QString &tail = QStringLiteral("。"))
 {
-    for (QChar c : text)
-        if (!c.isDigit() && c != u'.')
-            return std::nullopt;
-    const std::optional<Decimal> value = Decimal::parse(text);
-    if (!value || *value < low || *value > high || !(value->rounded(3) == *value)
-        || value->rounded(3).scale() != value->scale())
-        return std::nullopt;
-    return value;
+    return CustomValueRule(kind) + tail;
 }
 
 std::optional<int> ParseInt(const QString &text, int low, int high)
@@ -53,7 +48,7 @@ LutChoice ParseLut(const QString &option, const QString &value)
         const QString tail = value.mid(colon + 1);
         if (!tail.isEmpty()
             && std::all_of(tail.cbegin(), tail.cend(), [](QChar c) { return c.isDigit(); })) {
-            const std::optional<int> strength = ParseInt(tail, 0, 200);
+            const std::optional<int> strength = ParseLutStrength(tail);
             if (!strength)
                 throw UsageError(Invalid(option, tail, QStringLiteral("LUT强度范围为0～200%。")));
             lut.Strength = strength;
@@ -129,8 +124,8 @@ CliOptions ParseCommandLine(const QStringList &arguments)
             options.Encoder = value();
         } else if (name == QStringLiteral("--save-preset")) {
             options.SavePreset = value();
-            if (options.SavePreset.trimmed().isEmpty())
-                throw UsageError(QStringLiteral("预设名称不能为空。"));
+            if (const QString refusal = PresetNameRefusal(options.SavePreset); !refusal.isEmpty())
+                throw UsageError(refusal);
         } else if (name == QStringLiteral("--preset")) {
             static const QHash<QString, tuk::Preset> presets {
                 {QStringLiteral("archive-high"), Preset::ArchiveHigh},
@@ -165,20 +160,18 @@ CliOptions ParseCommandLine(const QStringList &arguments)
             sawQuality = true;
             const QString v = value();
             if (name == QStringLiteral("--crf")) {
-                const auto crf = ParseRanged(v, 0, 51);
+                const auto crf = ParseCustomValue(CustomFieldKind::Crf, v);
                 if (!crf)
-                    throw UsageError(
-                        Invalid(name, v, QStringLiteral("自定CRF：0～51，最多三位小数。")));
+                    throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::Crf)));
                 const Decimal q = *crf;
                 edit(name, [q](EncodeOptions &o) {
                     const bool preset = q == 25 || q == 27 || q == 30;
                     o.SetQuality(q, !preset);
                 });
             } else {
-                const auto rate = ParseRanged(v, Decimal::mustParse(u"0.1"), 1000);
+                const auto rate = ParseCustomValue(CustomFieldKind::Bitrate, v);
                 if (!rate)
-                    throw UsageError(Invalid(
-                        name, v, QStringLiteral("自定码率：0.1～1000 Mbps，最多三位小数。")));
+                    throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::Bitrate)));
                 const Decimal q = -*rate;
                 edit(name, [q](EncodeOptions &o) {
                     const bool preset = q == -20 || q == -10 || q == -5;
@@ -222,11 +215,11 @@ CliOptions ParseCommandLine(const QStringList &arguments)
             if (v == QStringLiteral("0")) {
                 edit(name, [](EncodeOptions &o) { o.SetFrameRate(0, false); });
             } else {
-                const auto fps = ParseRanged(v, 1, 240);
+                const auto fps = ParseCustomValue(CustomFieldKind::FrameRate, v);
                 if (!fps)
                     throw UsageError(Invalid(
                         name, v,
-                        QStringLiteral("自定帧率：1～240 fps，最多三位小数；原帧率使用0。")));
+                        RuleOf(CustomFieldKind::FrameRate, QStringLiteral("；原帧率使用0。"))));
                 const Decimal rate = *fps;
                 edit(name, [rate](EncodeOptions &o) {
                     const bool preset = rate == 60 || rate == 30 || rate == 25;
@@ -249,10 +242,9 @@ CliOptions ParseCommandLine(const QStringList &arguments)
                 options.Audio = modes.value(v);
             } else if (v.startsWith(QStringLiteral("aac:"))
                        || v.startsWith(QStringLiteral("mp3:"))) {
-                const auto rate = ParseRanged(v.mid(4), 8, 1000);
+                const auto rate = ParseCustomValue(CustomFieldKind::AudioBitrate, v.mid(4));
                 if (!rate)
-                    throw UsageError(Invalid(
-                        name, v, QStringLiteral("自定音频码率：8～1000 kbps，最多三位小数。")));
+                    throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::AudioBitrate)));
                 const AudioCodec codec
                     = v.startsWith(QStringLiteral("mp3")) ? AudioCodec::Mp3 : AudioCodec::Aac;
                 const Decimal kbps = *rate;

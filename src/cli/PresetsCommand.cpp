@@ -1,11 +1,13 @@
 // "presets": lists the user presets; with --save-preset NAME saves the run-style options as one.
+#include "app/PresetSaveRules.h"
+#include "app/Workspace.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
 #include "cli/WaitFor.h"
 #include "platform/TukError.h"
-#include "storage/UserPresetOptions.h"
+#include "storage/UserPresetStore.h"
 
 #include <QCoroTask>
 
@@ -22,14 +24,16 @@ QCoro::Task<int> SaveAsync(const CliOptions &options, Console &console, CliSessi
     workspace.Tasks().Append(carrier);
     co_await ApplyOptionsAsync(session, options);
     const EncodeOptions &o = carrier->Options;
-    const bool templateGiven
+    // The dialog's choices: every section, the path only when a template was given.
+    PresetSaveChoices choices = PresetSaveChoices::InitialFor(o);
+    choices.Name = options.SavePreset;
+    choices.Path
         = std::any_of(options.Edits.cbegin(), options.Edits.cend(),
                       [](const OptionEdit &e) { return e.Option == QStringLiteral("--template"); });
-    const UserPresetFile file = UserPresetOptions::CapturePreset(
-        options.SavePreset, o, true, true, true,
-        templateGiven ? std::optional<QString>(o.OutputTemplate) : std::nullopt, o.Overwrite,
-        o.ReplaceSource, o.CheckFrames);
-    const LoadedUserPreset saved = session.App().SaveUserPreset(file);
+    const LoadedUserPreset saved
+        = SaveUserPreset(workspace, {workspace.Tasks().Jobs(), carrier},
+                         UserPresetStore(session.App().PresetDirectory()), choices, o);
+    session.App().ReloadUserPresets();
     console.Out(QStringLiteral("已保存预设：") + saved.Value.Name + QStringLiteral("  ")
                 + saved.Path);
     co_return 0;

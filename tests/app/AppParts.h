@@ -11,6 +11,18 @@
 
 #include <memory>
 
+namespace tuk {
+
+struct WorkspaceTestAccess
+{
+    static void SetRunState(Workspace &workspace, bool running, bool paused, JobPtr current)
+    {
+        workspace.SetRunState(running, paused, std::move(current));
+    }
+};
+
+} // namespace tuk
+
 namespace tuk::test {
 
 // Declared in this order so each piece is destroyed before what it refers to.
@@ -25,6 +37,12 @@ struct AppParts
     FileAdder &adder = session.Adder();
     TaskActions &actions = session.Actions();
     QueueRunner &runner = session.Runner();
+
+    // The queue runs `current` (or nothing), without a run.
+    void SetRunState(bool running, bool paused, JobPtr current)
+    {
+        WorkspaceTestAccess::SetRunState(workspace, running, paused, std::move(current));
+    }
 
     // Settings in force for the test; never saved.
     void ChangeSettings(const std::function<void(AppSettings &)> &change)

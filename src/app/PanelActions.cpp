@@ -1,0 +1,106 @@
+// Control events of the parameters panel turned into edits.
+#include "app/PanelActions.h"
+
+#include "platform/TukError.h"
+#include "storage/UsageStore.h"
+
+#include <cstdlib>
+
+namespace tuk {
+
+PanelActions::PanelActions(Workspace &workspace, TaskEditor &editor, SettingsSaver saveSettings)
+    : m_workspace(workspace)
+    , m_editor(editor)
+    , m_saveSettings(std::move(saveSettings))
+    , m_rememberedCrf(workspace.Settings().PreferCrf)
+{ }
+
+void PanelActions::RememberRateMode(bool crf)
+{
+    m_rememberedCrf = crf;
+    if (m_workspace.Settings().PreferCrf == crf)
+        return;
+    AppSettings settings = m_workspace.Settings();
+    settings.PreferCrf = crf;
+    try {
+        m_saveSettings(settings);
+    } catch (const TukError &error) {
+        m_workspace.SetStatus(QStringLiteral("质量模式偏好保存失败：") + error.message());
+    }
+}
+
+void PanelActions::Choose(const Selection &selection, ChoiceGroup group, int key)
+{
+    switch (group) {
+    case ChoiceGroup::Codec:
+        m_editor.Edit(selection, [key](EncodeOptions &o) { o.SetEncoding(key); });
+        return;
+    case ChoiceGroup::Size:
+        m_editor.Edit(selection, [key](EncodeOptions &o) {
+            o.HeightMode = key > 0;
+            o.Size = std::abs(key);
+        });
+        return;
+    case ChoiceGroup::RateMode: {
+        const bool crf = key == 1;
+        RememberRateMode(crf);
+        m_editor.Edit(selection, [crf](EncodeOptions &o) { o.SetQualityMode(crf); });
+        return;
+    }
+    case ChoiceGroup::Quality:
+        m_editor.Edit(selection, [key](EncodeOptions &o) { o.SetQuality(key, false); });
+        return;
+    case ChoiceGroup::FrameRate:
+        m_editor.Edit(selection, [key](EncodeOptions &o) { o.SetFrameRate(key, false); });
+        return;
+    case ChoiceGroup::Audio:
+        m_editor.SetAudio(selection, AudioMode(key));
+        return;
+    case ChoiceGroup::Transform:
+        m_editor.SetTransform(selection, VideoTransform(key));
+        return;
+    }
+}
+
+void PanelActions::Check(const Selection &selection, PanelCheck check, CheckState state)
+{
+    const bool on = state != CheckState::Unchecked;
+    bool EncodeOptions::*member = nullptr;
+    switch (check) {
+    case PanelCheck::Video:
+        member = &EncodeOptions::Video;
+        break;
+    case PanelCheck::Audio:
+        member = &EncodeOptions::Audio;
+        break;
+    case PanelCheck::Other:
+        member = &EncodeOptions::Other;
+        break;
+    case PanelCheck::HdrToSdr:
+        member = &EncodeOptions::HdrToSdr;
+        break;
+    case PanelCheck::LoadLut1:
+        member = &EncodeOptions::LoadLut1;
+        break;
+    case PanelCheck::LoadLut2:
+        member = &EncodeOptions::LoadLut2;
+        break;
+    case PanelCheck::Overwrite:
+        member = &EncodeOptions::Overwrite;
+        break;
+    case PanelCheck::CheckFrames:
+        member = &EncodeOptions::CheckFrames;
+        break;
+    }
+    m_editor.Edit(selection, [member, on](EncodeOptions &o) { o.*member = on; });
+}
+
+void PanelActions::ChooseCustomAudioCodec(const Selection &selection, AudioCodec codec)
+{
+    m_editor.Edit(selection, [codec](EncodeOptions &o) {
+        o.AudioMode = AudioMode::Custom;
+        o.CustomAudioCodec = codec;
+    });
+}
+
+} // namespace tuk

@@ -1,0 +1,55 @@
+// What each control of the parameters panel and the output bar's two plain switches change:
+// one change per control event, through the common edit path. The remembered rate mode lives
+// here too: it follows the selection on every refresh and is saved only when a rate tab is
+// clicked.
+//
+// A widget calls these from its control handlers (never while its refresh guard is set) and
+// feeds every SelectionView it shows to Follow.
+#pragma once
+
+#include <functional>
+
+#include "app/SelectionView.h"
+#include "app/TaskEditor.h"
+#include "app/Workspace.h"
+
+namespace tuk {
+
+// The panel's choice groups; keys as the toggles carry them.
+enum class ChoiceGroup { Codec, Size, RateMode, Quality, FrameRate, Audio, Transform };
+
+// The plain check boxes ("替换原文件" goes through ReplacementArming).
+enum class PanelCheck { Video, Audio, Other, HdrToSdr, LoadLut1, LoadLut2, Overwrite, CheckFrames };
+
+class PanelActions
+{
+public:
+    // Saves the settings and puts them in force (AppSession::SaveSettings); throws TukError.
+    using SettingsSaver = std::function<void(const AppSettings &)>;
+
+    // The remembered rate mode starts from the settings' PreferCrf.
+    PanelActions(Workspace &workspace, TaskEditor &editor, SettingsSaver saveSettings);
+
+    bool RememberedCrf() const { return m_rememberedCrf; }
+    // A refresh showed `view`: the mode follows a selection whose tasks all use one mode.
+    void Follow(const SelectionView &view) { m_rememberedCrf = view.RememberedCrf; }
+
+    // A click on the toggle with `key`. A rate tab also becomes the remembered mode and is saved
+    // with the settings when it differs from them; a failed save is reported in the status line
+    // and the mode still applies.
+    void Choose(const Selection &selection, ChoiceGroup group, int key);
+    // A check box clicked into `state` (see NextCheckState).
+    void Check(const Selection &selection, PanelCheck check, CheckState state);
+    // An item chosen in "custom-audio-codec".
+    void ChooseCustomAudioCodec(const Selection &selection, AudioCodec codec);
+
+private:
+    void RememberRateMode(bool crf);
+
+    Workspace &m_workspace;
+    TaskEditor &m_editor;
+    SettingsSaver m_saveSettings;
+    bool m_rememberedCrf;
+};
+
+} // namespace tuk
