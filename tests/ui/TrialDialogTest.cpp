@@ -333,6 +333,8 @@ TEST_F(TrialRun, TrialOfTheAnsweredSegmentLeavesTaskAndSourceAndNumbersTheSecond
     EXPECT_LT(size->y(), prediction->y());
     EXPECT_LT(prediction->y(), path->y());
     EXPECT_EQ(path->text(), result.Output);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->grab().save(QDir::temp().filePath(QStringLiteral("tukpress-trial-result.png")));
 
     QTest::mouseClick(ButtonNamed(dialog, QStringLiteral("播放试压文件")), Qt::LeftButton);
     QTest::mouseClick(ButtonNamed(dialog, QStringLiteral("打开所在目录")), Qt::LeftButton);
