@@ -1,5 +1,6 @@
 // "run": adds the files, applies the options, runs the queue with live progress, and reports
 // each task and the summary. Ctrl+C stops the queue, Ctrl+Z pauses it until fg.
+#include "app/TrialModel.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
@@ -106,12 +107,23 @@ public:
         m_console.Out(Position() + job->Status() + QStringLiteral("  ") + job->Path);
     }
 
-    // A trial leaves the task as it was: its result or failure comes from the prompts.
-    void TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped)
+    // A trial leaves the task as it was: its result or failure comes from the prompts. What the
+    // whole file would come to at the segment's rate is added here.
+    void TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped,
+                    const TrialRange &range)
     {
         const std::optional<EncodeResult> &result = prompts.TrialResult();
-        if (!m_json)
-            return; // the prompts printed the result or the failure
+        const double sourceDuration = job->Info ? job->Info->Duration : 0;
+        if (!m_json) {
+            // The prompts printed the result or the failure.
+            const QString prediction = result && !stopped
+                ? trial::PredictionText(result->Bytes, range.Duration(), sourceDuration,
+                                        job->SourceBytes)
+                : QString();
+            if (!prediction.isEmpty())
+                m_console.Err(prediction);
+            return;
+        }
         JsonLine line;
         line.Add("Event",
                  stopped      ? "stopped"
@@ -119,11 +131,14 @@ public:
                               : "failed")
             .Add("Path", job->Path)
             .Add("Trial", true);
-        if (result && !stopped)
+        if (result && !stopped) {
             line.Add("Output", result->Output)
                 .Add("Bytes", std::int64_t(result->Bytes))
                 .Add("Note", result->Note);
-        else if (!stopped)
+            if (const auto predicted
+                = trial::PredictWholeFileBytes(result->Bytes, range.Duration(), sourceDuration))
+                line.Add("PredictedBytes", *predicted);
+        } else if (!stopped)
             line.Add("Error", prompts.LastMessage());
         m_console.Out(line.Text());
     }
@@ -222,7 +237,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
                      [&](const JobPtr &job) { reporter.Started(job); });
     QObject::connect(&runner, &QueueRunner::TaskEnded, &workspace, [&](const JobPtr &job) {
         if (trial)
-            reporter.TrialEnded(job, prompts, interrupted);
+            reporter.TrialEnded(job, prompts, interrupted, *trial);
         else
             reporter.Ended(job);
     });

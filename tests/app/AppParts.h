@@ -19,6 +19,7 @@ struct WorkspaceTestAccess
     {
         workspace.SetRunState(running, paused, std::move(current));
     }
+    static void SetAdding(Workspace &workspace, bool adding) { workspace.SetAdding(adding); }
 };
 
 } // namespace tuk
@@ -43,6 +44,8 @@ struct AppParts
     {
         WorkspaceTestAccess::SetRunState(workspace, running, paused, std::move(current));
     }
+
+    void SetAdding(bool adding) { WorkspaceTestAccess::SetAdding(workspace, adding); }
 
     // Settings in force for the test; never saved.
     void ChangeSettings(const std::function<void(AppSettings &)> &change)
