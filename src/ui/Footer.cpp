@@ -88,8 +88,9 @@ void Footer::SetNotice(int index, const QString &text, const QString &url)
     m_urls[index] = url;
 }
 
-void Footer::SetVersionText(const QString &text, bool update)
+void Footer::SetVersionText(const QString &text, bool update, const QString &toolTip)
 {
+    m_version->setToolTip(toolTip);
     m_update = update;
     m_version->setText(text);
     QFont font = m_version->font();

@@ -21,7 +21,7 @@ public:
     // Index 0 or 1; an empty text hides the link.
     void SetNotice(int index, const QString &text, const QString &url);
     // The plain version text, or the update notice in red and bold with a hand cursor.
-    void SetVersionText(const QString &text, bool update);
+    void SetVersionText(const QString &text, bool update, const QString &toolTip = {});
 
 signals:
     void NoticeClicked(const QString &url);

@@ -2,6 +2,7 @@
 // files, the context menus, the log viewer and the exit flow.
 #include "ui/MainWindow.h"
 
+#include "app/TrialModel.h"
 #include "app/WindowView.h"
 #include "core/BuildConfig.h"
 #include "platform/TukError.h"
@@ -12,6 +13,7 @@
 #include "ui/Dialog.h"
 #include "ui/Footer.h"
 #include "ui/GlyphButton.h"
+#include "ui/OnlineNotices.h"
 #include "ui/OutputBar.h"
 #include "ui/ParametersCard.h"
 #include "ui/RunArea.h"
@@ -20,6 +22,8 @@
 #include "ui/TaskQueueCard.h"
 #include "ui/TaskRowDelegate.h"
 #include "ui/Toolbar.h"
+#include "ui/TrialDialog.h"
+#include "ui/TrialResultDialog.h"
 #include "ui/UnsavedExitDialog.h"
 
 #include <QCloseEvent>
@@ -103,6 +107,10 @@ void MainWindow::BuildUi()
     m_queue = new TaskQueueCard(m_session->Workspace().Tasks());
     m_queue->List()->SetBusyCheck([this] { return m_session->Workspace().IsAdding(); });
     m_parameters = new ParametersCard;
+    m_online = new OnlineNotices(this, *m_footer, [this](const QString &url) { OpenWeb(url); });
+    m_prompts.TrialResult = [this](const EncodeResult &result) {
+        return TrialResultAsync(result);
+    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -174,6 +182,11 @@ void MainWindow::WireEvents()
     connect(m_session.get(), &AppSession::SettingsChanged, this, &MainWindow::RefreshSelection);
 
     connect(m_footer, &Footer::NoticeClicked, this, &MainWindow::OpenWeb);
+    connect(m_footer, &Footer::VersionClicked, this,
+            [this] { RunUi(m_online->ShowUpdateAsync()); });
+    connect(&runner, &QueueRunner::FileCompleted, this, [this](const EncodeOptions &options) {
+        m_online->ReportCompletedFile(options, m_session->Settings());
+    });
 }
 
 Selection MainWindow::CurrentSelection() const
@@ -342,8 +355,8 @@ QMenu *MainWindow::BuildTaskContextMenu()
 
     QAction *trial = menu->addAction(tr("试压一段…"));
     trial->setObjectName(QStringLiteral("trial"));
-    trial->setEnabled(!workspace.IsRunning() && !adding && selection.Tasks.size() == 1
-                      && selection.Tasks.first()->Info && !selection.Tasks.first()->SourceReplaced);
+    trial->setEnabled(trial::CanOpen(workspace, selection));
+    connect(trial, &QAction::triggered, this, [this, context] { RunUi(TrialAsync(context)); });
 
     const bool allSkipped = !selection.Tasks.isEmpty()
         && std::all_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
@@ -410,6 +423,40 @@ QCoro::Task<> MainWindow::ShowSettingsAsync()
         RefreshSelection();
 }
 
+QCoro::Task<> MainWindow::TrialAsync(JobPtr task)
+{
+    if (!task)
+        co_return;
+    QPointer<MainWindow> self(this);
+    trial::RequireDuration(*task);
+    const std::optional<TrialRange> range = co_await ShowTrialDialogAsync(this, *task);
+    if (!self || !range || !trial::CanStart(m_session->Workspace(), task))
+        co_return;
+    m_trialSegment = range->Duration();
+    co_await m_session->Runner().RunJobsAsync(task, *range);
+}
+
+QCoro::Task<> MainWindow::TrialResultAsync(EncodeResult result)
+{
+    // The runner still holds the task while it shows the result.
+    const JobPtr task = m_session->Workspace().RunningTask();
+    TrialSource source;
+    if (task) {
+        source.Bytes = task->SourceBytes;
+        source.Duration = task->Info ? task->Info->Duration : 0;
+    }
+    source.SegmentDuration = m_trialSegment;
+    // Named, not temporaries: GCC 12 destroys a temporary converted into a coroutine's
+    // parameter twice. The dialog is the window's child, so `this` outlives both.
+    const FileAction play = [this](const QString &path) {
+        OpenFile(path, tr("无法播放试压文件"));
+    };
+    const FileAction reveal = [this](const QString &path) {
+        RevealFile(path, tr("无法打开所在目录"));
+    };
+    co_await ShowTrialResultAsync(this, result, source, play, reveal);
+}
+
 QCoro::Task<> MainWindow::ShowAboutAsync()
 {
     co_await ui::ShowAboutAsync(this, m_session->Store().Read(), UsageStore::CurrentVersion(),
@@ -438,6 +485,8 @@ QCoro::Task<> MainWindow::OpenedAsync()
             co_return;
     }
     emit Opened();
+    if (m_options.RegisterOpen && !m_options.SmokeDirectory)
+        m_online->StartAsync(m_session->Store().Snapshot().GUID, m_session->DebugMode());
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -503,11 +552,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (m_exitWithoutSaving) {
         event->accept();
+        m_online->Dispose();
         return;
     }
     try {
         m_session->Store().RegisterExit(m_geometry.ExitState(*this));
         event->accept();
+        m_online->Dispose();
     } catch (const TukError &e) {
         event->ignore();
         m_exitDialogOpen = true;

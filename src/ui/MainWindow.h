@@ -5,6 +5,7 @@
 
 #include "app/AppSession.h"
 #include "app/TaskListModel.h"
+#include "core/EncodeResult.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowPrompts.h"
 
@@ -20,6 +21,7 @@ class QMenu;
 namespace tuk::ui {
 
 class Footer;
+class OnlineNotices;
 class OutputBar;
 class ParametersCard;
 class TaskQueueCard;
@@ -91,6 +93,8 @@ private:
     void RevealFile(const QString &path, const QString &title);
     QCoro::Task<> ShowSettingsAsync();
     QCoro::Task<> ShowAboutAsync();
+    QCoro::Task<> TrialAsync(JobPtr task);
+    QCoro::Task<> TrialResultAsync(EncodeResult result);
     JobPtr ContextTask() const;
 
     WindowPrompts m_prompts;
@@ -103,12 +107,15 @@ private:
     ParametersCard *m_parameters = nullptr;
     OutputBar *m_outputBar = nullptr;
     Footer *m_footer = nullptr;
+    OnlineNotices *m_online = nullptr;
 
     bool m_opened = false;
     bool m_exitDialogOpen = false;
     bool m_exitWithoutSaving = false;
     bool m_confirmingStop = false;
     QString m_lastPickedFolder;
+    // The length of the segment of the trial in progress, for its result's whole-file estimate.
+    double m_trialSegment = 0;
 };
 
 } // namespace tuk::ui
