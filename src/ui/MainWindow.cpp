@@ -2,9 +2,11 @@
 // files, the context menus, the log viewer and the exit flow.
 #include "ui/MainWindow.h"
 
+#include "app/Background.h"
 #include "app/TrialModel.h"
 #include "app/WindowView.h"
 #include "core/BuildConfig.h"
+#include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
 #include "platform/shell/DesktopShell.h"
 #include "storage/BuildInfo.h"
@@ -477,6 +479,14 @@ QCoro::Task<> MainWindow::OpenedAsync()
 {
     QPointer<MainWindow> self(this);
     m_geometry.MarkOpened(*this);
+    // Temporary outputs of a TukPress that was killed are removed from the usual output folders;
+    // a running TukPress holds its own, so they are never touched.
+    const AppSettings &settings = m_session->Settings();
+    RunInBackground([folders = QStringList {settings.DefaultPath1, settings.DefaultPath2}] {
+        for (const QString &folder : folders)
+            if (!folder.isEmpty())
+                StaleTemporaries::Remove(folder);
+    });
     const QString notice = m_session->StoreNotice();
     if (!notice.isEmpty()) {
         m_session->ClearStoreNotice();

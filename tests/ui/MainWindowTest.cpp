@@ -330,3 +330,38 @@ TEST(MainWindow, AnUnsavableExitStateOffersReturnOrQuit)
 
 } // namespace
 } // namespace tuk::test
+
+namespace tuk::test {
+namespace {
+
+TEST(MainWindow, StartRemovesTemporariesOfAKilledRunFromTheOutputFolders)
+{
+    QTemporaryDir folder;
+    const QString outputs = folder.filePath(QStringLiteral("outputs"));
+    QDir().mkpath(outputs);
+    const QString stale
+        = QDir(outputs).filePath(QStringLiteral(".tuk-0123456789abcdef0123456789abcdef.mp4"));
+    const QString backup = QDir(outputs).filePath(
+        QStringLiteral(".tuk-original-0123456789abcdef0123456789abcdef.mp4"));
+    for (const QString &path : {stale, backup}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        UsageStore store(folder.filePath(QStringLiteral("settings")));
+        AppSettings settings = store.LoadSettings();
+        settings.DefaultPath1 = outputs;
+        settings.DefaultPathsInitialized = true;
+        store.SaveSettings(settings);
+    }
+    ui::MainWindowOptions options;
+    options.SettingsDirectory = folder.filePath(QStringLiteral("settings"));
+    options.RegisterOpen = false;
+    ui::MainWindow window(options);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(stale); }, 5000));
+    EXPECT_TRUE(QFile::exists(backup)); // a backup belongs to a replacement journal
+}
+
+} // namespace
+} // namespace tuk::test
