@@ -311,24 +311,41 @@ TEST_F(WindowProcess, ShowsFilesGivenOnTheCommandLine)
     EXPECT_EQ(WaitForExit(), 0) << Diagnostics().toStdString();
 }
 
+// No display to be had: none named, or one named that does not exist. Either way one line says
+// what to do, the exit code is not 0, and Qt does not abort.
 TEST_F(WindowProcess, WithoutDisplaySaysSoInOneLine)
 {
-    QProcessEnvironment environment = Session();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.start(Tool("tukpress"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    struct Case
+    {
+        const char *Name;
+        QString Display;
+    };
+    int unused = 1999;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+        ++unused;
+    for (const Case &row :
+         {Case {"none set", {}}, Case {"unreachable", QStringLiteral(":%1").arg(unused)}}) {
+        SCOPED_TRACE(row.Name);
+        QProcessEnvironment environment = Session();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!row.Display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), row.Display);
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(Tool("tukpress"), {});
+        ASSERT_TRUE(run.waitForFinished(60000));
 
-    const int code = WaitForExit();
-    const QString said = Diagnostics().trimmed();
-    EXPECT_GT(code, 0) << said.toStdString();
-    EXPECT_FALSE(said.contains(u'\n')) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("xvfb-run ./scripts/run"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("tukpress-cli"))) << said.toStdString();
-    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
-    EXPECT_FALSE(QDir(SettingsFolder()).exists());
+        const QString said = QString::fromLocal8Bit(run.readAllStandardError()).trimmed();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_GT(run.exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(said.contains(u'\n')) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("xvfb-run ./scripts/run"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("tukpress-cli"))) << said.toStdString();
+        EXPECT_TRUE(run.readAllStandardOutput().isEmpty());
+        EXPECT_FALSE(QDir(SettingsFolder()).exists());
+    }
 }
 
 } // namespace
