@@ -21,6 +21,9 @@ QStringList Classes(const QWidget *widget)
 void SetClasses(QWidget *widget, const QStringList &classes)
 {
     widget->setProperty("class", classes.join(u' '));
+    // A widget not yet polished picks the classes up when it is first shown.
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

@@ -11,9 +11,13 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+constexpr const char *displayAdvice = "请在桌面会话中运行，或用 xvfb-run ./scripts/run "
+                                      "在虚拟显示上运行，或改用命令行程序 tukpress-cli。";
 
 // Qt aborts without a display; say what to do instead.
 bool DisplayMissing()
@@ -22,6 +26,42 @@ bool DisplayMissing()
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
         return false;
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// A display that is set but cannot be reached (gone, or refusing us) ends Qt's start with a
+// fatal message and an abort. While the platform starts, its notes are held back; a fatal one
+// becomes the same one line as a missing display, the others are passed on once it has started.
+struct HeldMessage
+{
+    QtMsgType Type;
+    QByteArray Category;
+    QString Text;
+};
+QtMessageHandler passOn = nullptr;
+QList<HeldMessage> held;
+
+void HoldStartMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray display = qEnvironmentVariableIsEmpty("DISPLAY")
+            ? qgetenv("WAYLAND_DISPLAY")
+            : qgetenv("DISPLAY");
+        std::fprintf(stderr, "tukpress: 无法连接图形显示 %s。%s\n", display.constData(),
+                     displayAdvice);
+        std::_Exit(1);
+    }
+    held.append({type, context.category, text});
+}
+
+void PassOnStartMessages()
+{
+    qInstallMessageHandler(passOn);
+    for (const HeldMessage &message : std::as_const(held))
+        if (passOn)
+            passOn(message.Type,
+                   QMessageLogContext(nullptr, 0, nullptr, message.Category.constData()),
+                   message.Text);
+    held.clear();
 }
 
 void WriteSmokeFailure(const QString &directory, const QString &text)
@@ -37,14 +77,14 @@ void WriteSmokeFailure(const QString &directory, const QString &text)
 int main(int argc, char **argv)
 {
     if (DisplayMissing()) {
-        std::fputs(
-            "tukpress: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY "
-            "都未设置）。请在桌面会话中运行，"
-            "或用 xvfb-run ./scripts/run 在虚拟显示上运行，或改用命令行程序 tukpress-cli。\n",
-            stderr);
+        std::fprintf(stderr,
+                     "tukpress: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。%s\n",
+                     displayAdvice);
         return 1;
     }
+    passOn = qInstallMessageHandler(HoldStartMessages);
     QApplication app(argc, argv);
+    PassOnStartMessages();
     QApplication::setApplicationName(QStringLiteral("TukPress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
     tuk::ui::ApplyAppStyle(app);

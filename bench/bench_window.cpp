@@ -1,0 +1,237 @@
+// Window figures with 10,000 probed tasks (offscreen): selecting all through the list's
+// selection model with the window's refresh, painting a viewport of rows while scrolling, the
+// resident memory each task costs the window beyond its facts, and the start-up to the first
+// painted main window against a minimal Qt Widgets window (bench_window_minimal), measured side
+// by side in alternating rounds. The minimal window shows no text; a second ratio puts one line of
+// Chinese into it, which separates the font system's first load (a few tens of milliseconds for
+// the CJK fonts) from the window's own start.
+//
+//   bench_window [TASKS] [ROUNDS]
+#include "FirstPaint.h"
+
+#include "ui/AppStyle.h"
+#include "ui/MainWindow.h"
+#include "ui/TaskListView.h"
+#include "ui/TaskQueueCard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+using namespace tuk;
+
+namespace {
+
+long ResidentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double ElapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A task as a probe leaves it: a 1080p clip with one audio track, waiting to run.
+JobList ProbedTasks(int count)
+{
+    MediaInfo info;
+    info.HasVideo = true;
+    info.AudioCount = 1;
+    info.Width = 1920;
+    info.Height = 1080;
+    info.Duration = 62;
+    info.Fps = 29.97;
+    info.PixelFormat = QStringLiteral("yuv420p");
+    info.MaxChannels = 2;
+    info.VideoEncoding = QStringLiteral("h264");
+    info.AudioTracks = {{QStringLiteral("aac"), 128000, 2, 62}};
+    JobList jobs;
+    jobs.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto job = std::make_shared<MediaJob>(
+            QStringLiteral("/home/user/视频/旅行/第%1段素材.mp4").arg(i));
+        job->Info = info.WithPath(job->Path);
+        job->SourceBytes = 48'000'000 + i;
+        job->MarkPending();
+        jobs.append(job);
+    }
+    return jobs;
+}
+
+// The program's own start, as main.cpp does it, up to the first painted main window.
+int StartupChild(int argc, char **argv, const QString &settings)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TukPress"));
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
+    ui::ApplyAppStyle(app);
+    ui::MainWindowOptions options;
+    options.SettingsDirectory = settings;
+    options.RegisterOpen = true;
+    ui::MainWindow window(options);
+    bench::FirstPaint watch(window);
+    window.show();
+    return app.exec();
+}
+
+// Milliseconds from starting the program to its "painted" line; each start gets a home and a
+// settings folder of its own, as on a first start without an older store to import.
+double TimeStart(const QString &program, const QStringList &arguments, const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    // The offscreen platform's notes on every start would bury the figures.
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    QByteArray output;
+    while (!output.contains("painted") && process.waitForReadyRead(60000))
+        output += process.readAllStandardOutput();
+    const double ms = ElapsedMs(timer);
+    process.waitForFinished(60000);
+    return output.contains("painted") ? ms : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
+        return StartupChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
+    ui::ApplyAppStyle(app);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 9;
+    QTemporaryDir dir;
+
+    ui::MainWindowOptions options;
+    options.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
+    options.RegisterOpen = false;
+    ui::MainWindow window(options);
+    window.show();
+    QApplication::processEvents();
+    ui::TaskListView *list = window.Queue()->List();
+    TaskListModel &model = window.Session().Workspace().Tasks();
+
+    const long empty = ResidentKb();
+    const JobList tasks = ProbedTasks(count);
+    const long withFacts = ResidentKb();
+    model.Insert(0, tasks);
+    QApplication::processEvents();
+
+    // Selecting through the selection model runs the window's RefreshSelection, wired to the
+    // selection's change, before select() returns.
+    const QItemSelection all(model.index(0), model.index(count - 1));
+    std::vector<double> selectMs;
+    for (int round = 0; round < rounds; ++round) {
+        list->selectionModel()->clearSelection();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        list->selectionModel()->select(all, QItemSelectionModel::Select);
+        selectMs.push_back(ElapsedMs(timer));
+        QApplication::processEvents();
+    }
+    if (window.CurrentSelection().Tasks.size() != count)
+        std::fprintf(stderr, "select all selected %lld of %d tasks\n",
+                     qlonglong(window.CurrentSelection().Tasks.size()), count);
+
+    // Each frame shows rows not painted before, as when scrolling page by page.
+    QWidget *viewport = list->viewport();
+    QImage frame(viewport->size() * viewport->devicePixelRatio(),
+                 QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(viewport->devicePixelRatio());
+    QScrollBar *scroll = list->verticalScrollBar();
+    const int page = std::max(1, scroll->pageStep());
+    std::vector<double> paintMs;
+    for (int i = 0; i < 60; ++i) {
+        scroll->setValue((i * page) % std::max(1, scroll->maximum()));
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        viewport->render(&frame);
+        paintMs.push_back(ElapsedMs(timer));
+    }
+    const long withRows = ResidentKb();
+
+    std::printf("tasks: %d\n", count);
+    std::printf("rows per viewport: %d\n",
+                viewport->height() / std::max(1, list->sizeHintForRow(0)));
+    std::printf("select all + refresh: %.1f ms\n", Median(selectMs));
+    std::printf("paint viewport: %.2f ms\n", Median(paintMs));
+    std::printf("task facts: %.2f KB\n", double(withFacts - empty) / count);
+    std::printf("memory per task: %.2f KB\n", double(withRows - withFacts) / count);
+    std::fflush(stdout);
+
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString minimal
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_window_minimal");
+    // Three starts per round in a rotating order, so a change of the machine's load falls on each.
+    std::vector<double> mainMs;
+    std::vector<double> minimalMs;
+    std::vector<double> textMs;
+    for (int round = 0; round < rounds; ++round) {
+        const QString home = dir.filePath(QStringLiteral("home%1").arg(round));
+        QDir().mkpath(home);
+        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const std::function<void()> starts[] = {
+            [&] {
+                mainMs.push_back(TimeStart(self,
+                                           {QStringLiteral("--startup-child"),
+                                            home + QStringLiteral("/Documents/TukPress")},
+                                           home));
+            },
+            [&] { minimalMs.push_back(TimeStart(minimal, {}, home)); },
+            [&] { textMs.push_back(TimeStart(minimal, {QStringLiteral("--text")}, home)); },
+        };
+        for (int i = 0; i < 3; ++i)
+            starts[(round + i) % 3]();
+    }
+    const double mainMedian = Median(mainMs);
+    const double minimalMedian = Median(minimalMs);
+    const double textMedian = Median(textMs);
+    std::printf("startup main window: %.1f ms\n", mainMedian);
+    std::printf("startup minimal window: %.1f ms\n", minimalMedian);
+    std::printf("startup minimal window with text: %.1f ms\n", textMedian);
+    std::printf("startup ratio: %.2f\n", minimalMedian > 0 ? mainMedian / minimalMedian : 0);
+    std::printf("startup ratio against text: %.2f\n", textMedian > 0 ? mainMedian / textMedian : 0);
+    return 0;
+}

@@ -1,0 +1,351 @@
+// The real `tukpress` program under a real X server (Xvfb): it maps its window, closes when the
+// window manager asks, writes the geometry it had on screen, shows files given on its command
+// line; and without any display it says so in one line instead of aborting.
+#include "storage/UsageStore.h"
+#include "support/MediaFixtures.h"
+#include "support/Polling.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString windowTitle = QStringLiteral("Tuk快转码");
+constexpr int screenWidth = 1600;
+constexpr int screenHeight = 1000;
+
+QString Tool(const char *name)
+{
+    return QStringLiteral(TUK_TEST_BIN_DIR "/") + QString::fromLatin1(name);
+}
+
+// One Xvfb for the suite, on the first free display number it finds itself (-displayfd), so
+// parallel test runs never race for a display.
+class XServer
+{
+public:
+    bool Start()
+    {
+        m_process.setProgram(QStringLiteral("Xvfb"));
+        m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QByteArray line;
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (!line.contains('\n') && std::chrono::steady_clock::now() < end
+               && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(200);
+            line += m_process.readAllStandardOutput();
+        }
+        if (!line.contains('\n'))
+            return false;
+        m_display = QStringLiteral(":") + QString::fromLatin1(line.trimmed());
+        return true;
+    }
+
+    ~XServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString Display() const { return m_display; }
+    QString Errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+// Runs one helper against the display; its exit code and what it printed.
+struct HelperRun
+{
+    int Code = -1;
+    QString Output;
+};
+
+class WindowProcess : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new XServer;
+        if (!server->Start()) {
+            serverError = server->Errors();
+            delete server;
+            server = nullptr;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("runtime"))));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    }
+
+    // A desktop session of a user whose home is the temporary folder: the default settings
+    // store lands in its Documents folder, nothing of the real user's is read or written.
+    QProcessEnvironment Session() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           home.filePath(QStringLiteral(".local/share")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                           home.filePath(QStringLiteral(".cache")));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                           home.filePath(QStringLiteral(".local/state")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                           home.filePath(QStringLiteral("runtime")));
+        environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (server)
+            environment.insert(QStringLiteral("DISPLAY"), server->Display());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The sanitizers stay on for the program; strict string checks misfire on
+        // libxkbcommon-x11, which strndup()s length-bounded, unterminated X replies.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               + QStringLiteral(":strict_string_checks=0"));
+        environment.insert(
+            QStringLiteral("LSAN_OPTIONS"),
+            QStringLiteral("suppressions=" TUK_SOURCE_DIR "/tests/window_process/xcb-lsan.supp"));
+        return environment;
+    }
+
+    QString SettingsFolder() const { return home.filePath(QStringLiteral("Documents/TukPress")); }
+
+    void Start(const QStringList &arguments)
+    {
+        ASSERT_NE(server, nullptr) << "Xvfb did not start: " << serverError.toStdString();
+        program.setProcessEnvironment(Session());
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.start(Tool("tukpress"), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    }
+
+    HelperRun Helper(const char *name, const QStringList &arguments) const
+    {
+        QProcess helper;
+        helper.setProcessEnvironment(Session());
+        helper.start(Tool(name), arguments);
+        helper.waitForFinished(30000);
+        return {helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1,
+                QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed()};
+    }
+
+    // Waits, with a deadline, until the program's window is mapped with its title; false at
+    // once when the program has ended.
+    bool WaitForWindow()
+    {
+        return tuk::test::eventually(
+                   [&] {
+                       return program.state() != QProcess::Running
+                           || Helper("tuk_send_delete_window",
+                                     {QStringLiteral("--find"), windowTitle})
+                                  .Code
+                           == 0;
+                   },
+                   120s)
+            && program.state() == QProcess::Running;
+    }
+
+    // The window as the X server shows it now.
+    QImage Grab()
+    {
+        const QString file = home.filePath(QStringLiteral("grab.png"));
+        QFile::remove(file);
+        if (Helper("tuk_grab_window", {windowTitle, file}).Code != 0)
+            return {};
+        return QImage(file);
+    }
+
+    // Exit code, or -1 when the program did not end by itself (crash, abort, hang).
+    int WaitForExit()
+    {
+        if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return program.exitCode();
+    }
+
+    QString Diagnostics() { return QString::fromLocal8Bit(program.readAllStandardError()); }
+
+    static inline XServer *server = nullptr;
+    static inline QString serverError;
+    QTemporaryDir home;
+    QProcess program;
+};
+
+// The child processes of `pid` (probes, encodes) that are running now.
+int ChildCount(qint64 pid)
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly))
+            count += QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts).size();
+    }
+    return count;
+}
+
+bool Contains(const QImage &image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+    }
+    return false;
+}
+
+TEST_F(WindowProcess, ClosesOnWindowManagerRequestAndKeepsGeometry)
+{
+    Start({});
+    ASSERT_TRUE(WaitForWindow()) << Diagnostics().toStdString();
+
+    // Where the X server has the window, "0xID X Y WIDTH HEIGHT".
+    const QStringList onScreen
+        = Helper("tuk_send_delete_window", {QStringLiteral("--find"), windowTitle})
+              .Output.split(u' ');
+    ASSERT_EQ(onScreen.size(), 5);
+    ASSERT_EQ(Helper("tuk_send_delete_window", {windowTitle}).Code, 0);
+    const int code = WaitForExit();
+    ASSERT_EQ(code, 0) << Diagnostics().toStdString();
+
+    tuk::UsageStore store(SettingsFolder());
+    const tuk::WindowSettings saved = store.LoadWindow();
+    EXPECT_TRUE(saved.HasPosition);
+    EXPECT_FALSE(saved.Maximized);
+    EXPECT_EQ(saved.X, onScreen.at(1).toInt());
+    EXPECT_EQ(saved.Y, onScreen.at(2).toInt());
+    EXPECT_EQ(saved.Width, onScreen.at(3).toInt());
+    EXPECT_EQ(saved.Height, onScreen.at(4).toInt());
+    EXPECT_EQ(saved.Width, 1240);
+    EXPECT_EQ(saved.Height, 820);
+    EXPECT_GE(saved.X, 0);
+    EXPECT_LE(saved.X + saved.Width, screenWidth);
+}
+
+TEST_F(WindowProcess, ShowsFilesGivenOnTheCommandLine)
+{
+    const QStringList files = tuk::test::GenerateMedia(
+        home.path(),
+        QList<tuk::test::MediaRecipe> {
+            {QStringLiteral("街景.mp4"),
+             {QStringLiteral("testsrc2=s=160x96:d=1"), QStringLiteral("sine=d=1")},
+             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
+              QStringLiteral("aac"), QStringLiteral("-shortest")}},
+            {QStringLiteral("采访.mp3"),
+             {QStringLiteral("sine=f=440:d=1")},
+             {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}}});
+    ASSERT_EQ(files.size(), 2);
+    Start(files);
+    ASSERT_TRUE(WaitForWindow()) << Diagnostics().toStdString();
+
+    // Both rows are there once their icons are drawn (MP4 and MP3 dark colours) and the probes
+    // have ended; the picture is final when two grabs in a row agree.
+    QImage shown;
+    const bool settled = tuk::test::eventually(
+        [&] {
+            const QImage first = Grab();
+            if (first.isNull() || !Contains(first, qRgb(0x12, 0x67, 0xB1))
+                || !Contains(first, qRgb(0x31, 0x8A, 0x4A)) || ChildCount(program.processId()) > 0)
+                return false;
+            std::this_thread::sleep_for(300ms);
+            shown = Grab();
+            return shown == first;
+        },
+        120s);
+    ASSERT_TRUE(settled) << Diagnostics().toStdString();
+
+    // The window background of the style sheet, left of the task card.
+    EXPECT_EQ(shown.pixel(6, shown.height() / 2) & 0xFFFFFF, 0xF3F3F3u);
+    const QString keep = qEnvironmentVariable("TUK_SCREENSHOT_DIR");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        shown.save(QDir(keep).filePath(QStringLiteral("window-xvfb.png")));
+    }
+
+    ASSERT_EQ(Helper("tuk_send_delete_window", {windowTitle}).Code, 0);
+    EXPECT_EQ(WaitForExit(), 0) << Diagnostics().toStdString();
+}
+
+// No display to be had: none named, or one named that does not exist. Either way one line says
+// what to do, the exit code is not 0, and Qt does not abort.
+TEST_F(WindowProcess, WithoutDisplaySaysSoInOneLine)
+{
+    struct Case
+    {
+        const char *Name;
+        QString Display;
+    };
+    int unused = 1999;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+        ++unused;
+    for (const Case &row :
+         {Case {"none set", {}}, Case {"unreachable", QStringLiteral(":%1").arg(unused)}}) {
+        SCOPED_TRACE(row.Name);
+        QProcessEnvironment environment = Session();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!row.Display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), row.Display);
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(Tool("tukpress"), {});
+        ASSERT_TRUE(run.waitForFinished(60000));
+
+        const QString said = QString::fromLocal8Bit(run.readAllStandardError()).trimmed();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_GT(run.exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(said.contains(u'\n')) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("xvfb-run ./scripts/run"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("tukpress-cli"))) << said.toStdString();
+        EXPECT_TRUE(run.readAllStandardOutput().isEmpty());
+        EXPECT_FALSE(QDir(SettingsFolder()).exists());
+    }
+}
+
+} // namespace
