@@ -1,14 +1,21 @@
 // "run": adds the files, applies the options, runs the queue with live progress, and reports
 // each task and the summary. Ctrl+C stops the queue, Ctrl+Z pauses it until fg.
+#include "app/RunSettings.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "cli/RunSkips.h"
+#include "cli/RunTally.h"
 #include "cli/SignalBridge.h"
+#include "cli/SourceFiles.h"
+#include "cli/TemplateCheck.h"
 #include "cli/TerminalPrompts.h"
 #include "cli/WaitFor.h"
 #include "core/EncodeResult.h"
+#include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
+#include "storage/UsageStore.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -45,6 +52,55 @@ public:
         else if (job->Kind() == StatusKind::Error)
             m_console.Err(job->Path + QStringLiteral("：") + job->Status() + QStringLiteral("：")
                           + job->Error);
+    }
+
+    // What a folder held besides the media files taken from it.
+    void Folder(const FolderScan &scan)
+    {
+        if (m_json)
+            m_console.Out(JsonLine()
+                              .Add("Event", "folder")
+                              .Add("Path", scan.Folder)
+                              .Add("MediaFiles", scan.MediaFiles)
+                              .Add("OtherFiles", scan.OtherFiles)
+                              .Add("TukPressFiles", scan.TukPressFiles)
+                              .Add("HiddenFiles", scan.HiddenFiles)
+                              .Add("SubFolders", scan.SubFolders)
+                              .Text());
+        else
+            m_console.Out(QStringLiteral("文件夹 ") + scan.Describe());
+    }
+
+    void Duplicate(const tuk::cli::Duplicate &duplicate)
+    {
+        if (m_json)
+            m_console.Out(JsonLine()
+                              .Add("Event", "duplicate")
+                              .Add("Path", duplicate.Path)
+                              .Add("SameAs", duplicate.SameAs)
+                              .Text());
+        else
+            m_console.Out(QStringLiteral("重复给出，只处理一次：") + duplicate.Path
+                          + QStringLiteral("（与 ") + duplicate.SameAs
+                          + QStringLiteral(" 是同一文件）"));
+    }
+
+    void Skipped(const QString &path, const QString &reason)
+    {
+        if (m_json)
+            m_console.Out(
+                JsonLine().Add("Event", "skipped").Add("Path", path).Add("Reason", reason).Text());
+        else
+            m_console.Out(QStringLiteral("已跳过：") + path + QStringLiteral("（") + reason
+                          + QStringLiteral("）"));
+    }
+
+    void RemovedTemporary(const QString &path)
+    {
+        if (m_json)
+            m_console.Out(JsonLine().Add("Event", "removed-temporary").Add("Path", path).Text());
+        else
+            m_console.Out(QStringLiteral("已删除残留的临时输出：") + path);
     }
 
     void Started(const JobPtr &job)
@@ -141,19 +197,27 @@ private:
     qint64 m_lastProgress = 0;
 };
 
-QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSession &session)
+// The folders of the sources, each once, in the order first met.
+QStringList FoldersOf(const QList<SourceFile> &files)
 {
-    for (const QString &file : options.Files)
-        if (!QFileInfo(file).isFile())
-            throw UsageError(QStringLiteral("文件不存在：") + file);
-    if (options.Trial && options.Files.size() != 1)
-        throw UsageError(QStringLiteral("--trial 只能用于一个文件。"));
+    QStringList folders;
+    for (const SourceFile &file : files) {
+        const QString folder = QFileInfo(file.Path).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
 
+QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources, Console &console,
+                          CliSession &session)
+{
     TerminalPrompts &prompts = session.Dialogs();
     Workspace &workspace = session.App().Workspace();
     FileAdder &adder = session.App().Adder();
     QueueRunner &runner = session.App().Runner();
     RunReporter reporter(workspace, console, options.Json);
+    RunTally tally;
 
     SignalBridge bridge;
     bool interrupted = false;
@@ -193,9 +257,27 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
         }
     });
 
-    const JobList added = co_await adder.AddFilesAsync(options.Files);
-    for (const JobPtr &job : added)
+    for (const FolderScan &scan : sources.Folders)
+        reporter.Folder(scan);
+    for (const Duplicate &duplicate : sources.Duplicates)
+        reporter.Duplicate(duplicate);
+    // Temporary outputs a killed TukPress left beside these sources; a running one's stay.
+    for (const QString &folder : FoldersOf(sources.Files))
+        for (const QString &removed : StaleTemporaries::Remove(folder))
+            reporter.RemovedTemporary(removed);
+
+    QList<SkippedSource> skipped;
+    const QStringList toAdd = PassOverReplaced(sources.Files, session.Store().Directory(), skipped);
+    for (const SkippedSource &skip : std::as_const(skipped))
+        reporter.Skipped(skip.Path, skip.Reason);
+    tally.Skipped += int(skipped.size());
+
+    const JobList added = co_await adder.AddFilesAsync(toAdd);
+    for (const JobPtr &job : added) {
         reporter.Added(job);
+        if (!job->Info)
+            ++tally.ProbeFailed;
+    }
     if (interrupted)
         co_return exitStopped;
 
@@ -213,6 +295,25 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     }
     co_await ApplyOptionsAsync(session, options);
 
+    if (!trial) {
+        SkipRules rules;
+        rules.Variables = PathVariablesFrom(session.Settings());
+        rules.Instant = QDateTime::currentDateTime();
+        rules.SkipExisting = options.SkipExisting;
+        for (const SourceFile &file : sources.Files)
+            if (file.FromFolder)
+                rules.FromFolder.insert(file.Path);
+        // Passed-over files leave the list: they are not this run's sources, so an output may
+        // take their place as it would take any other file's.
+        JobList leaving;
+        for (const PassedOver &passed : TasksToPassOver(workspace.Tasks().Jobs(), rules)) {
+            reporter.Skipped(passed.Job->Path, passed.Reason);
+            leaving << passed.Job;
+        }
+        workspace.Tasks().Remove(leaving);
+        tally.Skipped += int(leaving.size());
+    }
+
     int eligible = 0;
     for (const JobPtr &job : workspace.Tasks().Jobs())
         if (Workspace::IsEligible(*job))
@@ -221,10 +322,13 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
                      [&](const JobPtr &job) { reporter.Started(job); });
     QObject::connect(&runner, &QueueRunner::TaskEnded, &workspace, [&](const JobPtr &job) {
-        if (trial)
+        if (trial) {
+            tally.CountTrial(prompts.TrialResult().has_value(), interrupted);
             reporter.TrialEnded(job, prompts, interrupted);
-        else
+        } else {
+            tally.Count(*job);
             reporter.Ended(job);
+        }
     });
     QObject::connect(&runner, &QueueRunner::ProgressShown, &workspace,
                      [&](const JobPtr &job, double fraction, const QString &text) {
@@ -241,21 +345,21 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     else
         co_await runner.RunJobsAsync();
 
-    const RunSummary summary = runner.LastSummary();
-    bool anyProblem = summary.Failed > 0 || summary.NeedsReview > 0;
-    for (const JobPtr &job : workspace.Tasks().Jobs())
-        if (!job->Info)
-            anyProblem = true;
-    const QString status = workspace.StatusText();
+    const bool stopped = runner.LastSummary().Stopped || interrupted || tally.Stopped > 0;
+    const QString status = eligible == 0 && !trial && !stopped
+        ? QStringLiteral("没有可处理的任务。")
+        : workspace.StatusText();
     if (options.Json) {
         console.Out(JsonLine()
                         .Add("Event", "summary")
                         .Add("Status", status)
-                        .Add("Succeeded", summary.Successes())
-                        .Add("Failed", summary.Failed)
-                        .Add("NeedsReview", summary.NeedsReview)
-                        .Add("Replaced", summary.Replaced)
-                        .Add("Stopped", summary.Stopped)
+                        .Add("Succeeded", tally.Succeeded)
+                        .Add("Failed", tally.Failed)
+                        .Add("NeedsReview", tally.NeedsReview)
+                        .Add("Replaced", tally.Replaced)
+                        .Add("Stopped", tally.Stopped)
+                        .Add("ProbeFailed", tally.ProbeFailed)
+                        .Add("Skipped", tally.Skipped)
                         .Text());
     } else {
         // After a trial the task is as it was; the status line tells the outcome.
@@ -267,62 +371,39 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
             if (!job->LastOutput.isEmpty())
                 console.Out(QStringLiteral("  输出：") + job->LastOutput);
         }
-        if (!status.isEmpty())
-            console.Out(status);
-        else if (eligible == 0 && !trial)
-            console.Out(QStringLiteral("没有可处理的任务。"));
-    }
-    if (summary.Stopped || interrupted)
-        co_return exitStopped;
-    co_return anyProblem ? 1 : 0;
-}
-
-// A folder stands for the media files directly inside it (by the file picker's patterns), in
-// name order; files are taken as given.
-QStringList ExpandFolders(const QStringList &arguments)
-{
-    static const QStringList patterns {
-        QStringLiteral("*.mp4"),  QStringLiteral("*.mov"),  QStringLiteral("*.mxf"),
-        QStringLiteral("*.mkv"),  QStringLiteral("*.avi"),  QStringLiteral("*.mts"),
-        QStringLiteral("*.m2ts"), QStringLiteral("*.webm"), QStringLiteral("*.wav"),
-        QStringLiteral("*.mp3"),  QStringLiteral("*.m4a"),  QStringLiteral("*.flac"),
-        QStringLiteral("*.aac"),  QStringLiteral("*.ogg"),  QStringLiteral("*.wma")};
-    QStringList files;
-    for (const QString &argument : arguments) {
-        const QFileInfo info(argument);
-        if (!info.isDir()) {
-            if (!info.isFile())
-                throw UsageError(QStringLiteral("文件不存在：") + argument);
-            files.append(argument);
-            continue;
+        if (trial) {
+            if (!status.isEmpty())
+                console.Out(status);
+        } else {
+            if (stopped && !status.isEmpty())
+                console.Out(status);
+            if (eligible == 0 && !stopped)
+                console.Out(status);
+            console.Out(tally.Text(stopped));
         }
-        QDir folder(argument);
-        folder.setNameFilters(patterns);
-        folder.setFilter(QDir::Files);
-        folder.setSorting(QDir::Name | QDir::IgnoreCase);
-        const QStringList names = folder.entryList();
-        if (names.isEmpty())
-            throw UsageError(QStringLiteral("文件夹中没有媒体文件：") + argument);
-        for (const QString &name : names)
-            files.append(folder.filePath(name));
     }
-    return files;
+    if (stopped)
+        co_return exitStopped;
+    const bool anyProblem = tally.Failed > 0 || tally.NeedsReview > 0 || tally.ProbeFailed > 0;
+    co_return anyProblem ? 1 : 0;
 }
 
 } // namespace
 
-int RunCommand(const CliOptions &given, Console &console)
+int RunCommand(const CliOptions &options, Console &console)
 {
-    if (given.Files.isEmpty())
+    if (options.Files.isEmpty())
         throw UsageError(QStringLiteral("请给出要压缩的文件或文件夹。"));
-    CliOptions options = given;
-    options.Files = ExpandFolders(given.Files);
+    const SourceFiles sources = CollectSourceFiles(options.Files, options.Recursive);
+    if (options.Trial && sources.Files.size() != 1)
+        throw UsageError(QStringLiteral("--trial 只能用于一个文件。"));
     // Everything that can refuse before the first suspension is checked here, outside the
     // coroutine, so a refusal never waits on an event loop.
     CliSession session(options, console);
     session.Ffmpeg();
     session.Ffprobe();
-    return WaitForExitCode(RunAsync(options, console, session));
+    CheckTemplate(options, session.Settings(), sources.Files.first().Path);
+    return WaitForExitCode(RunAsync(options, sources, console, session));
 }
 
 } // namespace tuk::cli

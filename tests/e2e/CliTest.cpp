@@ -126,7 +126,7 @@ TEST_F(Cli, BadValuesAndMissingToolsRunNothing)
         {{QStringLiteral("--crf"), QStringLiteral("52")}, QStringLiteral("自定CRF：0～51")},
         {{QStringLiteral("--crf"), QStringLiteral("12.3456")}, QStringLiteral("最多三位小数")},
         {{QStringLiteral("--ffmpeg"), QStringLiteral("/nonexistent/ffmpeg")},
-         QStringLiteral("设置中的ffmpeg不存在")},
+         QStringLiteral("--ffmpeg 指定的 ffmpeg 不存在：/nonexistent/ffmpeg")},
         {{QStringLiteral("--preset"), QStringLiteral("huge")}, QStringLiteral("--preset 的值无效")},
     };
     for (const auto &c : cases) {
