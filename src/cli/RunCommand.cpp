@@ -141,7 +141,7 @@ public:
     {
         if (m_json) {
             const bool stopped = job->Phase() == TaskPhase::Stopped;
-            const bool failed = job->Kind() == StatusKind::Error;
+            const bool failed = job->Phase() == TaskPhase::Failed;
             JsonLine line;
             line.Add("Event",
                      stopped      ? "stopped"

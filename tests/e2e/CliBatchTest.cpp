@@ -408,3 +408,24 @@ TEST_F(CliBatch, ProgressShowsTheSpeedPlainly)
         EXPECT_FALSE(text.contains(QStringLiteral(" 0x"))) << text.toStdString();
     }
 }
+
+TEST_F(CliBatch, LeftoverTemporariesBesideTheSourcesAreRemoved)
+{
+    const QString sources = Folder(QStringLiteral("sources"));
+    const QString clip = Clip(sources, QStringLiteral("clip.mp4"));
+    // What a killed TukPress left beside the source; the output goes to another folder.
+    const QString leftover = sources + QStringLiteral("/.tuk-0123456789abcdef0123456789abcdef.mp4");
+    QFile file(leftover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("partial");
+    file.close();
+    const Outcome run = Run(Base(QStringLiteral("run"))
+                            << QStringLiteral("--json") << QStringLiteral("--codec")
+                            << QStringLiteral("x264") << QStringLiteral("--template")
+                            << dir.filePath(QStringLiteral("out/{name}*{ec}.{f}")) << clip);
+    EXPECT_EQ(run.code, 0) << run.Text().toStdString();
+    const QList<QJsonObject> removed = run.Events(QStringLiteral("removed-temporary"));
+    ASSERT_EQ(removed.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(removed[0].value(QStringLiteral("Path")).toString(), leftover);
+    EXPECT_EQ(Files(sources), QStringList {QStringLiteral("clip.mp4")});
+}
