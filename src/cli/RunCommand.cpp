@@ -4,7 +4,7 @@
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
-#include "cli/JsonLine.h"
+#include "cli/RunReporter.h"
 #include "cli/RunSkips.h"
 #include "cli/RunTally.h"
 #include "cli/SignalBridge.h"
@@ -30,172 +30,6 @@ namespace {
 
 constexpr int exitInterrupted = 130;
 constexpr int exitHungUp = 129;
-
-class RunReporter
-{
-public:
-    RunReporter(Workspace &workspace, Console &console, bool json)
-        : m_workspace(workspace)
-        , m_console(console)
-        , m_json(json)
-    { }
-
-    void Added(const JobPtr &job)
-    {
-        if (m_json)
-            m_console.Out(JsonLine()
-                              .Add("Event", "added")
-                              .Add("Path", job->Path)
-                              .Add("Status", job->Status())
-                              .Add("Error", job->Error)
-                              .Text());
-        else if (job->Kind() == StatusKind::Error)
-            m_console.Err(job->Path + QStringLiteral("：") + job->Status() + QStringLiteral("：")
-                          + job->Error);
-    }
-
-    // What a folder held besides the media files taken from it.
-    void Folder(const FolderScan &scan)
-    {
-        if (m_json)
-            m_console.Out(JsonLine()
-                              .Add("Event", "folder")
-                              .Add("Path", scan.Folder)
-                              .Add("MediaFiles", scan.MediaFiles)
-                              .Add("OtherFiles", scan.OtherFiles)
-                              .Add("TukPressFiles", scan.TukPressFiles)
-                              .Add("HiddenFiles", scan.HiddenFiles)
-                              .Add("SubFolders", scan.SubFolders)
-                              .Text());
-        else
-            m_console.Out(QStringLiteral("文件夹 ") + scan.Describe());
-    }
-
-    void Duplicate(const tuk::cli::Duplicate &duplicate)
-    {
-        if (m_json)
-            m_console.Out(JsonLine()
-                              .Add("Event", "duplicate")
-                              .Add("Path", duplicate.Path)
-                              .Add("SameAs", duplicate.SameAs)
-                              .Text());
-        else
-            m_console.Out(QStringLiteral("重复给出，只处理一次：") + duplicate.Path
-                          + QStringLiteral("（与 ") + duplicate.SameAs
-                          + QStringLiteral(" 是同一文件）"));
-    }
-
-    void Skipped(const QString &path, const QString &reason)
-    {
-        if (m_json)
-            m_console.Out(
-                JsonLine().Add("Event", "skipped").Add("Path", path).Add("Reason", reason).Text());
-        else
-            m_console.Out(QStringLiteral("已跳过：") + path + QStringLiteral("（") + reason
-                          + QStringLiteral("）"));
-    }
-
-    void RemovedTemporary(const QString &path)
-    {
-        if (m_json)
-            m_console.Out(JsonLine().Add("Event", "removed-temporary").Add("Path", path).Text());
-        else
-            m_console.Out(QStringLiteral("已删除残留的临时输出：") + path);
-    }
-
-    void Started(const JobPtr &job)
-    {
-        ++m_index;
-        m_lastProgress = 0;
-        if (m_json || m_console.OutIsTerminal())
-            return;
-        m_console.Out(Position() + QStringLiteral("开始：") + job->Path);
-    }
-
-    void Progress(const JobPtr &job, double fraction, const QString &text)
-    {
-        if (m_json) {
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            if (now - m_lastProgress < 1000)
-                return;
-            m_lastProgress = now;
-            m_console.Out(JsonLine()
-                              .Add("Event", "progress")
-                              .Add("Path", job->Path)
-                              .Add("Fraction", fraction)
-                              .Add("Text", text)
-                              .Text());
-        } else if (m_console.OutIsTerminal()) {
-            m_console.Status(Position() + text);
-        }
-    }
-
-    void QueueTextChanged(const QString &text)
-    {
-        // Pauses and preparation steps change the queue line without a progress report.
-        if (!m_json && m_console.OutIsTerminal() && !text.isEmpty() && m_workspace.IsRunning())
-            m_console.Status(Position() + text);
-    }
-
-    void Ended(const JobPtr &job)
-    {
-        if (m_json) {
-            const bool stopped = job->Phase() == TaskPhase::Stopped;
-            const bool failed = job->Phase() == TaskPhase::Failed;
-            JsonLine line;
-            line.Add("Event",
-                     stopped      ? "stopped"
-                         : failed ? "failed"
-                                  : "done")
-                .Add("Path", job->Path)
-                .Add("Status", job->Status())
-                .Add("StatusKind", StatusKindKey(job->Kind()));
-            if (failed)
-                line.Add("Error", job->Error);
-            else if (!stopped)
-                line.Add("Output", job->LastOutput)
-                    .Add("Bytes", std::int64_t(job->OutputBytes))
-                    .Add("Note", job->Error);
-            m_console.Out(line.Text());
-            return;
-        }
-        m_console.Out(Position() + job->Status() + QStringLiteral("  ") + job->Path);
-    }
-
-    // A trial leaves the task as it was: its result or failure comes from the prompts.
-    void TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped)
-    {
-        const std::optional<EncodeResult> &result = prompts.TrialResult();
-        if (!m_json)
-            return; // the prompts printed the result or the failure
-        JsonLine line;
-        line.Add("Event",
-                 stopped      ? "stopped"
-                     : result ? "done"
-                              : "failed")
-            .Add("Path", job->Path)
-            .Add("Trial", true);
-        if (result && !stopped)
-            line.Add("Output", result->Output)
-                .Add("Bytes", std::int64_t(result->Bytes))
-                .Add("Note", result->Note);
-        else if (!stopped)
-            line.Add("Error", prompts.LastMessage());
-        m_console.Out(line.Text());
-    }
-
-    void SetTotal(int total) { m_total = total; }
-
-private:
-    QString Position() const { return QStringLiteral("[%1/%2] ").arg(m_index).arg(m_total); }
-
-    Workspace &m_workspace;
-    Console &m_console;
-    bool m_json;
-    int m_index = 0;
-    int m_total = 0;
-    qint64 m_lastProgress = 0;
-};
 
 // The folders of the sources, each once, in the order first met.
 QStringList FoldersOf(const QList<SourceFile> &files)
@@ -346,42 +180,12 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         co_await runner.RunJobsAsync();
 
     const bool stopped = runner.LastSummary().Stopped || interrupted || tally.Stopped > 0;
-    const QString status = eligible == 0 && !trial && !stopped
-        ? QStringLiteral("没有可处理的任务。")
-        : workspace.StatusText();
-    if (options.Json) {
-        console.Out(JsonLine()
-                        .Add("Event", "summary")
-                        .Add("Status", status)
-                        .Add("Succeeded", tally.Succeeded)
-                        .Add("Failed", tally.Failed)
-                        .Add("NeedsReview", tally.NeedsReview)
-                        .Add("Replaced", tally.Replaced)
-                        .Add("Stopped", tally.Stopped)
-                        .Add("ProbeFailed", tally.ProbeFailed)
-                        .Add("Skipped", tally.Skipped)
-                        .Text());
-    } else {
-        // After a trial the task is as it was; the status line tells the outcome.
-        for (const JobPtr &job : trial ? JobList() : workspace.Tasks().Jobs()) {
-            console.Out(job->Path);
-            console.Out(QStringLiteral("  状态：") + job->Status());
-            if (!job->Error.isEmpty())
-                console.Out(QStringLiteral("  说明：") + job->Error);
-            if (!job->LastOutput.isEmpty())
-                console.Out(QStringLiteral("  输出：") + job->LastOutput);
-        }
-        if (trial) {
-            if (!status.isEmpty())
-                console.Out(status);
-        } else {
-            if (stopped && !status.isEmpty())
-                console.Out(status);
-            if (eligible == 0 && !stopped)
-                console.Out(status);
-            console.Out(tally.Text(stopped));
-        }
-    }
+    QString status = workspace.StatusText();
+    if (eligible == 0 && !trial && !stopped)
+        status = QStringLiteral("没有可处理的任务。");
+    // In text the counts stand in for the runner's closing line of a run that ran to its end.
+    const bool ranToItsEnd = eligible > 0 && !trial && !stopped;
+    reporter.Summary(tally, status, !ranToItsEnd, stopped, trial.has_value());
     if (stopped)
         co_return exitStopped;
     const bool anyProblem = tally.Failed > 0 || tally.NeedsReview > 0 || tally.ProbeFailed > 0;

@@ -3,11 +3,12 @@
 // why, folders take every common media file and report what they left out, a file named twice
 // is one task, bad usage is refused before anything runs, and the progress line's speed reads
 // plainly.
+#include "CliProcess.h"
+
 #include "support/MediaFixtures.h"
 #include "support/Polling.h"
 #include "support/TestPrinters.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -55,51 +56,13 @@ protected:
                 dir.filePath(QStringLiteral("settings"))};
     }
 
-    struct Outcome
-    {
-        int code = -1;
-        QString out;
-        QString err;
+    using Outcome = tuk::test::CliOutcome;
 
-        QList<QJsonObject> Events(const QString &kind) const
-        {
-            QList<QJsonObject> events;
-            for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
-                const QJsonObject event = QJsonDocument::fromJson(line.toUtf8()).object();
-                if (event.value(QStringLiteral("Event")).toString() == kind)
-                    events << event;
-            }
-            return events;
-        }
-        QJsonObject Summary() const { return Events(QStringLiteral("summary")).value(0); }
-        QString Text() const { return out + err; }
-    };
-
-    Outcome Run(const QStringList &arguments,
-                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    static Outcome Run(const QStringList &arguments,
+                       const QProcessEnvironment &environment
+                       = QProcessEnvironment::systemEnvironment())
     {
-        QProcess cli;
-        cli.setProcessEnvironment(environment);
-        cli.start(QStringLiteral(TUK_CLI_PATH), arguments);
-        cli.waitForFinished(180000);
-        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-                QString::fromUtf8(cli.readAllStandardError())};
-    }
-
-    // Processes whose command line names a temporary output in the test folder: the encoder.
-    bool EncoderRunsHere() const
-    {
-        const QByteArray folder = QFile::encodeName(dir.path());
-        for (const QString &pid :
-             QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (pid.toLongLong() <= 0 || pid.toLongLong() == QCoreApplication::applicationPid())
-                continue;
-            QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(folder + "/.tuk-")
-                && tuk::test::processState(pid.toLongLong()) != 'Z')
-                return true;
-        }
-        return false;
+        return tuk::test::RunCli(arguments, environment);
     }
 
     static QStringList Files(const QString &folder)
@@ -121,13 +84,7 @@ protected:
 
 TEST_F(CliBatch, StoppedTaskIsCountedAsStoppedNeverAsASuccess)
 {
-    const QString clip = tuk::test::GenerateMedia(
-        dir.path(),
-        {QStringLiteral("long.mp4"),
-         {QStringLiteral("testsrc2=s=640x360:d=20"), QStringLiteral("sine=d=20")},
-         {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-          QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-          QStringLiteral("-shortest")}});
+    const QString clip = tuk::test::MakeLongClip(dir.path());
     for (const bool json : {true, false}) {
         QProcess cli;
         QStringList arguments = Base(QStringLiteral("run"))
@@ -136,7 +93,8 @@ TEST_F(CliBatch, StoppedTaskIsCountedAsStoppedNeverAsASuccess)
             arguments << QStringLiteral("--json");
         cli.start(QStringLiteral(TUK_CLI_PATH), arguments);
         ASSERT_TRUE(cli.waitForStarted());
-        ASSERT_TRUE(eventually([&] { return EncoderRunsHere(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(eventually([&] { return !tuk::test::EncodersWorkingIn(dir.path()).isEmpty(); },
+                               std::chrono::seconds(60)));
         kill(pid_t(cli.processId()), SIGINT);
         ASSERT_TRUE(cli.waitForFinished(60000));
         const Outcome run {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
