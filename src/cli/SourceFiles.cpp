@@ -99,7 +99,10 @@ private:
         for (const QFileInfo &entry : entries) {
             const QString name = entry.fileName();
             if (entry.isDir()) {
-                if (!m_recursive)
+                // Hidden folders hold caches and tools' data, not recordings.
+                if (name.startsWith(u'.'))
+                    ++scan.HiddenFiles;
+                else if (!m_recursive)
                     ++scan.SubFolders;
                 else
                     Scan(entry.filePath(), scan, visited);
@@ -139,7 +142,7 @@ QString FolderScan::Describe() const
     if (TukPressFiles > 0)
         skipped << QStringLiteral("%1 个 TukPress 临时文件或备份").arg(TukPressFiles);
     if (HiddenFiles > 0)
-        skipped << QStringLiteral("%1 个隐藏文件").arg(HiddenFiles);
+        skipped << QStringLiteral("%1 个隐藏文件或文件夹").arg(HiddenFiles);
     if (SubFolders > 0)
         skipped << QStringLiteral("%1 个子文件夹（加 --recursive 可包含）").arg(SubFolders);
     QString text = QStringLiteral("%1：%2 个媒体文件").arg(Folder).arg(MediaFiles);

@@ -23,7 +23,7 @@ struct FolderScan
     QString Folder;
     int MediaFiles = 0;
     int OtherFiles = 0;
-    // ".tuk-" temporary outputs and source backups, and other hidden files.
+    // ".tuk-" temporary outputs and source backups; other hidden files and hidden folders.
     int TukPressFiles = 0;
     int HiddenFiles = 0;
     // Sub-folders left out because --recursive was not given.

@@ -214,6 +214,8 @@ TEST_F(CliBatch, FoldersTakeCommonMediaReportWhatTheyLeftOutAndTakeEachFileOnce)
                                 QStringLiteral("c.MPG"), QStringLiteral("d.3gp")})
         ASSERT_TRUE(QFile::copy(clip, folder + u'/' + name));
     ASSERT_TRUE(QFile::copy(clip, sub + QStringLiteral("/e.vob")));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/.cache")));
+    ASSERT_TRUE(QFile::copy(clip, folder + QStringLiteral("/.cache/f.mp4")));
     for (const QString &name : {QStringLiteral("notes.txt"), QStringLiteral(".hidden")}) {
         QFile file(folder + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -228,7 +230,7 @@ TEST_F(CliBatch, FoldersTakeCommonMediaReportWhatTheyLeftOutAndTakeEachFileOnce)
     const QJsonObject scan = run.Events(QStringLiteral("folder")).value(0);
     EXPECT_EQ(scan.value(QStringLiteral("MediaFiles")).toInt(), 4) << run.out.toStdString();
     EXPECT_EQ(scan.value(QStringLiteral("OtherFiles")).toInt(), 1);
-    EXPECT_EQ(scan.value(QStringLiteral("HiddenFiles")).toInt(), 1);
+    EXPECT_EQ(scan.value(QStringLiteral("HiddenFiles")).toInt(), 2);
     EXPECT_EQ(scan.value(QStringLiteral("SubFolders")).toInt(), 1);
     EXPECT_EQ(run.Events(QStringLiteral("added")).size(), 4);
     EXPECT_EQ(run.Events(QStringLiteral("done")).size(), 4);
@@ -243,7 +245,7 @@ TEST_F(CliBatch, FoldersTakeCommonMediaReportWhatTheyLeftOutAndTakeEachFileOnce)
                                           << QStringLiteral("--skip-existing") << folder);
     EXPECT_TRUE(deeper.out.contains(folder
                                     + QStringLiteral("：8 个媒体文件；跳过 1 个非媒体文件（如 "
-                                                     "notes.txt）、1 个隐藏文件、1 "
+                                                     "notes.txt）、2 个隐藏文件或文件夹、1 "
                                                      "个子文件夹（加 --recursive 可包含）")))
         << deeper.out.toStdString();
     const Outcome recursive
