@@ -2,10 +2,12 @@
 #include "app/FileAdder.h"
 
 #include "app/Background.h"
+#include "app/CompressedByTukPress.h"
 #include "core/MediaProbe.h"
 #include "core/PathTemplates.h"
 #include "core/ProcessRunner.h"
 #include "platform/TukError.h"
+#include "storage/UsageStore.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -57,6 +59,8 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
 
     const QString ffprobe
         = ProcessRunner::FindTool(m_workspace.Settings().Ffprobe, QStringLiteral("ffprobe"));
+    // A file TukPress already put in place of its source is added like any other, with a note.
+    const ReplacedByTukPress replaced(m_workspace.Store().Directory());
     // An index loop: range-for over coroutine state across co_await trips GCC 12.
     for (qsizetype index = 0; index < paths.size(); ++index) {
         const QFileInfo file(paths.at(index));
@@ -98,6 +102,8 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
         if (outcome.Info) {
             job->Info = std::move(outcome.Info);
             job->Options = OptionsForNewFile(*job->Info);
+            if (replaced.Contains(job->Path))
+                job->Error = CompressedByTukPressNote();
             if (job->Skipped)
                 job->MarkSkipped();
             else

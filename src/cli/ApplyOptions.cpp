@@ -39,6 +39,17 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
 
     for (const OptionEdit &edit : options.Edits)
         editor.Edit(all, edit.Change);
+    const bool wantsFrames
+        = std::any_of(options.Edits.cbegin(), options.Edits.cend(), [](const OptionEdit &e) {
+              return e.Option == QStringLiteral("--check-frames");
+          });
+    if (wantsFrames && !options.ReplaceSource) {
+        // Only a user preset that replaces the source can have armed the replacement.
+        const JobList editable = workspace.EditableSelection(all);
+        if (std::any_of(editable.cbegin(), editable.cend(),
+                        [](const JobPtr &j) { return !j->Options.ReplaceSource; }))
+            throw UsageError(FrameCheckRefusal());
+    }
 
     if (options.Audio) {
         editor.Edit(all, [](EncodeOptions &o) { o.Audio = true; });
@@ -77,10 +88,6 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
                     ? QStringLiteral("替换原文件需要确认：请在终端上运行，或加 --yes 确认。")
                     : QStringLiteral("未确认替换原文件，没有执行任何任务。"));
         // An explicit --check-frames given with --replace-source stays on for video tasks.
-        const bool wantsFrames
-            = std::any_of(options.Edits.cbegin(), options.Edits.cend(), [](const OptionEdit &e) {
-                  return e.Option == QStringLiteral("--check-frames");
-              });
         if (wantsFrames)
             editor.Edit(all, [](EncodeOptions &o) { o.CheckFrames = true; });
     }

@@ -6,6 +6,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "cli/TemplateCheck.h"
 #include "cli/WaitFor.h"
 #include "core/EncoderArguments.h"
 #include "core/EncoderChoice.h"
@@ -91,6 +92,7 @@ int ArgsCommand(const CliOptions &options, Console &console)
     CliSession session(options, console);
     session.Ffmpeg();
     session.Ffprobe();
+    CheckTemplate(options, session.Settings(), options.Files.first());
     return WaitForExitCode(ArgsAsync(options, console, session));
 }
 

@@ -84,32 +84,29 @@ int CheckUpdate(const QString &guid, bool debug, QTextStream &out)
     return 0;
 }
 
-int RunCheckUpdateCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+int CheckUpdateCommand(const CliOptions &options, Console &console)
 {
-    QString guid;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--guid") && i + 1 < args.size()) {
-            guid = args[++i];
-        } else {
-            err << QStringLiteral("未知的参数：%1\n").arg(args[i]);
-            return 2;
-        }
-    }
+    if (!options.Files.isEmpty())
+        throw UsageError(QStringLiteral("check-update 不接受文件：") + options.Files.first());
+    if (options.ChangesOptions())
+        throw UsageError(QStringLiteral("check-update 不接受参数选项。"));
+    QString guid = options.Guid;
     bool debug = false;
     if (guid.isEmpty()) {
         // As the program does at start: the installation of this user's settings store.
         try {
-            UsageStore store;
+            UsageStore store(options.SettingsDir.isEmpty() ? std::nullopt
+                                                           : std::optional(options.SettingsDir));
             guid = store.Snapshot().GUID;
             debug = store.DetectDebugMode();
         } catch (const TukError &error) {
-            err << QStringLiteral("无法读取设置：%1\n").arg(error.message());
+            console.Err(QStringLiteral("无法读取设置：%1").arg(error.message()));
             return 1;
         }
     } else if (!isInstallId(guid)) {
-        err << QStringLiteral("安装标识无效：%1\n").arg(guid);
-        return 2;
+        throw UsageError(QStringLiteral("安装标识无效：%1").arg(guid));
     }
+    QTextStream out(stdout);
     return CheckUpdate(guid, debug, out);
 }
 

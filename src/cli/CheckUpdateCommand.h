@@ -1,8 +1,10 @@
 // "tukpress-cli check-update": asks the web service once, as the program does at start.
 #pragma once
 
+#include "cli/CliOptions.h"
+#include "cli/Console.h"
+
 #include <QString>
-#include <QStringList>
 #include <QTextStream>
 
 namespace tuk::cli {
@@ -12,8 +14,8 @@ namespace tuk::cli {
 // 1 when none came or no site address is set.
 int CheckUpdate(const QString &guid, bool debug, QTextStream &out);
 
-// The sub-command with its arguments: "--guid ID" names the installation, else it and the debug
-// mode come from the user's settings store. 2 for bad arguments.
-int RunCheckUpdateCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+// The sub-command: "--guid ID" names the installation, else it and the debug mode come from the
+// settings store (of --settings-dir when given). Throws UsageError for bad arguments.
+int CheckUpdateCommand(const CliOptions &options, Console &console);
 
 } // namespace tuk::cli

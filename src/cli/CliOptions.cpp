@@ -12,9 +12,13 @@ namespace tuk::cli {
 
 namespace {
 
-const QStringList commands {QStringLiteral("probe"),   QStringLiteral("args"),
-                            QStringLiteral("run"),     QStringLiteral("stats"),
-                            QStringLiteral("presets"), QStringLiteral("recover")};
+const QStringList commands {QStringLiteral("probe"),       QStringLiteral("args"),
+                            QStringLiteral("run"),         QStringLiteral("stats"),
+                            QStringLiteral("presets"),     QStringLiteral("recover"),
+                            QStringLiteral("check-update")};
+
+// The encode's own refusal of a frame check it cannot do.
+const char16_t frameCheckRefusal[] = u"画面检查需要开启替换原文件，并且输入和输出均包含视频。";
 
 QString Invalid(const QString &option, const QString &value, const QString &rule)
 {
@@ -72,13 +76,12 @@ CliOptions ParseCommandLine(const QStringList &arguments)
 {
     CliOptions options;
     int i = 0;
-    if (i < arguments.size() && !arguments.at(i).startsWith(QStringLiteral("--"))) {
-        options.Command = arguments.at(i);
-        if (!commands.contains(options.Command))
-            throw UsageError(QStringLiteral("未知的命令：%1。运行 tukpress-cli --help 查看用法。")
-                                 .arg(options.Command));
-        ++i;
-    }
+    const auto takeCommand = [&options](const QString &arg) {
+        if (!commands.contains(arg))
+            throw UsageError(
+                QStringLiteral("未知的命令：%1。运行 tukpress-cli --help 查看用法。").arg(arg));
+        options.Command = arg;
+    };
     bool sawQuality = false;
     bool sawSize = false;
     const auto edit
@@ -92,7 +95,10 @@ CliOptions ParseCommandLine(const QStringList &arguments)
                 options.Files.append(arguments.mid(i + 1));
                 break;
             }
-            options.Files.append(arg);
+            if (options.Command.isEmpty())
+                takeCommand(arg);
+            else
+                options.Files.append(arg);
             continue;
         }
         QString name = arg;
@@ -114,6 +120,12 @@ CliOptions ParseCommandLine(const QStringList &arguments)
             options.Yes = true;
         } else if (name == QStringLiteral("--restore")) {
             options.Restore = true;
+        } else if (name == QStringLiteral("--recursive")) {
+            options.Recursive = true;
+        } else if (name == QStringLiteral("--skip-existing")) {
+            options.SkipExisting = true;
+        } else if (name == QStringLiteral("--guid")) {
+            options.Guid = value();
         } else if (name == QStringLiteral("--settings-dir")) {
             options.SettingsDir = value();
         } else if (name == QStringLiteral("--ffmpeg")) {
@@ -304,7 +316,26 @@ CliOptions ParseCommandLine(const QStringList &arguments)
                 QStringLiteral("未知的选项：%1。运行 tukpress-cli --help 查看用法。").arg(name));
         }
     }
+    if (options.Command.isEmpty())
+        throw UsageError(QStringLiteral("请给出命令。运行 tukpress-cli --help 查看用法。"));
+    if (!options.Guid.isEmpty() && options.Command != QStringLiteral("check-update"))
+        throw UsageError(QStringLiteral("--guid 只能用于 check-update。"));
+    const auto given = [&options](const char16_t *option) {
+        const QString name = QString::fromUtf16(option);
+        return std::any_of(options.Edits.cbegin(), options.Edits.cend(),
+                           [&name](const OptionEdit &e) { return e.Option == name; });
+    };
+    // A frame check compares the output with the source it replaces, picture by picture: without
+    // a replacement (or a user preset that may arm one) or without video it would be dropped.
+    if (given(u"--check-frames")
+        && ((!options.ReplaceSource && options.UserPreset.isEmpty()) || given(u"--no-video")))
+        throw UsageError(QString::fromUtf16(frameCheckRefusal));
     return options;
+}
+
+QString FrameCheckRefusal()
+{
+    return QString::fromUtf16(frameCheckRefusal);
 }
 
 QString HelpText()
@@ -312,12 +343,14 @@ QString HelpText()
     return QStringLiteral(R"(用法：
   tukpress-cli probe [--json] 文件…
   tukpress-cli args [选项] [--json] [--encoder 名称] 文件
-  tukpress-cli run [选项] [--json] 文件或文件夹…
+  tukpress-cli run [选项] [--recursive] [--skip-existing] [--json] 文件或文件夹…
   tukpress-cli stats
   tukpress-cli presets [--save-preset 名称 [选项]]
   tukpress-cli recover [--restore]
-  tukpress-cli check-update
+  tukpress-cli check-update [--guid 安装标识]
   tukpress-cli --help | --version
+
+通用选项可以写在命令之前或之后，例如 tukpress-cli --settings-dir 目录 stats。
 
 TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预设、统计和编码流程。
 
@@ -325,6 +358,8 @@ TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预�
   probe      读取媒体信息；--json 时每行一个 JSON 对象
   args       显示将要传给 ffmpeg 的参数（每行一个；--json 时为一个 JSON 数组）
   run        添加文件（文件夹即其中的媒体文件）、应用参数并依次压缩；Ctrl+C 停止整个队列，Ctrl+Z 暂停，fg 继续
+             同一文件只处理一次。文件夹中本批其他文件的输出、已由 TukPress 替换压缩过的文件会被跳过并说明原因；
+             直接给出的文件不受这两条限制
   stats      显示使用数据统计
   presets    列出用户预设；配合 --save-preset 把参数保存为用户预设
   recover    列出未完成的替换原文件操作；--restore 把备份改回原文件名
@@ -355,6 +390,10 @@ TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预�
   --check-frames             画面检查（需替换原文件）
   --trial 开始-结束          只试压一段，例如 0:05-0:15（仅限一个文件）
 
+run 的选项：
+  --recursive                文件夹连同子文件夹一起处理
+  --skip-existing            跳过输出目标已存在的文件（中断后继续）
+
 通用选项：
   --settings-dir 目录        设置目录（默认与窗口版相同）
   --ffmpeg 路径              本次使用的 ffmpeg（不修改设置）
@@ -364,7 +403,12 @@ TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预�
   --help                     显示本帮助
   --version                  显示版本
 
-退出码：0 全部成功；1 有任务失败、待检查或探测失败；2 用法错误、参数无效或缺少工具；130 已停止。
+默认参数：H.264 视频（有可用的显卡编码器时用显卡，否则用 x264），目标码率 10 Mbps，音频直接复制，
+输出为源文件旁的“名称_x264.mp4”（或 _h264）。码率高的素材会变小，码率低的可能反而变大；
+想要更小的文件请用 --preset share-small（720p、CRF 27、AAC 128 kbps）。
+
+退出码：0 全部成功；1 有任务失败、待检查或探测失败；2 用法错误、参数无效或缺少工具；
+130 已停止（Ctrl+C 或 SIGTERM）；129 终端已关闭（SIGHUP）。
 )");
 }
 

@@ -52,6 +52,11 @@ struct CliOptions
     bool Json = false;
     bool Yes = false;
     bool Restore = false;
+    // check-update: the installation to ask for instead of the settings store's.
+    QString Guid;
+    // run: folders are searched with their sub-folders; sources whose target exists are skipped.
+    bool Recursive = false;
+    bool SkipExisting = false;
 
     std::optional<tuk::Preset> BuiltInPreset;
     QString UserPreset;
@@ -70,9 +75,13 @@ struct CliOptions
     bool ChangesOptions() const;
 };
 
+// Options may stand before or after the command; the first other argument is the command.
 // Throws UsageError.
 CliOptions ParseCommandLine(const QStringList &arguments);
 
 QString HelpText();
+
+// The refusal of --check-frames without a replacement or without video, as the encode words it.
+QString FrameCheckRefusal();
 
 } // namespace tuk::cli

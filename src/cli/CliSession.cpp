@@ -4,10 +4,14 @@
 #include "core/ProcessRunner.h"
 #include "platform/TukError.h"
 
+#include <QFileInfo>
+
 namespace tuk::cli {
 
 CliSession::CliSession(const CliOptions &options, Console &console)
     : m_prompts(console, options.Yes)
+    , m_ffmpegOption(options.Ffmpeg)
+    , m_ffprobeOption(options.Ffprobe)
 {
     AppSessionOptions sessionOptions;
     if (!options.SettingsDir.isEmpty())
@@ -28,22 +32,26 @@ CliSession::CliSession(const CliOptions &options, Console &console)
     }
 }
 
-QString CliSession::Ffmpeg() const
+QString CliSession::FindTool(const QString &name, const QString &option, const QString &given) const
 {
+    if (!given.isEmpty() && !QFileInfo(given).isFile())
+        throw UsageError(QStringLiteral("%1 指定的 %2 不存在：%3").arg(option, name, given));
     try {
-        return ProcessRunner::FindTool(Settings().Ffmpeg, QStringLiteral("ffmpeg"));
+        return ProcessRunner::FindTool(name == u"ffmpeg" ? Settings().Ffmpeg : Settings().Ffprobe,
+                                       name);
     } catch (const TukError &e) {
         throw UsageError(e.message());
     }
 }
 
+QString CliSession::Ffmpeg() const
+{
+    return FindTool(QStringLiteral("ffmpeg"), QStringLiteral("--ffmpeg"), m_ffmpegOption);
+}
+
 QString CliSession::Ffprobe() const
 {
-    try {
-        return ProcessRunner::FindTool(Settings().Ffprobe, QStringLiteral("ffprobe"));
-    } catch (const TukError &e) {
-        throw UsageError(e.message());
-    }
+    return FindTool(QStringLiteral("ffprobe"), QStringLiteral("--ffprobe"), m_ffprobeOption);
 }
 
 } // namespace tuk::cli

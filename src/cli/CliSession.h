@@ -22,12 +22,17 @@ public:
     TerminalPrompts &Dialogs() { return m_prompts; }
     // The saved settings with --ffmpeg and --ffprobe applied (never saved).
     const AppSettings &Settings() const { return m_app->Settings(); }
-    // The tool paths; a missing tool is bad usage (nothing runs).
+    // The tool paths; a missing tool is bad usage (nothing runs), named by the option that gave
+    // it when one did.
     QString Ffmpeg() const;
     QString Ffprobe() const;
 
 private:
+    QString FindTool(const QString &name, const QString &option, const QString &given) const;
+
     TerminalPrompts m_prompts;
+    QString m_ffmpegOption;
+    QString m_ffprobeOption;
     std::unique_ptr<AppSession> m_app;
 };
 

@@ -1,15 +1,21 @@
 // "run": adds the files, applies the options, runs the queue with live progress, and reports
 // each task and the summary. Ctrl+C stops the queue, Ctrl+Z pauses it until fg.
-#include "app/TrialModel.h"
+#include "app/RunSettings.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
-#include "cli/JsonLine.h"
+#include "cli/RunReporter.h"
+#include "cli/RunSkips.h"
+#include "cli/RunTally.h"
 #include "cli/SignalBridge.h"
+#include "cli/SourceFiles.h"
+#include "cli/TemplateCheck.h"
 #include "cli/TerminalPrompts.h"
 #include "cli/WaitFor.h"
 #include "core/EncodeResult.h"
+#include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
+#include "storage/UsageStore.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -25,150 +31,27 @@ namespace {
 constexpr int exitInterrupted = 130;
 constexpr int exitHungUp = 129;
 
-class RunReporter
+// The folders of the sources, each once, in the order first met.
+QStringList FoldersOf(const QList<SourceFile> &files)
 {
-public:
-    RunReporter(Workspace &workspace, Console &console, bool json)
-        : m_workspace(workspace)
-        , m_console(console)
-        , m_json(json)
-    { }
-
-    void Added(const JobPtr &job)
-    {
-        if (m_json)
-            m_console.Out(JsonLine()
-                              .Add("Event", "added")
-                              .Add("Path", job->Path)
-                              .Add("Status", job->Status())
-                              .Add("Error", job->Error)
-                              .Text());
-        else if (job->Kind() == StatusKind::Error)
-            m_console.Err(job->Path + QStringLiteral("：") + job->Status() + QStringLiteral("：")
-                          + job->Error);
+    QStringList folders;
+    for (const SourceFile &file : files) {
+        const QString folder = QFileInfo(file.Path).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
     }
+    return folders;
+}
 
-    void Started(const JobPtr &job)
-    {
-        ++m_index;
-        m_lastProgress = 0;
-        if (m_json || m_console.OutIsTerminal())
-            return;
-        m_console.Out(Position() + QStringLiteral("开始：") + job->Path);
-    }
-
-    void Progress(const JobPtr &job, double fraction, const QString &text)
-    {
-        if (m_json) {
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            if (now - m_lastProgress < 1000)
-                return;
-            m_lastProgress = now;
-            m_console.Out(JsonLine()
-                              .Add("Event", "progress")
-                              .Add("Path", job->Path)
-                              .Add("Fraction", fraction)
-                              .Add("Text", text)
-                              .Text());
-        } else if (m_console.OutIsTerminal()) {
-            m_console.Status(Position() + text);
-        }
-    }
-
-    void QueueTextChanged(const QString &text)
-    {
-        // Pauses and preparation steps change the queue line without a progress report.
-        if (!m_json && m_console.OutIsTerminal() && !text.isEmpty() && m_workspace.IsRunning())
-            m_console.Status(Position() + text);
-    }
-
-    void Ended(const JobPtr &job)
-    {
-        if (m_json) {
-            const bool stopped = job->Phase() == TaskPhase::Stopped;
-            const bool failed = job->Kind() == StatusKind::Error;
-            JsonLine line;
-            line.Add("Event",
-                     stopped      ? "stopped"
-                         : failed ? "failed"
-                                  : "done")
-                .Add("Path", job->Path)
-                .Add("Status", job->Status())
-                .Add("StatusKind", StatusKindKey(job->Kind()));
-            if (failed)
-                line.Add("Error", job->Error);
-            else if (!stopped)
-                line.Add("Output", job->LastOutput)
-                    .Add("Bytes", std::int64_t(job->OutputBytes))
-                    .Add("Note", job->Error);
-            m_console.Out(line.Text());
-            return;
-        }
-        m_console.Out(Position() + job->Status() + QStringLiteral("  ") + job->Path);
-    }
-
-    // A trial leaves the task as it was: its result or failure comes from the prompts. What the
-    // whole file would come to at the segment's rate is added here.
-    void TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped,
-                    const TrialRange &range)
-    {
-        const std::optional<EncodeResult> &result = prompts.TrialResult();
-        const double sourceDuration = job->Info ? job->Info->Duration : 0;
-        if (!m_json) {
-            // The prompts printed the result or the failure.
-            const QString prediction = result && !stopped
-                ? trial::PredictionText(result->Bytes, range.Duration(), sourceDuration,
-                                        job->SourceBytes)
-                : QString();
-            if (!prediction.isEmpty())
-                m_console.Err(prediction);
-            return;
-        }
-        JsonLine line;
-        line.Add("Event",
-                 stopped      ? "stopped"
-                     : result ? "done"
-                              : "failed")
-            .Add("Path", job->Path)
-            .Add("Trial", true);
-        if (result && !stopped) {
-            line.Add("Output", result->Output)
-                .Add("Bytes", std::int64_t(result->Bytes))
-                .Add("Note", result->Note);
-            if (const auto predicted
-                = trial::PredictWholeFileBytes(result->Bytes, range.Duration(), sourceDuration))
-                line.Add("PredictedBytes", *predicted);
-        } else if (!stopped)
-            line.Add("Error", prompts.LastMessage());
-        m_console.Out(line.Text());
-    }
-
-    void SetTotal(int total) { m_total = total; }
-
-private:
-    QString Position() const { return QStringLiteral("[%1/%2] ").arg(m_index).arg(m_total); }
-
-    Workspace &m_workspace;
-    Console &m_console;
-    bool m_json;
-    int m_index = 0;
-    int m_total = 0;
-    qint64 m_lastProgress = 0;
-};
-
-QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSession &session)
+QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources, Console &console,
+                          CliSession &session)
 {
-    for (const QString &file : options.Files)
-        if (!QFileInfo(file).isFile())
-            throw UsageError(QStringLiteral("文件不存在：") + file);
-    if (options.Trial && options.Files.size() != 1)
-        throw UsageError(QStringLiteral("--trial 只能用于一个文件。"));
-
     TerminalPrompts &prompts = session.Dialogs();
     Workspace &workspace = session.App().Workspace();
     FileAdder &adder = session.App().Adder();
     QueueRunner &runner = session.App().Runner();
     RunReporter reporter(workspace, console, options.Json);
+    RunTally tally;
 
     SignalBridge bridge;
     bool interrupted = false;
@@ -208,9 +91,27 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
         }
     });
 
-    const JobList added = co_await adder.AddFilesAsync(options.Files);
-    for (const JobPtr &job : added)
+    for (const FolderScan &scan : sources.Folders)
+        reporter.Folder(scan);
+    for (const Duplicate &duplicate : sources.Duplicates)
+        reporter.Duplicate(duplicate);
+    // Temporary outputs a killed TukPress left beside these sources; a running one's stay.
+    for (const QString &folder : FoldersOf(sources.Files))
+        for (const QString &removed : StaleTemporaries::Remove(folder))
+            reporter.RemovedTemporary(removed);
+
+    QList<SkippedSource> skipped;
+    const QStringList toAdd = PassOverReplaced(sources.Files, session.Store().Directory(), skipped);
+    for (const SkippedSource &skip : std::as_const(skipped))
+        reporter.Skipped(skip.Path, skip.Reason);
+    tally.Skipped += int(skipped.size());
+
+    const JobList added = co_await adder.AddFilesAsync(toAdd);
+    for (const JobPtr &job : added) {
         reporter.Added(job);
+        if (!job->Info)
+            ++tally.ProbeFailed;
+    }
     if (interrupted)
         co_return exitStopped;
 
@@ -228,6 +129,25 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     }
     co_await ApplyOptionsAsync(session, options);
 
+    if (!trial) {
+        SkipRules rules;
+        rules.Variables = PathVariablesFrom(session.Settings());
+        rules.Instant = QDateTime::currentDateTime();
+        rules.SkipExisting = options.SkipExisting;
+        for (const SourceFile &file : sources.Files)
+            if (file.FromFolder)
+                rules.FromFolder.insert(file.Path);
+        // Passed-over files leave the list: they are not this run's sources, so an output may
+        // take their place as it would take any other file's.
+        JobList leaving;
+        for (const PassedOver &passed : TasksToPassOver(workspace.Tasks().Jobs(), rules)) {
+            reporter.Skipped(passed.Job->Path, passed.Reason);
+            leaving << passed.Job;
+        }
+        workspace.Tasks().Remove(leaving);
+        tally.Skipped += int(leaving.size());
+    }
+
     int eligible = 0;
     for (const JobPtr &job : workspace.Tasks().Jobs())
         if (Workspace::IsEligible(*job))
@@ -236,10 +156,13 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
                      [&](const JobPtr &job) { reporter.Started(job); });
     QObject::connect(&runner, &QueueRunner::TaskEnded, &workspace, [&](const JobPtr &job) {
-        if (trial)
+        if (trial) {
+            tally.CountTrial(prompts.TrialResult().has_value(), interrupted);
             reporter.TrialEnded(job, prompts, interrupted, *trial);
-        else
+        } else {
+            tally.Count(*job);
             reporter.Ended(job);
+        }
     });
     QObject::connect(&runner, &QueueRunner::ProgressShown, &workspace,
                      [&](const JobPtr &job, double fraction, const QString &text) {
@@ -256,88 +179,35 @@ QCoro::Task<int> RunAsync(const CliOptions &options, Console &console, CliSessio
     else
         co_await runner.RunJobsAsync();
 
-    const RunSummary summary = runner.LastSummary();
-    bool anyProblem = summary.Failed > 0 || summary.NeedsReview > 0;
-    for (const JobPtr &job : workspace.Tasks().Jobs())
-        if (!job->Info)
-            anyProblem = true;
-    const QString status = workspace.StatusText();
-    if (options.Json) {
-        console.Out(JsonLine()
-                        .Add("Event", "summary")
-                        .Add("Status", status)
-                        .Add("Succeeded", summary.Successes())
-                        .Add("Failed", summary.Failed)
-                        .Add("NeedsReview", summary.NeedsReview)
-                        .Add("Replaced", summary.Replaced)
-                        .Add("Stopped", summary.Stopped)
-                        .Text());
-    } else {
-        // After a trial the task is as it was; the status line tells the outcome.
-        for (const JobPtr &job : trial ? JobList() : workspace.Tasks().Jobs()) {
-            console.Out(job->Path);
-            console.Out(QStringLiteral("  状态：") + job->Status());
-            if (!job->Error.isEmpty())
-                console.Out(QStringLiteral("  说明：") + job->Error);
-            if (!job->LastOutput.isEmpty())
-                console.Out(QStringLiteral("  输出：") + job->LastOutput);
-        }
-        if (!status.isEmpty())
-            console.Out(status);
-        else if (eligible == 0 && !trial)
-            console.Out(QStringLiteral("没有可处理的任务。"));
-    }
-    if (summary.Stopped || interrupted)
+    const bool stopped = runner.LastSummary().Stopped || interrupted || tally.Stopped > 0;
+    QString status = workspace.StatusText();
+    if (eligible == 0 && !trial && !stopped)
+        status = QStringLiteral("没有可处理的任务。");
+    // In text the counts stand in for the runner's closing line of a run that ran to its end.
+    const bool ranToItsEnd = eligible > 0 && !trial && !stopped;
+    reporter.Summary(tally, status, !ranToItsEnd, stopped, trial.has_value());
+    if (stopped)
         co_return exitStopped;
+    const bool anyProblem = tally.Failed > 0 || tally.NeedsReview > 0 || tally.ProbeFailed > 0;
     co_return anyProblem ? 1 : 0;
-}
-
-// A folder stands for the media files directly inside it (by the file picker's patterns), in
-// name order; files are taken as given.
-QStringList ExpandFolders(const QStringList &arguments)
-{
-    static const QStringList patterns {
-        QStringLiteral("*.mp4"),  QStringLiteral("*.mov"),  QStringLiteral("*.mxf"),
-        QStringLiteral("*.mkv"),  QStringLiteral("*.avi"),  QStringLiteral("*.mts"),
-        QStringLiteral("*.m2ts"), QStringLiteral("*.webm"), QStringLiteral("*.wav"),
-        QStringLiteral("*.mp3"),  QStringLiteral("*.m4a"),  QStringLiteral("*.flac"),
-        QStringLiteral("*.aac"),  QStringLiteral("*.ogg"),  QStringLiteral("*.wma")};
-    QStringList files;
-    for (const QString &argument : arguments) {
-        const QFileInfo info(argument);
-        if (!info.isDir()) {
-            if (!info.isFile())
-                throw UsageError(QStringLiteral("文件不存在：") + argument);
-            files.append(argument);
-            continue;
-        }
-        QDir folder(argument);
-        folder.setNameFilters(patterns);
-        folder.setFilter(QDir::Files);
-        folder.setSorting(QDir::Name | QDir::IgnoreCase);
-        const QStringList names = folder.entryList();
-        if (names.isEmpty())
-            throw UsageError(QStringLiteral("文件夹中没有媒体文件：") + argument);
-        for (const QString &name : names)
-            files.append(folder.filePath(name));
-    }
-    return files;
 }
 
 } // namespace
 
-int RunCommand(const CliOptions &given, Console &console)
+int RunCommand(const CliOptions &options, Console &console)
 {
-    if (given.Files.isEmpty())
+    if (options.Files.isEmpty())
         throw UsageError(QStringLiteral("请给出要压缩的文件或文件夹。"));
-    CliOptions options = given;
-    options.Files = ExpandFolders(given.Files);
+    const SourceFiles sources = CollectSourceFiles(options.Files, options.Recursive);
+    if (options.Trial && sources.Files.size() != 1)
+        throw UsageError(QStringLiteral("--trial 只能用于一个文件。"));
     // Everything that can refuse before the first suspension is checked here, outside the
     // coroutine, so a refusal never waits on an event loop.
     CliSession session(options, console);
     session.Ffmpeg();
     session.Ffprobe();
-    return WaitForExitCode(RunAsync(options, console, session));
+    CheckTemplate(options, session.Settings(), sources.Files.first().Path);
+    return WaitForExitCode(RunAsync(options, sources, console, session));
 }
 
 } // namespace tuk::cli

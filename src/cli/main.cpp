@@ -7,7 +7,6 @@
 #include "platform/TukError.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 namespace {
 
@@ -22,12 +21,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(tuk::build::version());
     tuk::cli::Console console;
     const QStringList args = app.arguments().mid(1);
-    if (!args.isEmpty() && args.first() == QStringLiteral("check-update")) {
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return tuk::cli::RunCheckUpdateCommand(args.mid(1), out, err);
+    if (args.isEmpty()) {
+        console.Err(tuk::cli::HelpText());
+        return exitUsage;
     }
-    if (args.isEmpty() || args.contains(QStringLiteral("--help"))) {
+    if (args.contains(QStringLiteral("--help"))) {
         console.Out(tuk::cli::HelpText());
         return 0;
     }
@@ -39,6 +37,8 @@ int main(int argc, char **argv)
     try {
         const tuk::cli::CliOptions options = tuk::cli::ParseCommandLine(args);
         const QString &command = options.Command;
+        if (command == QStringLiteral("check-update"))
+            return tuk::cli::CheckUpdateCommand(options, console);
         if (command == QStringLiteral("probe"))
             return tuk::cli::ProbeCommand(options, console);
         if (command == QStringLiteral("args"))
@@ -51,8 +51,7 @@ int main(int argc, char **argv)
             return tuk::cli::PresetsCommand(options, console);
         if (command == QStringLiteral("recover"))
             return tuk::cli::RecoverCommand(options, console);
-        throw tuk::cli::UsageError(
-            QStringLiteral("请给出命令。运行 tukpress-cli --help 查看用法。"));
+        throw tuk::cli::UsageError(QStringLiteral("未知的命令：") + command);
     } catch (const tuk::cli::UsageError &e) {
         console.Err(e.message());
         return exitUsage;

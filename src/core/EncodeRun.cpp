@@ -103,6 +103,25 @@ void checkCancel(const RunContext &context)
         throw OperationCanceled();
 }
 
+// ffmpeg's speed ("   0x", "1.02x", "3.09e+03x", "N/A") as people read it: "0.##x" once known
+// and above zero, else empty.
+QString SpeedText(QStringView value)
+{
+    value = value.trimmed();
+    if (value.endsWith(u'x'))
+        value.chop(1);
+    bool ok = false;
+    const double speed = value.toDouble(&ok);
+    if (!ok || !std::isfinite(speed) || std::round(speed * 100) <= 0)
+        return {};
+    QString text = QString::number(speed, 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text + u'x';
+}
+
 // Reads the key=value lines "-progress pipe:1" makes ffmpeg write. Called only by the
 // standard-output reader of one child at a time.
 class ProgressParser
@@ -119,7 +138,7 @@ public:
     void Line(const QString &line)
     {
         if (line.startsWith(QLatin1String("speed="))) {
-            m_speed = line.mid(6);
+            m_speed = SpeedText(QStringView(line).mid(6));
             return;
         }
         if (!line.startsWith(QLatin1String("out_time_us=")))

@@ -116,8 +116,16 @@ MediaInfo MediaProbe::ReadAsync(const QString &path, const RunContext &context) 
     const ProcessResult result = ProcessRunner::RunAsync(
         m_ffprobePath, Arguments(path), RunContext {timeout.token(), context.control});
     timeout.Dispose();
-    if (result.ExitCode != 0)
-        throw TukError::data(QStringLiteral("无法读取媒体：") + result.Error);
+    if (result.ExitCode != 0) {
+        // A program that fails without a word (not ffprobe at all, or a broken one) still
+        // deserves a reason the user can act on.
+        const QString reason = !result.Error.trimmed().isEmpty()
+            ? result.Error
+            : QStringLiteral("%1 以退出码 %2 结束，没有给出错误信息；请确认它是可用的 ffprobe。")
+                  .arg(m_ffprobePath)
+                  .arg(result.ExitCode);
+        throw TukError::data(QStringLiteral("无法读取媒体：") + reason);
+    }
     return Parse(path, result.Output.toUtf8());
 }
 

@@ -75,6 +75,8 @@ ReplacementJournal ReplacementJournal::Read(const QString &path)
             journal.Output = value;
         else if (key == u"IDENTITY")
             journal.Identity = value;
+        else if (key == u"OUTPUT-IDENTITY")
+            journal.OutputIdentity = value;
         else if (key == u"STATE")
             journal.State = value; // the last state written is the current one
     }

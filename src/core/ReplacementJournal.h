@@ -17,6 +17,9 @@ struct ReplacementJournal
     QString Output;
     // Device and inode of the original ("d:hi:lo"); empty in journals that do not record it.
     QString Identity;
+    // Device and inode of the output a completed replacement put in place; empty when not
+    // recorded (older journals, or the output could not be queried).
+    QString OutputIdentity;
     // The last state written.
     QString State;
 

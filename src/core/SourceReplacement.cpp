@@ -201,7 +201,14 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
 
     try {
         SyncDirectory(sourceFolder);
-        journal.Append(stateLine("complete"));
+        // Who the output is, so a later run can tell a file TukPress already compressed from a
+        // new one that took its name. Readers that do not know the key skip the line.
+        QByteArray closing;
+        try {
+            closing = journalLine(QStringLiteral("OUTPUT-IDENTITY"),
+                                  IdentityOf(FileIdentity::Stamp(target)));
+        } catch (const TukError &) { }
+        journal.Append(closing + stateLine("complete"));
     } catch (const TukError &) {
         // The replacement itself is finished and the backup is gone; only its record is short.
         return {true, QStringLiteral("已替换原文件，但替换记录未能写完：") + journalPath};

@@ -274,7 +274,7 @@ TEST_F(EncodeRunTest, ReplacingCommitsInPlaceAfterAPassingFrameCheck)
     EXPECT_EQ(QFileInfo(info.Path).size(), result.Bytes);
     EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")});
     const QStringList lines = journal();
-    ASSERT_EQ(lines.size(), 8); // four of what and where, four states
+    ASSERT_EQ(lines.size(), 9); // four of what and where, four states, the output's identity
     EXPECT_EQ(lines.last(), QStringLiteral("STATE=complete"));
     EXPECT_EQ(progress.back(), (EncodeProgress {0.99, QStringLiteral("正在逐秒检查画面…")}));
 }

@@ -146,7 +146,8 @@ TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)
     const QByteArray expected = "SOURCE=" + source.toUtf8() + "\nBACKUP=" + media.toUtf8()
         + "/.tuk-original-" + id.toUtf8() + ".mp4\nOUTPUT=" + source.toUtf8()
         + "\nIDENTITY=" + identity.toUtf8()
-        + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nSTATE=complete\n";
+        + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nOUTPUT-IDENTITY="
+        + FileIdentity::Stamp(source).section(u':', 0, 2).toUtf8() + "\nSTATE=complete\n";
     EXPECT_EQ(journal, expected);
     replacement.Dispose();
     replacement.Dispose();

@@ -2,12 +2,13 @@
 // it with: a closed terminal or a killed program leaves no encoder and no temporary output, file
 // names Linux allows compress, an unwritable folder fails in one clear line, error texts carry
 // plain line breaks, and recover closes the journals the disk already answers.
+#include "CliProcess.h"
+
 #include "platform/HeldFile.h"
 #include "support/MediaFixtures.h"
 #include "support/Polling.h"
 #include "support/TestPrinters.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,17 +30,7 @@ class BatchSafety : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    // A clip that takes the default x264 encode a few seconds, long enough to be interrupted.
-    QString LongClip()
-    {
-        return tuk::test::GenerateMedia(
-            dir.path(),
-            {QStringLiteral("long.mp4"),
-             {QStringLiteral("testsrc2=s=640x360:d=20"), QStringLiteral("sine=d=20")},
-             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-              QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-              QStringLiteral("-shortest")}});
-    }
+    QString LongClip() { return tuk::test::MakeLongClip(dir.path()); }
 
     QString ShortClip(const QString &name)
     {
@@ -57,21 +48,9 @@ protected:
                 dir.filePath(QStringLiteral("settings"))};
     }
 
-    struct Outcome
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
+    using Outcome = tuk::test::CliOutcome;
 
-    Outcome Run(const QStringList &arguments)
-    {
-        QProcess cli;
-        cli.start(QStringLiteral(TUK_CLI_PATH), arguments);
-        cli.waitForFinished(180000);
-        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-                QString::fromUtf8(cli.readAllStandardError())};
-    }
+    static Outcome Run(const QStringList &arguments) { return tuk::test::RunCli(arguments); }
 
     // Starts a JSON run and returns once the encoder reports progress.
     void StartEncoding(QProcess &cli, const QString &clip)
@@ -87,25 +66,8 @@ protected:
         ASSERT_TRUE(output.contains(QStringLiteral("\"progress\""))) << output.toStdString();
     }
 
-    // Processes whose command line names a file in the test folder (the encoder writing there).
-    QStringList ToolsWorkingHere() const
-    {
-        QStringList found;
-        const QByteArray folder = QFile::encodeName(dir.path());
-        for (const QString &pid :
-             QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (pid.toLongLong() <= 0 || pid.toLongLong() == QCoreApplication::applicationPid())
-                continue;
-            QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-            if (!cmdline.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = cmdline.readAll();
-            if (text.contains(folder + "/.tuk-")
-                && tuk::test::processState(pid.toLongLong()) != 'Z')
-                found << pid;
-        }
-        return found;
-    }
+    // The encoders writing a temporary output in the test folder.
+    QStringList ToolsWorkingHere() const { return tuk::test::EncodersWorkingIn(dir.path()); }
 
     QStringList Temporaries() const
     {

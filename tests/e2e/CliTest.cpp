@@ -1,5 +1,7 @@
 // tukpress-cli end to end: the built binary on tiny generated media with a settings folder of
 // its own; exit codes, JSON events, the summary line, Ctrl+C and Ctrl+Z on a real encode.
+#include "CliProcess.h"
+
 #include "support/Polling.h"
 #include "support/TestPrinters.h"
 
@@ -49,22 +51,9 @@ protected:
                 dir.filePath(QStringLiteral("settings"))};
     }
 
-    struct Outcome
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
+    using Outcome = tuk::test::CliOutcome;
 
-    Outcome Run(const QStringList &arguments)
-    {
-        QProcess cli;
-        cli.setProcessChannelMode(QProcess::SeparateChannels);
-        cli.start(QStringLiteral(TUK_CLI_PATH), arguments);
-        cli.waitForFinished(180000);
-        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-                QString::fromUtf8(cli.readAllStandardError())};
-    }
+    static Outcome Run(const QStringList &arguments) { return tuk::test::RunCli(arguments); }
 
     QTemporaryDir dir;
     QString clip;
@@ -126,7 +115,7 @@ TEST_F(Cli, BadValuesAndMissingToolsRunNothing)
         {{QStringLiteral("--crf"), QStringLiteral("52")}, QStringLiteral("自定CRF：0～51")},
         {{QStringLiteral("--crf"), QStringLiteral("12.3456")}, QStringLiteral("最多三位小数")},
         {{QStringLiteral("--ffmpeg"), QStringLiteral("/nonexistent/ffmpeg")},
-         QStringLiteral("设置中的ffmpeg不存在")},
+         QStringLiteral("--ffmpeg 指定的 ffmpeg 不存在：/nonexistent/ffmpeg")},
         {{QStringLiteral("--preset"), QStringLiteral("huge")}, QStringLiteral("--preset 的值无效")},
     };
     for (const auto &c : cases) {

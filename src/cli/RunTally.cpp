@@ -1,0 +1,56 @@
+// Counting a run's outcomes by phase.
+#include "cli/RunTally.h"
+
+namespace tuk::cli {
+
+void RunTally::Count(const MediaJob &job)
+{
+    switch (job.Phase()) {
+    case TaskPhase::Finished:
+    case TaskPhase::KeptLarger:
+        ++Succeeded;
+        break;
+    case TaskPhase::NeedsReview:
+        ++NeedsReview;
+        break;
+    case TaskPhase::Failed:
+        ++Failed;
+        break;
+    case TaskPhase::Stopped:
+        ++Stopped;
+        break;
+    default:
+        break;
+    }
+    if (job.SourceReplaced)
+        ++Replaced;
+}
+
+void RunTally::CountTrial(bool succeeded, bool stopped)
+{
+    if (stopped)
+        ++Stopped;
+    else if (succeeded)
+        ++Succeeded;
+    else
+        ++Failed;
+}
+
+QString RunTally::Text(bool stopped) const
+{
+    QString text = (stopped ? QStringLiteral("已停止整个队列：") : QStringLiteral("处理结束："))
+        + QStringLiteral("成功 %1，失败 %2，待检查 %3，已替换 %4")
+              .arg(Succeeded)
+              .arg(Failed)
+              .arg(NeedsReview)
+              .arg(Replaced);
+    if (stopped || Stopped > 0)
+        text += QStringLiteral("，已停止 %1").arg(Stopped);
+    if (ProbeFailed > 0)
+        text += QStringLiteral("，探测失败 %1").arg(ProbeFailed);
+    if (Skipped > 0)
+        text += QStringLiteral("，已跳过 %1").arg(Skipped);
+    return text + u'。';
+}
+
+} // namespace tuk::cli
