@@ -86,6 +86,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     PassOnStartMessages();
     QApplication::setApplicationName(QStringLiteral("TukPress"));
+    // The desktop entry installed as tukpress.desktop: docks and task bars group the window with
+    // it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tukpress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
     tuk::ui::ApplyAppStyle(app);
 
