@@ -47,12 +47,14 @@ QCoro::Task<> SmokeFirstHalf::RunAsync()
 
     co_await ContextMenuAsync(task);
     // The template menu is looked at before replacement is armed.
-    co_await SmokeOutputBar(m_run).CheckTemplateMenuAsync();
+    SmokeOutputBar bar(m_run);
+    co_await bar.CheckTemplateMenuAsync();
     co_await ReplacementAsync(task);
     co_await EncodeAsync(task);
 
     m_run.EnterStage(QStringLiteral("1.0.0 workflows"));
-    co_await SmokeSecondHalf(m_run).RunAsync();
+    SmokeSecondHalf second(m_run);
+    co_await second.RunAsync();
     storage.CheckStatisticsAndLogs();
     co_await FinishAsync(task);
 }
@@ -60,7 +62,8 @@ QCoro::Task<> SmokeFirstHalf::RunAsync()
 QCoro::Task<JobPtr> SmokeFirstHalf::AddSampleAsync()
 {
     const QString sample = m_run.File(QStringLiteral("sample.mkv"));
-    co_await SmokeMedia(m_run.Tool(QStringLiteral("ffmpeg"))).MakeSampleAsync(sample);
+    const SmokeMedia media(m_run.Tool(QStringLiteral("ffmpeg")));
+    co_await media.MakeSampleAsync(sample);
     m_sourceSha256 = FileSha256(sample);
     const JobPtr task = co_await m_run.DropFileAsync(sample);
     Check(task->Info && task->Info->PixelFormat == QStringLiteral("yuvj420p")
@@ -73,8 +76,9 @@ QCoro::Task<JobPtr> SmokeFirstHalf::AddSampleAsync()
 QCoro::Task<> SmokeFirstHalf::ApplyPresetsAsync(JobPtr task)
 {
     SmokePanel panel(m_run);
-    co_await panel.ChoosePresetAsync(QStringLiteral("互联网分享（大）"),
-                                     QStringLiteral("选择“互联网分享（大）”未生效"));
+    const QString shareLarge = QStringLiteral("互联网分享（大）");
+    const QString shareLargeFailure = QStringLiteral("选择“互联网分享（大）”未生效");
+    co_await panel.ChoosePresetAsync(shareLarge, shareLargeFailure);
     co_await panel.ClickAsync(
         QStringLiteral("h264"), task,
         [](const EncodeOptions &o) {
@@ -82,11 +86,13 @@ QCoro::Task<> SmokeFirstHalf::ApplyPresetsAsync(JobPtr task)
                 && o.Codec == VideoCodec::H264;
         },
         QStringLiteral("互联网分享（大）预设或GPU编码设置未生效"));
-    co_await SmokeOutputBar(m_run).TypeTemplateAsync(
-        task, m_run.Template(QStringLiteral("output_{name}.{f}")));
+    SmokeOutputBar bar(m_run);
+    const QString outputTemplate = m_run.Template(QStringLiteral("output_{name}.{f}"));
+    co_await bar.TypeTemplateAsync(task, outputTemplate);
 
     const QString presetFailure = QStringLiteral("从预设列表应用用户预设未生效");
-    co_await panel.ChoosePresetAsync(SmokeStorage::PresetName(), presetFailure);
+    const QString presetName = SmokeStorage::PresetName();
+    co_await panel.ChoosePresetAsync(presetName, presetFailure);
     const QString presetPath = m_presetPath;
     co_await WindowDriver::WaitUntil(
         [task, presetPath] {

@@ -72,8 +72,12 @@ QCoro::Task<> SmokeMedia::MakeTrialSourceAsync(QString path) const
 QCoro::Task<> SmokeMedia::RunAsync(QStringList arguments, QString failure) const
 {
     const QString ffmpeg = m_ffmpeg;
-    const ProcessResult result = co_await RunInBackground(
-        [ffmpeg, arguments] { return ProcessRunner::RunAsync(ffmpeg, arguments, {}); });
+    // Named, not temporaries: GCC 12 destroys a temporary of a co_await expression twice.
+    auto generate = [ffmpeg, arguments] {
+        return ProcessRunner::RunAsync(ffmpeg, arguments, {});
+    };
+    QCoro::Task<ProcessResult> generating = RunInBackground(std::move(generate));
+    const ProcessResult result = co_await generating;
     const QString path = arguments.last();
     if (result.ExitCode != 0 || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
         throw TukError::io(failure + QStringLiteral("：") + result.Error.trimmed());

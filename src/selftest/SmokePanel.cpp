@@ -25,9 +25,9 @@ QCoro::Task<> SmokePanel::ChoosePresetAsync(QString entry, QString failure)
     auto *chooser = m_run.Driver().Named<QComboBox>(QStringLiteral("preset"));
     Check(chooser != nullptr, failure + QStringLiteral("：找不到压缩预设选择框（preset）"));
     Check(chooser->isEnabled(), failure + QStringLiteral("：压缩预设选择框不可用"));
-    co_await m_run.Driver().ChooseItem(chooser, entry,
-                                       failure + QStringLiteral("：预设列表中没有“") + entry
-                                           + QStringLiteral("”"));
+    const QString missing
+        = failure + QStringLiteral("：预设列表中没有“") + entry + QStringLiteral("”");
+    co_await m_run.Driver().ChooseItem(chooser, entry, missing);
 }
 
 QCoro::Task<> SmokePanel::ClickAndCheckAsync(QString name, JobPtr task,

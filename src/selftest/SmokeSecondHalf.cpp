@@ -73,12 +73,13 @@ QCoro::Task<> SmokeSecondHalf::PauseAndResumeAsync()
                                  QStringLiteral("-")};
     auto control = std::make_shared<RunControl>();
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    QCoro::Task<ProcessResult> running = RunInBackground([ffmpeg, arguments, control, finished] {
+    auto run = [ffmpeg, arguments, control, finished] {
         const ProcessResult result
             = ProcessRunner::RunAsync(ffmpeg, arguments, RunContext {{}, control.get()});
         *finished = true;
         return result;
-    });
+    };
+    QCoro::Task<ProcessResult> running = RunInBackground(std::move(run));
     co_await WindowDriver::Pause(250);
     control->Toggle();
     Check(control->IsPaused() && !*finished, QStringLiteral("编码进程暂停后状态不对或已结束"));
@@ -87,7 +88,7 @@ QCoro::Task<> SmokeSecondHalf::PauseAndResumeAsync()
     Check(!*finished, QStringLiteral("编码进程暂停期间仍在运行并已结束"));
     control->Toggle();
     Check(!control->IsPaused(), QStringLiteral("编码进程没有继续"));
-    const ProcessResult result = co_await std::move(running);
+    const ProcessResult result = co_await running;
     Check(result.ExitCode == 0,
           QStringLiteral("暂停并继续后的编码进程失败：") + result.Error.trimmed());
 }
@@ -98,13 +99,15 @@ QCoro::Task<JobPtr> SmokeSecondHalf::AddTrialSourceAsync()
     for (const QString &old : TrialOutputs(m_run.Directory()))
         QFile::remove(m_run.File(old));
     const QString source = m_run.File(QStringLiteral("trial-source.mkv"));
-    co_await SmokeMedia(m_run.Tool(QStringLiteral("ffmpeg"))).MakeTrialSourceAsync(source);
+    const SmokeMedia media(m_run.Tool(QStringLiteral("ffmpeg")));
+    co_await media.MakeTrialSourceAsync(source);
     const JobPtr task = co_await m_run.DropFileAsync(source);
     Check(task->Info && task->Info->Hdr(),
           QStringLiteral("HDR10试压样片没有被识别为HDR：") + task->Error);
     m_run.SelectOnly(task);
-    co_await SmokeOutputBar(m_run).TypeTemplateAsync(
-        task, m_run.Template(QStringLiteral("trial_{name}.{f}")));
+    SmokeOutputBar bar(m_run);
+    const QString trialTemplate = m_run.Template(QStringLiteral("trial_{name}.{f}"));
+    co_await bar.TypeTemplateAsync(task, trialTemplate);
     SmokePanel panel(m_run);
     if (!task->Options.HdrToSdr)
         co_await panel.ClickAsync(
@@ -174,8 +177,11 @@ QCoro::Task<> SmokeSecondHalf::CheckTrialOutputAsync(JobPtr task)
 
     const QString output = m_run.File(outputs.first());
     const MediaProbe probe(m_run.Tool(QStringLiteral("ffprobe")));
-    const MediaInfo info
-        = co_await RunInBackground([probe, output] { return probe.ReadAsync(output); });
+    auto read = [probe, output] {
+        return probe.ReadAsync(output);
+    };
+    QCoro::Task<MediaInfo> reading = RunInBackground(std::move(read));
+    const MediaInfo info = co_await reading;
     Check(std::abs(info.Duration - 1.0) <= 0.2,
           QStringLiteral("试压文件时长应为1秒（±0.2秒），实为%1秒").arg(info.Duration));
     Check(!info.Hdr(),

@@ -35,7 +35,8 @@ QCoro::Task<> SmokeTest::RunSmokeAsync()
     const WindowSettings stored = m_window.Session().Store().LoadWindow();
     QString failure;
     try {
-        co_await SmokeFirstHalf(*m_run, stored).RunAsync();
+        SmokeFirstHalf first(*m_run, stored);
+        co_await first.RunAsync();
     } catch (...) {
         failure = ui::FailureText(std::current_exception());
     }
