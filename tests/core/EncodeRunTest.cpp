@@ -198,7 +198,10 @@ protected:
     QString folder;
     EncodeEnvironment environment;
     RecordingStatistics statistics;
-    EncoderService::EncoderTestCache cache;
+    // Every device "exists", so that the stand-in's h264_nvenc gets its test on any machine.
+    EncoderService::EncoderTestCache cache {[](QStringView) {
+        return true;
+    }};
     ClaimedOutputs claimed;
     EncodeOptions options;
     std::mutex lock;
