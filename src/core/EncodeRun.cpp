@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <stop_token>
 
 namespace tuk::EncoderService {
 
@@ -344,13 +346,35 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         // Output verification.
         checkCancel(context);
         report(onProgress, 0.96, QStringLiteral("正在验证输出…"));
+        // The probe and the full decode only read the output, so the decode already runs while
+        // the probe is read and judged; the probe's verdict still comes first.
+        std::stop_source decodeStop;
+        const std::stop_callback forwardStop(
+            context.token, [&decodeStop]() noexcept { decodeStop.request_stop(); });
+        std::future<QString> decoding = std::async(std::launch::async, [&] {
+            return ValidateDecodedOutputAsync(environment.Ffmpeg, source, run.temporary, options,
+                                              logLine,
+                                              RunContext {decodeStop.get_token(), context.control});
+        });
+        // A decode whose outcome is no longer wanted is stopped before this scope ends.
+        struct AbandonDecode
+        {
+            std::stop_source &stop;
+            std::future<QString> &decoding;
+            ~AbandonDecode()
+            {
+                if (decoding.valid()) {
+                    stop.request_stop();
+                    decoding.wait();
+                }
+            }
+        } abandon {decodeStop, decoding};
         const MediaInfo outputInfo
             = MediaProbe(environment.Ffprobe).ReadAsync(run.temporary, context);
         verifyOutput(source, options, outputInfo, expectedSeconds);
 
         report(onProgress, 0.98, QStringLiteral("正在完整解码校验…"));
-        const QString decodeWarning = ValidateDecodedOutputAsync(
-            environment.Ffmpeg, source, run.temporary, options, logLine, context);
+        const QString decodeWarning = decoding.get();
         if (!decodeWarning.isEmpty()) {
             run.Log(decodeWarning);
             notes.Add(decodeWarning);
