@@ -42,7 +42,6 @@ public:
         Cell(grid, text, 0);
         Cell(grid, preview, 2);
         setLayout(grid);
-        setMinimumHeight(QFontMetrics(text->font()).height() + 16 + 2);
     }
 
 protected:
