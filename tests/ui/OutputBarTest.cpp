@@ -7,6 +7,7 @@
 #include "support/MediaFixtures.h"
 #include "ui/OutputPathRow.h"
 #include "ui/RunArea.h"
+#include "ui/SelectionCheckBox.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui_support/DialogDriver.h"
@@ -15,10 +16,12 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,11 @@ TEST(OutputBar, EveryKeystrokeIsWrittenIntoTheSelectedTasksAndShownAtOnce)
         EXPECT_EQ(job->Options.OutputTemplate, QStringLiteral("/out/{name}.{f}"));
     EXPECT_EQ(f.c->Options.OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
     EXPECT_EQ(f.Resolved()->text(), QStringLiteral("{多个路径}"));
+    // The field's tool tip lists every distinct path, one per line.
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), field->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(field, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("/out/a.mp4\n/out/b.mp4"));
+    QToolTip::hideText();
 
     f.Select({f.a});
     EXPECT_EQ(field->text(), QStringLiteral("/out/{name}.{f}"));
@@ -178,6 +186,11 @@ TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
     EXPECT_EQ(toggle->toolTip(), QStringLiteral("选择输出路径模板"));
     EXPECT_EQ(toggle->accessibleName(), QStringLiteral("选择输出路径模板"));
     EXPECT_EQ(toggle->width(), 32);
+    EXPECT_EQ(field->height(), 36);
+    QPushButton *folder = f.Named("output-folder");
+    EXPECT_EQ(folder->size(), QSize(36, 36));
+    EXPECT_EQ(folder->toolTip(), QStringLiteral("选择输出目录"));
+    EXPECT_EQ(folder->accessibleName(), QStringLiteral("选择输出路径"));
     EXPECT_EQ(toggle->geometry().right(), field->width() - 1 - 2);
 
     QTest::mouseClick(toggle, Qt::LeftButton);
@@ -227,6 +240,29 @@ TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
     // popup, so the application-wide focus widget stays unset here).
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->focusWidget() == field; }));
     EXPECT_EQ(f.b->Options.OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
+}
+
+TEST(OutputBar, SafetySwitchesEditTheirFlagAndClickFromMixedToOff)
+{
+    Bar f;
+    f.b->Options.Overwrite = true;
+    f.Select({f.a, f.b});
+    auto *overwrite = f.window->findChild<ui::SelectionCheckBox *>(QStringLiteral("overwrite"));
+    auto *frames = f.window->findChild<ui::SelectionCheckBox *>(QStringLiteral("check-frames"));
+    ASSERT_NE(overwrite, nullptr);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(overwrite->checkState(), Qt::PartiallyChecked);
+    // The frame check needs tasks that replace their source.
+    EXPECT_FALSE(frames->isEnabled());
+
+    QTest::mouseClick(overwrite, Qt::LeftButton);
+    EXPECT_EQ(overwrite->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(f.a->Options.Overwrite);
+    EXPECT_FALSE(f.b->Options.Overwrite);
+    QTest::mouseClick(overwrite, Qt::LeftButton);
+    EXPECT_EQ(overwrite->checkState(), Qt::Checked);
+    EXPECT_TRUE(f.a->Options.Overwrite && f.b->Options.Overwrite);
+    EXPECT_FALSE(f.c->Options.Overwrite);
 }
 
 TEST(OutputBar, InformationPanesOfAPlannedAndACompletedTask)
