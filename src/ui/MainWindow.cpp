@@ -3,6 +3,8 @@
 #include "ui/MainWindow.h"
 
 #include "app/Background.h"
+#include "app/InfoPanesView.h"
+#include "app/RunSettings.h"
 #include "app/TrialModel.h"
 #include "app/WindowView.h"
 #include "core/BuildConfig.h"
@@ -15,10 +17,14 @@
 #include "ui/Dialog.h"
 #include "ui/Footer.h"
 #include "ui/GlyphButton.h"
+#include "ui/InfoPanes.h"
 #include "ui/OnlineNotices.h"
 #include "ui/OutputBar.h"
+#include "ui/OutputPathRow.h"
 #include "ui/ParametersCard.h"
 #include "ui/RunArea.h"
+#include "ui/SafetySwitches.h"
+#include "ui/SelectionCheckBox.h"
 #include "ui/SettingsDialog.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
@@ -86,6 +92,11 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     sessionOptions.SettingsDirectory = options.SettingsDirectory;
     sessionOptions.RegisterOpen = options.RegisterOpen;
     m_session = std::make_unique<AppSession>(m_prompts, sessionOptions);
+    AppSession *session = m_session.get();
+    m_pathEditor = std::make_unique<OutputPathEditor>(session->Workspace(), session->Editor());
+    m_panelActions = std::make_unique<PanelActions>(
+        session->Workspace(), session->Editor(),
+        [session](const AppSettings &settings) { session->SaveSettings(settings); });
 
     BuildUi();
     WireEvents();
@@ -175,6 +186,8 @@ void MainWindow::WireEvents()
             [this] { RunUi(m_session->Runner().StartOrPauseAsync()); });
     connect(run->Stop(), &QPushButton::clicked, this, [this] { m_session->Runner().Stop(); });
 
+    WireOutputBar();
+
     connect(&workspace, &Workspace::StatusTextChanged, m_footer, &Footer::SetStatus);
     connect(&workspace, &Workspace::QueueTextChanged, run, &RunArea::SetQueueText);
     connect(&workspace, &Workspace::ProgressChanged, run, &RunArea::SetProgress);
@@ -217,6 +230,109 @@ void MainWindow::RefreshSelection()
     run->SetStartCaption(view.StartCaption);
     if (view.ClearQueueLine)
         run->SetQueueText(QString());
+    const SelectionView selectionView
+        = DescribeSelection(m_session->Workspace(), selection, m_session->UserPresetIds(),
+                            m_panelActions->RememberedCrf());
+    RefreshOutputBar(selection, selectionView);
+}
+
+void MainWindow::WireOutputBar()
+{
+    OutputPathRow *path = m_outputBar->Path();
+    connect(path, &OutputPathRow::TextEdited, this, &MainWindow::EditOutputPath);
+    connect(path, &OutputPathRow::NormalizeRequested, this, &MainWindow::NormalizeOutputPath);
+    connect(path, &OutputPathRow::TemplatesRequested, this, &MainWindow::ShowPathTemplates);
+    connect(path, &OutputPathRow::TemplateChosen, this, [this](const QString &pathTemplate) {
+        m_pathEditor->ChooseTemplate(CurrentSelection(), pathTemplate);
+    });
+    connect(path, &OutputPathRow::FolderRequested, this, [this] { RunUi(PickOutputAsync()); });
+
+    SafetySwitches *safety = m_outputBar->Safety();
+    connect(safety->Overwrite(), &SelectionCheckBox::StateClicked, this, [this](CheckState state) {
+        m_panelActions->Check(CurrentSelection(), PanelCheck::Overwrite, state);
+    });
+    connect(safety->CheckFrames(), &SelectionCheckBox::StateClicked, this,
+            [this](CheckState state) {
+                m_panelActions->Check(CurrentSelection(), PanelCheck::CheckFrames, state);
+            });
+    connect(safety->ReplaceSource(), &SelectionCheckBox::StateClicked, this,
+            [this](CheckState state) {
+                const Selection selection = CurrentSelection();
+                RunUi(m_session->Arming().ChangeReplacementAsync(selection,
+                                                                 state != CheckState::Unchecked));
+            });
+}
+
+void MainWindow::RefreshOutputBar(const Selection &selection, const SelectionView &view)
+{
+    const InfoPaneView source = DescribeSourcePane(selection.Tasks);
+    m_queue->Info()->SetSource(source.Title, source.Text, source.TitleToolTip, source.TextToolTip);
+    const PathFieldView path
+        = DescribePathField(selection.Tasks, m_session->Workspace().IsEditable(selection));
+    m_outputBar->Path()->ShowField(path);
+    m_pathEditor->Shown(path);
+    m_outputBar->Safety()->Show(view);
+    UpdatePreview(selection);
+}
+
+void MainWindow::UpdatePreview(const Selection &selection)
+{
+    // Time-based template variables show the moment of this update.
+    const QDateTime now = QDateTime::currentDateTime();
+    const PathVariables variables = PathVariablesFrom(m_session->Settings());
+    const InfoPaneView output = DescribeOutputPane(selection.Tasks, variables, now);
+    m_queue->Info()->SetOutput(output.Title, output.Text, output.TitleToolTip, output.TextToolTip);
+    m_outputBar->Path()->ShowPreview(ResolvedPreview(selection.Tasks, variables, now));
+}
+
+void MainWindow::EditOutputPath(const QString &text)
+{
+    const Selection selection = CurrentSelection();
+    if (m_pathEditor->TextChanged(selection, text, false))
+        UpdatePreview(selection);
+}
+
+void MainWindow::NormalizeOutputPath()
+{
+    QLineEdit *field = m_outputBar->Path()->Field();
+    const bool editable = m_session->Workspace().IsEditable(CurrentSelection());
+    const std::optional<EditorText> normalized
+        = tuk::NormalizePathEditor(field->text(), field->cursorPosition(), editable);
+    if (!normalized)
+        return;
+    // An ordinary text change: it is applied to the tasks like a keystroke.
+    field->setText(normalized->Text);
+    field->setCursorPosition(normalized->Caret);
+}
+
+void MainWindow::ShowPathTemplates()
+{
+    OutputPathRow *path = m_outputBar->Path();
+    if (path->TemplatesOpen()) {
+        path->CloseTemplates();
+        return;
+    }
+    const PathVariables variables = PathVariablesFrom(m_session->Settings());
+    path->OpenTemplates(
+        TemplateChoices(CurrentSelection().Tasks, variables, QDateTime::currentDateTime()));
+}
+
+QCoro::Task<> MainWindow::PickOutputAsync()
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(this, tr("选择输出目录"));
+    dialog->setObjectName(QStringLiteral("folder-picker"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->open();
+    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return;
+    const QList<QUrl> chosen = answer == QDialog::Accepted ? dialog->selectedUrls() : QList<QUrl>();
+    dialog->deleteLater();
+    // Only a local folder is a place to write to.
+    const QString folder = chosen.isEmpty() ? QString() : chosen.first().toLocalFile();
+    if (!folder.isEmpty())
+        m_pathEditor->PickFolder(CurrentSelection(), folder);
 }
 
 QCoro::Task<> MainWindow::RunUi(QCoro::Task<> operation)

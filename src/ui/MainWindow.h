@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/AppSession.h"
+#include "app/OutputPathEditor.h"
+#include "app/PanelActions.h"
 #include "app/TaskListModel.h"
 #include "core/EncodeResult.h"
 #include "ui/WindowGeometry.h"
@@ -96,6 +98,14 @@ private:
     QCoro::Task<> TrialAsync(JobPtr task);
     QCoro::Task<> TrialResultAsync(EncodeResult result);
     JobPtr ContextTask() const;
+    // The output bar: path edits, the template popup, the folder picker and the safety switches.
+    void WireOutputBar();
+    void RefreshOutputBar(const Selection &selection, const SelectionView &view);
+    void UpdatePreview(const Selection &selection);
+    void EditOutputPath(const QString &text);
+    void NormalizeOutputPath();
+    void ShowPathTemplates();
+    QCoro::Task<> PickOutputAsync();
 
     WindowPrompts m_prompts;
     std::unique_ptr<AppSession> m_session;
@@ -108,6 +118,8 @@ private:
     OutputBar *m_outputBar = nullptr;
     Footer *m_footer = nullptr;
     OnlineNotices *m_online = nullptr;
+    std::unique_ptr<OutputPathEditor> m_pathEditor;
+    std::unique_ptr<PanelActions> m_panelActions;
 
     bool m_opened = false;
     bool m_exitDialogOpen = false;
