@@ -18,6 +18,7 @@
 #include "ui/OnlineNotices.h"
 #include "ui/OutputBar.h"
 #include "ui/ParametersCard.h"
+#include "ui/ParametersPanel.h"
 #include "ui/RunArea.h"
 #include "ui/SettingsDialog.h"
 #include "ui/TaskListView.h"
@@ -109,6 +110,7 @@ void MainWindow::BuildUi()
     m_queue = new TaskQueueCard(m_session->Workspace().Tasks());
     m_queue->List()->SetBusyCheck([this] { return m_session->Workspace().IsAdding(); });
     m_parameters = new ParametersCard;
+    BuildParametersPanel();
     m_online = new OnlineNotices(this, *m_footer, [this](const QString &url) { OpenWeb(url); });
     m_prompts.TrialResult = [this](const EncodeResult &result) {
         return TrialResultAsync(result);
@@ -211,12 +213,26 @@ void MainWindow::RefreshSelection()
     m_toolbar->About()->setEnabled(view.AboutEnabled);
     m_parameters->SavePreset()->setEnabled(view.SavePresetEnabled);
     m_parameters->MultiFileLabel()->setVisible(selection.Tasks.size() > 1);
+    m_panel->Refresh(selection);
     RunArea *run = m_outputBar->Run();
     run->Stop()->setEnabled(view.StopEnabled);
     run->Start()->setEnabled(view.StartEnabled);
     run->SetStartCaption(view.StartCaption);
     if (view.ClearQueueLine)
         run->SetQueueText(QString());
+}
+
+void MainWindow::BuildParametersPanel()
+{
+    ParametersPanel::Hooks hooks;
+    hooks.CurrentSelection = [this] {
+        return CurrentSelection();
+    };
+    hooks.RunUi = [this](QCoro::Task<> operation) {
+        RunUi(std::move(operation));
+    };
+    m_panel = new ParametersPanel(*m_session, std::move(hooks));
+    m_parameters->Stack()->insertWidget(0, m_panel);
 }
 
 QCoro::Task<> MainWindow::RunUi(QCoro::Task<> operation)

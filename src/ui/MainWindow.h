@@ -24,6 +24,7 @@ class Footer;
 class OnlineNotices;
 class OutputBar;
 class ParametersCard;
+class ParametersPanel;
 class TaskQueueCard;
 class Toolbar;
 
@@ -85,6 +86,8 @@ protected:
 private:
     void BuildUi();
     void WireEvents();
+    // The parameters panel inside the parameters card.
+    void BuildParametersPanel();
     QCoro::Task<> OpenedAsync();
     QCoro::Task<> ExitFlowAsync();
     QCoro::Task<> UnsavedExitAsync(QString message);
@@ -105,6 +108,7 @@ private:
     Toolbar *m_toolbar = nullptr;
     TaskQueueCard *m_queue = nullptr;
     ParametersCard *m_parameters = nullptr;
+    ParametersPanel *m_panel = nullptr;
     OutputBar *m_outputBar = nullptr;
     Footer *m_footer = nullptr;
     OnlineNotices *m_online = nullptr;
