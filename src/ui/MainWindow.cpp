@@ -20,6 +20,7 @@
 #include "ui/ParametersCard.h"
 #include "ui/ParametersPanel.h"
 #include "ui/RunArea.h"
+#include "ui/SavePresetDialog.h"
 #include "ui/SettingsDialog.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
@@ -188,6 +189,7 @@ void MainWindow::WireEvents()
     connect(m_footer, &Footer::NoticeClicked, this, &MainWindow::OpenWeb);
     connect(m_footer, &Footer::VersionClicked, this,
             [this] { RunUi(m_online->ShowUpdateAsync()); });
+    WireParametersPanel();
     connect(&runner, &QueueRunner::FileCompleted, this, [this](const EncodeOptions &options) {
         m_online->ReportCompletedFile(options, m_session->Settings());
     });
@@ -233,6 +235,12 @@ void MainWindow::BuildParametersPanel()
     };
     m_panel = new ParametersPanel(*m_session, std::move(hooks));
     m_parameters->Stack()->insertWidget(0, m_panel);
+}
+
+void MainWindow::WireParametersPanel()
+{
+    connect(m_parameters->SavePreset(), &QPushButton::clicked, this,
+            [this] { RunUi(ShowSavePresetAsync(this, *m_session, CurrentSelection())); });
 }
 
 QCoro::Task<> MainWindow::RunUi(QCoro::Task<> operation)

@@ -88,6 +88,7 @@ private:
     void WireEvents();
     // The parameters panel inside the parameters card.
     void BuildParametersPanel();
+    void WireParametersPanel();
     QCoro::Task<> OpenedAsync();
     QCoro::Task<> ExitFlowAsync();
     QCoro::Task<> UnsavedExitAsync(QString message);
