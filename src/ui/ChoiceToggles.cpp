@@ -4,6 +4,7 @@
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
 
+#include <QEvent>
 #include <QGridLayout>
 
 namespace tuk::ui {
@@ -27,9 +28,10 @@ QPushButton *ChoiceList::Toggle(int key) const
     return nullptr;
 }
 
-GlyphButton *ChoiceToggle(const QString &text)
+namespace {
+
+void SetUp(QPushButton *toggle, const QString &text)
 {
-    auto *toggle = new GlyphButton;
     toggle->setText(text);
     toggle->setAccessibleName(text);
     toggle->setCheckable(true);
@@ -37,6 +39,54 @@ GlyphButton *ChoiceToggle(const QString &text)
     toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     toggle->setMinimumWidth(1);
     AddClass(toggle, QStringLiteral("choice"));
+}
+
+// The text colours of the "choice" rules of the style sheet, for content drawn outside it.
+void FollowState(GlyphButton *toggle)
+{
+    QPalette palette = toggle->palette();
+    const QColor text = toggle->isChecked() ? QColor(0x00, 0x5A, 0x9E) : QColor(0x24, 0x24, 0x24);
+    palette.setColor(QPalette::Active, QPalette::ButtonText, text);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, text);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0xA0, 0xA0, 0xA0));
+    toggle->setPalette(palette);
+}
+
+// A glyph toggle whose palette follows its checked state, also after the style sheet's polish.
+class GlyphChoice : public GlyphButton
+{
+public:
+    GlyphChoice()
+    {
+        connect(this, &QPushButton::toggled, this, [this] { FollowState(this); });
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = GlyphButton::event(event);
+        if (event->type() == QEvent::Polish)
+            FollowState(this);
+        return handled;
+    }
+};
+
+} // namespace
+
+QPushButton *ChoiceToggle(const QString &text)
+{
+    auto *toggle = new QPushButton;
+    SetUp(toggle, text);
+    return toggle;
+}
+
+GlyphButton *GlyphChoiceToggle(const QString &text, const QString &glyph)
+{
+    auto *toggle = new GlyphChoice;
+    SetUp(toggle, text);
+    toggle->SetGlyph(glyph, 14);
+    toggle->SetSpacing(5);
+    toggle->SetTextPixelSize(12);
     return toggle;
 }
 
@@ -51,7 +101,7 @@ QWidget *Choices(const QList<ChoiceItem> &items, ChoiceList &group,
     row->setLayout(grid);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const ChoiceItem &item = items.at(i);
-        GlyphButton *toggle = ChoiceToggle(item.Text);
+        QPushButton *toggle = ChoiceToggle(item.Text);
         toggle->setAccessibleName(namePrefix + item.Text);
         auto *cell = new QWidget;
         auto *box = new QGridLayout(cell);

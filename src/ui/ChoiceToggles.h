@@ -36,8 +36,12 @@ struct ChoiceItem
     int Key = 0;
 };
 
-// A checkable toggle of class "choice" named by its text.
-GlyphButton *ChoiceToggle(const QString &text);
+// A checkable toggle of class "choice" named by its text; the style sheet draws its text in
+// the colour and weight of its state.
+QPushButton *ChoiceToggle(const QString &text);
+// The same with a glyph before the text (the transforms). The glyph and the text are drawn in
+// the toggle's palette, which follows the checked and disabled states.
+GlyphButton *GlyphChoiceToggle(const QString &text, const QString &glyph);
 
 // One equal column per item, left margin 4 except the first; each toggle joins `group` and a
 // click calls `action` with its key. The accessible name is `namePrefix` + the item's text.

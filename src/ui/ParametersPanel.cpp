@@ -216,7 +216,7 @@ QWidget *ParametersPanel::CustomRow(const QString &label, CustomValueBox *box)
 
 QPushButton *ParametersPanel::CustomToggle(CustomValueBox *box, QWidget **row)
 {
-    GlyphButton *toggle = ChoiceToggle(tr("自定"));
+    QPushButton *toggle = ChoiceToggle(tr("自定"));
     toggle->setObjectName(box->objectName() + QStringLiteral("-toggle"));
     AddClass(toggle, QStringLiteral("custom-toggle"));
     connect(toggle, &QPushButton::clicked, this,
@@ -369,10 +369,7 @@ QWidget *ParametersPanel::BuildTransforms()
         row->setLayout(grid);
         for (int c = 0; c < 2; ++c) {
             const Item &item = items[r * 2 + c];
-            GlyphButton *toggle = ChoiceToggle(item.Text);
-            toggle->SetGlyph(item.Glyph, 14);
-            toggle->SetSpacing(5);
-            toggle->SetTextPixelSize(12);
+            GlyphButton *toggle = GlyphChoiceToggle(item.Text, item.Glyph);
             auto *cell = new QWidget;
             auto *cellLayout = new QVBoxLayout(cell);
             cellLayout->setContentsMargins(c == 1 ? 4 : 0, 0, 0, 0);

@@ -101,8 +101,11 @@ TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
 TEST(ParametersPanel, UnionHighlightIsDrawnOnEachUsedChoice)
 {
     Panel f;
-    f.Select({f.a, f.b});
-    const QImage image = testing::Grab(f.window.get(), QStringLiteral("panel-mixed.png"));
+    f.c->Options.AudioMode = AudioMode::Aac192;
+    f.c->Options.LoadLut1 = true;
+    f.Select({f.a, f.b, f.c});
+    const QImage image = f.window->grab().toImage();
+    KeepScreenshot(image, QStringLiteral("panel-mixed.png"));
     for (const QString &name : {QStringLiteral("100%"), QStringLiteral("720p")}) {
         QPushButton *toggle = f.Toggle(name);
         ASSERT_NE(toggle, nullptr);
