@@ -9,9 +9,9 @@
 #include "ui/ThreeStateBox.h"
 #include "ui_support/DialogDriver.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,7 +68,13 @@ struct Panel : WindowFixture
 TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
 {
     Panel f;
+    // A refresh moves toggles, check boxes and the strength slider without editing: an edit
+    // would clear the preset mark.
+    f.a->Options.UserPresetId = QStringLiteral("/presets/x.json");
+    f.a->Options.Lut1Strength = 150;
+    const EncodeOptions before = f.a->Options;
     f.Select({f.a, f.b});
+    EXPECT_EQ(f.a->Options, before);
     // The union of a mixed selection: both rate tabs, 10 Mbps (its block shows, bit rate being
     // the remembered mode) and both sizes.
     EXPECT_TRUE(f.Named<QPushButton>(QStringLiteral("rate-bitrate"))->isChecked());
@@ -92,10 +98,14 @@ TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
     EXPECT_FALSE(f.Named<QPushButton>(QStringLiteral("rate-crf"))->isChecked());
     EXPECT_TRUE(f.Toggle(QStringLiteral("720p"))->isChecked());
 
-    // The chooser shows the one preset both tasks now match, or none.
-    auto *chooser = f.Named<QComboBox>(QStringLiteral("preset"));
-    ASSERT_NE(chooser, nullptr);
-    EXPECT_TRUE(chooser->isEnabled());
+    // A rate tab edits the mode and is remembered in the settings; its block shows.
+    EXPECT_FALSE(f.window->Session().Settings().PreferCrf);
+    f.Click(f.Named(QStringLiteral("rate-crf")));
+    EXPECT_GE(f.a->Options.Quality, 0);
+    EXPECT_GE(f.b->Options.Quality, 0);
+    EXPECT_TRUE(f.window->Session().Settings().PreferCrf);
+    EXPECT_TRUE(f.Named(QStringLiteral("crf-block"))->isVisible());
+    EXPECT_FALSE(f.Named(QStringLiteral("bitrate-block"))->isVisible());
 }
 
 TEST(ParametersPanel, UnionHighlightIsDrawnOnEachUsedChoice)
@@ -199,6 +209,66 @@ TEST(ParametersPanel, AValueTypedForOneSelectionIsNotAppliedToAnother)
     // The field shows what the new selection holds again.
     EXPECT_EQ(field->text(), QStringLiteral("8"));
     EXPECT_FALSE(field->Invalid());
+}
+
+TEST(ParametersPanel, SectionsFoldByTheirToggleAndByTheHeadersBlankArea)
+{
+    Panel f;
+    f.Select({f.a});
+    auto *fold = f.Named<QPushButton>(QStringLiteral("fold-音频"));
+    QWidget *audioBlock = f.Named(QStringLiteral("audio-block"));
+    ASSERT_TRUE(fold && audioBlock);
+    EXPECT_EQ(fold->accessibleName(), QStringLiteral("收起音频参数"));
+    f.Click(fold);
+    EXPECT_FALSE(audioBlock->isVisible());
+    EXPECT_EQ(fold->accessibleName(), QStringLiteral("展开音频参数"));
+    EXPECT_EQ(fold->toolTip(), QStringLiteral("展开音频参数"));
+
+    // A press beside the switch and the buttons unfolds it; one on the switch only edits.
+    QWidget *header = f.Named(QStringLiteral("section-header-音频"));
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, 22));
+    EXPECT_TRUE(audioBlock->isVisible());
+    f.Click(f.Named(QStringLiteral("switch-音频")));
+    EXPECT_FALSE(f.a->Options.Audio);
+    EXPECT_TRUE(audioBlock->isVisible());
+}
+
+TEST(ParametersPanel, LutStrengthFromTheFlyoutsFieldSliderAndReset)
+{
+    Panel f;
+    f.Select({f.a, f.b});
+    f.Click(f.Named(QStringLiteral("lut1-strength-button")));
+    auto *input = f.Named<ui::CustomValueBox>(QStringLiteral("lut1-strength-input"));
+    auto *slider = f.Named<QSlider>(QStringLiteral("lut1-strength"));
+    ASSERT_TRUE(input && slider);
+    ASSERT_TRUE(input->isVisible());
+
+    input->selectAll();
+    TypeText(input, QStringLiteral("250"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->Invalid());
+    EXPECT_EQ(f.a->Options.Lut1Strength, 100);
+
+    input->selectAll();
+    TypeText(input, QStringLiteral("60"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_FALSE(input->Invalid());
+    EXPECT_EQ(f.a->Options.Lut1Strength, 60);
+    EXPECT_EQ(f.b->Options.Lut1Strength, 60);
+    EXPECT_EQ(slider->value(), 60);
+    EXPECT_EQ(f.Named<QPushButton>(QStringLiteral("lut1-strength-button"))->text(),
+              QStringLiteral("60% ▼"));
+
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(f.a->Options.Lut1Strength, 61);
+    EXPECT_EQ(input->text(), QStringLiteral("61"));
+
+    f.Click(f.Named(QStringLiteral("lut1-reset")));
+    EXPECT_EQ(f.a->Options.Lut1Strength, 100);
+    EXPECT_EQ(f.b->Options.Lut1Strength, 100);
+    EXPECT_EQ(f.a->Options.Lut2Strength, 100);
+    f.Named(QStringLiteral("lut1-flyout"))->close();
 }
 
 } // namespace
