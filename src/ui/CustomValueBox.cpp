@@ -107,8 +107,10 @@ void CustomValueBox::focusInEvent(QFocusEvent *event)
 void CustomValueBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // Losing the focus to a popup of the window (a menu, a flyout) is not leaving the field.
-    if (event->reason() == Qt::PopupFocusReason || !isVisible())
+    // Losing the focus to a popup of the window (a menu, a flyout) is not leaving the field, nor
+    // is a hidden custom row. A field inside a flyout is left when the flyout closes.
+    const bool inFlyout = window()->windowType() == Qt::Popup;
+    if (!inFlyout && (event->reason() == Qt::PopupFocusReason || !isVisible()))
         return;
     Emit(Commit(false));
 }

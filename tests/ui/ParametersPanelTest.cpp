@@ -268,7 +268,14 @@ TEST(ParametersPanel, LutStrengthFromTheFlyoutsFieldSliderAndReset)
     EXPECT_EQ(f.a->Options.Lut1Strength, 100);
     EXPECT_EQ(f.b->Options.Lut1Strength, 100);
     EXPECT_EQ(f.a->Options.Lut2Strength, 100);
-    f.Named(QStringLiteral("lut1-flyout"))->close();
+
+    // A value typed and left by closing the flyout applies too.
+    input->setFocus();
+    input->selectAll();
+    TypeText(input, QStringLiteral("70"));
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_FALSE(f.Named(QStringLiteral("lut1-flyout"))->isVisible());
+    EXPECT_EQ(f.a->Options.Lut1Strength, 70);
 }
 
 } // namespace
