@@ -9,6 +9,8 @@
 #include "ui/ThreeStateBox.h"
 #include "ui_support/DialogDriver.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -276,6 +278,31 @@ TEST(ParametersPanel, LutStrengthFromTheFlyoutsFieldSliderAndReset)
     QTest::keyClick(input, Qt::Key_Escape);
     EXPECT_FALSE(f.Named(QStringLiteral("lut1-flyout"))->isVisible());
     EXPECT_EQ(f.a->Options.Lut1Strength, 70);
+}
+
+TEST(ParametersPanel, LutFileChosenInThePickerBecomesTheSetting)
+{
+    Panel f;
+    f.Select({f.a});
+    const QString lut = f.Path(QStringLiteral("look.cube"));
+    QFile file(lut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto *button = f.Named<QPushButton>(QStringLiteral("lut1-file"));
+    EXPECT_EQ(button->text(), QStringLiteral("选择 LUT 文件"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("选择 LUT1 文件"));
+
+    f.Click(button);
+    QFileDialog *picker = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (picker = f.Named<QFileDialog>(QStringLiteral("lut-picker"))); }));
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("选择 LUT1 文件"));
+    picker->selectFile(lut);
+    static_cast<QDialog *>(picker)->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->Session().Settings().Lut1 == lut; }));
+    EXPECT_EQ(button->text(), QStringLiteral("look.cube"));
+    EXPECT_EQ(button->toolTip(), lut);
+    EXPECT_EQ(f.Work().StatusText(), QStringLiteral("已设置 LUT1：look.cube"));
 }
 
 } // namespace
