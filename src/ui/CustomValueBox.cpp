@@ -107,10 +107,15 @@ void CustomValueBox::focusInEvent(QFocusEvent *event)
 void CustomValueBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // Losing the focus to a popup of the window (a menu, a flyout) is not leaving the field, nor
-    // is a hidden custom row. A field inside a flyout is left when the flyout closes.
+    // A custom row closed by a refresh drops what was typed in it; losing the focus to a popup
+    // of the window (a menu, a flyout) is not leaving the field. A field inside a flyout is left
+    // when the flyout closes.
     const bool inFlyout = window()->windowType() == Qt::Popup;
-    if (!inFlyout && (event->reason() == Qt::PopupFocusReason || !isVisible()))
+    if (!inFlyout && !isVisible()) {
+        m_field.DropTyped();
+        return;
+    }
+    if (!inFlyout && event->reason() == Qt::PopupFocusReason)
         return;
     Emit(Commit(false));
 }
