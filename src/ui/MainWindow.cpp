@@ -22,8 +22,10 @@
 #include "ui/OutputBar.h"
 #include "ui/OutputPathRow.h"
 #include "ui/ParametersCard.h"
+#include "ui/ParametersPanel.h"
 #include "ui/RunArea.h"
 #include "ui/SafetySwitches.h"
+#include "ui/SavePresetDialog.h"
 #include "ui/SelectionCheckBox.h"
 #include "ui/SettingsDialog.h"
 #include "ui/TaskListView.h"
@@ -94,9 +96,6 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     m_session = std::make_unique<AppSession>(m_prompts, sessionOptions);
     AppSession *session = m_session.get();
     m_pathEditor = std::make_unique<OutputPathEditor>(session->Workspace(), session->Editor());
-    m_panelActions = std::make_unique<PanelActions>(
-        session->Workspace(), session->Editor(),
-        [session](const AppSettings &settings) { session->SaveSettings(settings); });
 
     BuildUi();
     WireEvents();
@@ -120,6 +119,7 @@ void MainWindow::BuildUi()
     m_queue = new TaskQueueCard(m_session->Workspace().Tasks());
     m_queue->List()->SetBusyCheck([this] { return m_session->Workspace().IsAdding(); });
     m_parameters = new ParametersCard;
+    BuildParametersPanel();
     m_online = new OnlineNotices(this, *m_footer, [this](const QString &url) { OpenWeb(url); });
     m_prompts.TrialResult = [this](const EncodeResult &result) {
         return TrialResultAsync(result);
@@ -199,6 +199,7 @@ void MainWindow::WireEvents()
     connect(m_footer, &Footer::NoticeClicked, this, &MainWindow::OpenWeb);
     connect(m_footer, &Footer::VersionClicked, this,
             [this] { RunUi(m_online->ShowUpdateAsync()); });
+    WireParametersPanel();
     connect(&runner, &QueueRunner::FileCompleted, this, [this](const EncodeOptions &options) {
         m_online->ReportCompletedFile(options, m_session->Settings());
     });
@@ -224,16 +225,15 @@ void MainWindow::RefreshSelection()
     m_toolbar->About()->setEnabled(view.AboutEnabled);
     m_parameters->SavePreset()->setEnabled(view.SavePresetEnabled);
     m_parameters->MultiFileLabel()->setVisible(selection.Tasks.size() > 1);
+    m_panel->Refresh(selection);
     RunArea *run = m_outputBar->Run();
     run->Stop()->setEnabled(view.StopEnabled);
     run->Start()->setEnabled(view.StartEnabled);
     run->SetStartCaption(view.StartCaption);
     if (view.ClearQueueLine)
         run->SetQueueText(QString());
-    const SelectionView selectionView
-        = DescribeSelection(m_session->Workspace(), selection, m_session->UserPresetIds(),
-                            m_panelActions->RememberedCrf());
-    RefreshOutputBar(selection, selectionView);
+    // The panel has just described the selection; the output bar shows the same view.
+    RefreshOutputBar(selection, m_panel->LastView());
 }
 
 void MainWindow::WireOutputBar()
@@ -249,11 +249,11 @@ void MainWindow::WireOutputBar()
 
     SafetySwitches *safety = m_outputBar->Safety();
     connect(safety->Overwrite(), &SelectionCheckBox::StateClicked, this, [this](CheckState state) {
-        m_panelActions->Check(CurrentSelection(), PanelCheck::Overwrite, state);
+        m_panel->Actions().Check(CurrentSelection(), PanelCheck::Overwrite, state);
     });
     connect(safety->CheckFrames(), &SelectionCheckBox::StateClicked, this,
             [this](CheckState state) {
-                m_panelActions->Check(CurrentSelection(), PanelCheck::CheckFrames, state);
+                m_panel->Actions().Check(CurrentSelection(), PanelCheck::CheckFrames, state);
             });
     connect(safety->ReplaceSource(), &SelectionCheckBox::StateClicked, this,
             [this](CheckState state) {
@@ -333,6 +333,25 @@ QCoro::Task<> MainWindow::PickOutputAsync()
     const QString folder = chosen.isEmpty() ? QString() : chosen.first().toLocalFile();
     if (!folder.isEmpty())
         m_pathEditor->PickFolder(CurrentSelection(), folder);
+}
+
+void MainWindow::BuildParametersPanel()
+{
+    ParametersPanel::Hooks hooks;
+    hooks.CurrentSelection = [this] {
+        return CurrentSelection();
+    };
+    hooks.RunUi = [this](QCoro::Task<> operation) {
+        RunUi(std::move(operation));
+    };
+    m_panel = new ParametersPanel(*m_session, std::move(hooks));
+    m_parameters->Stack()->insertWidget(0, m_panel);
+}
+
+void MainWindow::WireParametersPanel()
+{
+    connect(m_parameters->SavePreset(), &QPushButton::clicked, this,
+            [this] { RunUi(ShowSavePresetAsync(this, *m_session, CurrentSelection())); });
 }
 
 QCoro::Task<> MainWindow::RunUi(QCoro::Task<> operation)

@@ -26,6 +26,7 @@ class Footer;
 class OnlineNotices;
 class OutputBar;
 class ParametersCard;
+class ParametersPanel;
 class TaskQueueCard;
 class Toolbar;
 
@@ -87,6 +88,9 @@ protected:
 private:
     void BuildUi();
     void WireEvents();
+    // The parameters panel inside the parameters card.
+    void BuildParametersPanel();
+    void WireParametersPanel();
     QCoro::Task<> OpenedAsync();
     QCoro::Task<> ExitFlowAsync();
     QCoro::Task<> UnsavedExitAsync(QString message);
@@ -115,11 +119,11 @@ private:
     Toolbar *m_toolbar = nullptr;
     TaskQueueCard *m_queue = nullptr;
     ParametersCard *m_parameters = nullptr;
+    ParametersPanel *m_panel = nullptr;
     OutputBar *m_outputBar = nullptr;
     Footer *m_footer = nullptr;
     OnlineNotices *m_online = nullptr;
     std::unique_ptr<OutputPathEditor> m_pathEditor;
-    std::unique_ptr<PanelActions> m_panelActions;
 
     bool m_opened = false;
     bool m_exitDialogOpen = false;
