@@ -93,11 +93,12 @@ int StartupChild(int argc, char **argv, const QString &settings)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TukPress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
-    ui::ApplyAppStyle(app);
+    ui::ApplyAppLook(app);
     ui::MainWindowOptions options;
     options.SettingsDirectory = settings;
     options.RegisterOpen = true;
     ui::MainWindow window(options);
+    ui::ApplyStyleSheet(app);
     bench::FirstPaint watch(window);
     window.show();
     return app.exec();

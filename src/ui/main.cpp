@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     PassOnStartMessages();
     QApplication::setApplicationName(QStringLiteral("TukPress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
-    tuk::ui::ApplyAppStyle(app);
+    tuk::ui::ApplyAppLook(app);
 
     const tuk::ui::StartupOptions startup = tuk::ui::StartupOptions::Parse(app.arguments().mid(1));
     tuk::ui::MainWindowOptions options;
@@ -101,6 +101,7 @@ int main(int argc, char **argv)
     try {
         window = std::make_unique<tuk::ui::MainWindow>(options);
     } catch (...) {
+        tuk::ui::ApplyStyleSheet(app);
         const QString text = tuk::ui::FailureText(std::current_exception());
         if (startup.SmokeDirectory) {
             WriteSmokeFailure(*startup.SmokeDirectory, text);
@@ -110,6 +111,7 @@ int main(int argc, char **argv)
         configError->show();
         return app.exec();
     }
+    tuk::ui::ApplyStyleSheet(app);
     if (!startup.Files.isEmpty()) {
         QObject::connect(
             window.get(), &tuk::ui::MainWindow::Opened, window.get(),
