@@ -66,9 +66,9 @@ int main(int argc, char **argv)
         paths.append(copy);
     }
 
-    // Bare ffprobe runs through the same process runner, one after the other as adding does
-    // them (so the difference is the app's own work: parsing, the worker hop, the model),
-    // alternating in rounds with the adding so a change in the machine's load falls on both.
+    // Bare ffprobe runs through the same process runner, one after the other, alternating in
+    // rounds with the adding so a change in the machine's load falls on both. Adding probes side
+    // by side, so the ratio shows what that gains beyond the app's own work.
     SilentPrompts prompts;
     AppSessionOptions options;
     options.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
@@ -107,8 +107,8 @@ int main(int argc, char **argv)
         probed += job->Info ? 1 : 0;
     std::printf("add files: %d files (%d probed)\n", files, probed);
     std::printf("  bare ffprobe total %.0f ms, AddFilesAsync total %.0f ms\n", bareMs, addMs);
-    std::printf("  beyond the bare probes: %.3f ms per file (ratio %.3f)\n",
-                (addMs - bareMs) / files, addMs / bareMs);
+    std::printf("add %d files: %.3f (adding / sequential bare probes; goal <= 0.25)\n", files,
+                addMs / bareMs);
 
     // A model of many tasks, all probed, as after a big drop.
     const MediaInfo info

@@ -1,10 +1,11 @@
 // Window figures with 10,000 probed tasks (offscreen): selecting all through the list's
-// selection model with the window's refresh, painting a viewport of rows while scrolling, the
-// resident memory each task costs the window beyond its facts, and the start-up to the first
-// painted main window against a minimal Qt Widgets window (bench_window_minimal), measured side
-// by side in alternating rounds. The minimal window shows no text; a second ratio puts one line of
-// Chinese into it, which separates the font system's first load (a few tens of milliseconds for
-// the CJK fonts) from the window's own start.
+// selection model with the window's refresh (task list, parameters panel, frame), one click of
+// a choice in the parameters panel applied to every task with the window refreshed, painting a
+// viewport of rows while scrolling, the resident memory each task costs the window beyond its
+// facts, and the start-up to the first painted main window against a minimal Qt Widgets window
+// (bench_window_minimal), measured side by side in alternating rounds. The minimal window shows no
+// text; a second ratio puts one line of Chinese into it, which separates the font system's first
+// load (a few tens of milliseconds for the CJK fonts) from the window's own start.
 //
 //   bench_window [TASKS] [ROUNDS]
 #include "FirstPaint.h"
@@ -22,6 +23,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -91,11 +93,12 @@ int StartupChild(int argc, char **argv, const QString &settings)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TukPress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
-    ui::ApplyAppStyle(app);
+    ui::ApplyAppLook(app);
     ui::MainWindowOptions options;
     options.SettingsDirectory = settings;
     options.RegisterOpen = true;
     ui::MainWindow window(options);
+    ui::ApplyStyleSheet(app);
     bench::FirstPaint watch(window);
     window.show();
     return app.exec();
@@ -174,6 +177,29 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "select all selected %lld of %d tasks\n",
                      qlonglong(window.CurrentSelection().Tasks.size()), count);
 
+    // With everything selected, one click on a codec toggle edits all tasks and refreshes the
+    // window before the click returns; the rounds alternate between two codecs so each click
+    // changes every task.
+    QPushButton *codecs[2] = {nullptr, nullptr};
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->accessibleName() == QStringLiteral("h265"))
+            codecs[0] = button;
+        else if (button->accessibleName() == QStringLiteral("h264"))
+            codecs[1] = button;
+    }
+    std::vector<double> editMs;
+    for (int round = 0; round < rounds && codecs[0] && codecs[1]; ++round) {
+        QPushButton *toggle = codecs[round % 2];
+        QElapsedTimer timer;
+        timer.start();
+        toggle->click();
+        editMs.push_back(ElapsedMs(timer));
+        QApplication::processEvents();
+    }
+    const int wanted = (rounds - 1) % 2 == 0 ? 0 : 1;
+    if (editMs.empty() || tasks.last()->Options.EncodingChoice() != wanted)
+        std::fprintf(stderr, "the codec click did not reach the tasks\n");
+
     // Each frame shows rows not painted before, as when scrolling page by page.
     QWidget *viewport = list->viewport();
     QImage frame(viewport->size() * viewport->devicePixelRatio(),
@@ -196,6 +222,7 @@ int main(int argc, char **argv)
     std::printf("rows per viewport: %d\n",
                 viewport->height() / std::max(1, list->sizeHintForRow(0)));
     std::printf("select all + refresh: %.1f ms\n", Median(selectMs));
+    std::printf("edit all + refresh: %.1f ms\n", Median(editMs));
     std::printf("paint viewport: %.2f ms\n", Median(paintMs));
     std::printf("task facts: %.2f KB\n", double(withFacts - empty) / count);
     std::printf("memory per task: %.2f KB\n", double(withRows - withFacts) / count);

@@ -89,4 +89,14 @@ LoadedUserPreset AppSession::SaveUserPreset(const UserPresetFile &preset)
     return saved;
 }
 
+LoadedUserPreset AppSession::SaveUserPreset(const Selection &selection,
+                                            const PresetSaveChoices &choices,
+                                            const EncodeOptions &options)
+{
+    const LoadedUserPreset saved
+        = tuk::SaveUserPreset(*m_workspace, selection, *m_presetStore, choices, options);
+    ReloadUserPresets();
+    return saved;
+}
+
 } // namespace tuk

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/FileAdder.h"
+#include "app/PresetSaveRules.h"
 #include "app/Prompts.h"
 #include "app/QueueRunner.h"
 #include "app/ReplacementArming.h"
@@ -76,6 +77,11 @@ public:
     void ReloadUserPresets();
     // Saves one preset (replacing one of the same name) and reloads the list.
     LoadedUserPreset SaveUserPreset(const UserPresetFile &preset);
+    // The save-preset dialog's save: its checks in order, the preset captured from `options`,
+    // the editable selected tasks marked with it and the status line, then the list reloaded.
+    // Throws TukError with the first failing check's or the store's message.
+    LoadedUserPreset SaveUserPreset(const Selection &selection, const PresetSaveChoices &choices,
+                                    const EncodeOptions &options);
 
     tuk::Workspace &Workspace() { return *m_workspace; }
     const tuk::Workspace &Workspace() const { return *m_workspace; }

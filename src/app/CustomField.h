@@ -80,6 +80,9 @@ public:
                         bool enabled = true, bool refreshing = false);
     // A LUT strength set by the slider or the reset button.
     CustomCommit ApplyStrength(int strength);
+    // The field was hidden (its custom row closed by a refresh) while it had the focus: what was
+    // typed there is dropped, never committed later.
+    void DropTyped() { m_typed = false; }
 
 private:
     bool IsLut() const;

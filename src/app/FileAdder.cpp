@@ -11,8 +11,40 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+#include <deque>
 
 namespace tuk {
+
+namespace {
+
+// A probe's outcome as a value; the error text is the task's.
+struct ProbeOutcome
+{
+    std::optional<MediaInfo> Info;
+    QString Error;
+};
+
+ProbeOutcome probeFile(const QString &ffprobe, const QString &path)
+{
+    try {
+        return {MediaProbe(ffprobe).ReadAsync(path, {}), {}};
+    } catch (const OperationCanceled &) {
+        return {std::nullopt, QStringLiteral("读取媒体超时。")};
+    } catch (...) {
+        return {std::nullopt, FailureMessage(std::current_exception())};
+    }
+}
+
+struct PendingProbe
+{
+    JobPtr Job;
+    QFuture<ProbeOutcome> Probe;
+};
+
+} // namespace
 
 FileAdder::FileAdder(Workspace &workspace, QObject *parent)
     : QObject(parent)
@@ -61,41 +93,37 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
         = ProcessRunner::FindTool(m_workspace.Settings().Ffprobe, QStringLiteral("ffprobe"));
     // A file TukPress already put in place of its source is added like any other, with a note.
     const ReplacedByTukPress replaced(m_workspace.Store().Directory());
-    // An index loop: range-for over coroutine state across co_await trips GCC 12.
-    for (qsizetype index = 0; index < paths.size(); ++index) {
-        const QFileInfo file(paths.at(index));
-        if (!file.isFile())
-            continue;
-        const JobPtr running = m_workspace.RunningTask();
-        if (running
-            && PathTemplates::Canonical(file.absoluteFilePath())
-                    .compare(PathTemplates::Canonical(running->Path), Qt::CaseInsensitive)
-                == 0) {
-            m_workspace.SetStatus(QStringLiteral("正在处理的源文件不能重复追加。"));
+    // Probes run side by side, as many as the machine has cores; their outcomes are taken in the
+    // order the files were given, so tasks get their options and statuses in that order.
+    const qsizetype window = std::max(2, QThread::idealThreadCount());
+    std::deque<PendingProbe> pending;
+    qsizetype next = 0;
+    while (next < paths.size() || !pending.empty()) {
+        if (next < paths.size() && qsizetype(pending.size()) < window) {
+            const QFileInfo file(paths.at(next++));
+            if (!file.isFile())
+                continue;
+            const JobPtr running = m_workspace.RunningTask();
+            if (running
+                && PathTemplates::Canonical(file.absoluteFilePath())
+                        .compare(PathTemplates::Canonical(running->Path), Qt::CaseInsensitive)
+                    == 0) {
+                m_workspace.SetStatus(QStringLiteral("正在处理的源文件不能重复追加。"));
+                continue;
+            }
+            auto job = std::make_shared<MediaJob>(file.absoluteFilePath());
+            m_workspace.Tasks().Append(job);
+            job->SourceBytes = file.size();
+            added.append(job);
+            pending.push_back(
+                {job, QtConcurrent::run(&BackgroundPool(), probeFile, ffprobe, job->Path)});
             continue;
         }
-        auto job = std::make_shared<MediaJob>(file.absoluteFilePath());
-        m_workspace.Tasks().Append(job);
-        job->SourceBytes = file.size();
-        added.append(job);
-        // The outcome comes back as a value: no try block spans the co_await (GCC 12 mishandles
-        // locals of a coroutine when one does inside a loop).
-        struct ProbeOutcome
-        {
-            std::optional<MediaInfo> Info;
-            QString Error;
-        };
-        const QString jobPath = job->Path;
-        auto probe = [ffprobe, jobPath]() -> ProbeOutcome {
-            try {
-                return {MediaProbe(ffprobe).ReadAsync(jobPath, {}), {}};
-            } catch (const OperationCanceled &) {
-                return {std::nullopt, QStringLiteral("读取媒体超时。")};
-            } catch (...) {
-                return {std::nullopt, FailureMessage(std::current_exception())};
-            }
-        };
-        QCoro::Task<ProbeOutcome> probing = RunInBackground(std::move(probe));
+        // The futures are awaited directly: work already started finishes on its own when this
+        // coroutine ends early, and no try block spans the co_await (GCC 12).
+        const JobPtr job = pending.front().Job;
+        QFuture<ProbeOutcome> probing = pending.front().Probe;
+        pending.pop_front();
         ProbeOutcome outcome = co_await probing;
         if (!self || !workspace)
             co_return added;

@@ -1,5 +1,5 @@
-// Adding files: each is listed at once and probed on a worker, one after the other; the new
-// task starts from the last edited options.
+// Adding files: each is listed at once and probed on a worker, several side by side, with the
+// outcomes taken in the order given; the new task starts from the last edited options.
 #pragma once
 
 #include "app/Workspace.h"
@@ -19,7 +19,7 @@ class FileAdder : public QObject
 public:
     explicit FileAdder(Workspace &workspace, QObject *parent = nullptr);
 
-    // Adds and probes the files one after the other; returns the tasks added.
+    // Adds and probes the files, outcomes in the order given; returns the tasks added.
     QCoro::Task<JobList> AddFilesAsync(QStringList paths);
     EncodeOptions OptionsForNewFile(const MediaInfo &info) const;
 

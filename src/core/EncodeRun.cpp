@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <stop_token>
 
 namespace tuk::EncoderService {
 
@@ -344,40 +346,82 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         // Output verification.
         checkCancel(context);
         report(onProgress, 0.96, QStringLiteral("正在验证输出…"));
+        const std::int64_t outputBytes = QFileInfo(run.temporary).size();
+        const bool keptLarger = options.ReplaceSource && outputBytes >= sourceBytes;
+        const bool checkFrames = options.CheckFrames && !keptLarger;
+        // The probe and the full decode only read the output, so the decode already runs while
+        // the probe is read and judged; the probe's verdict still comes first. With the frame
+        // check on, one run decodes the output for both checks, and only when that run does not
+        // end cleanly do the separate decode and check run to tell what went wrong.
+        struct Verification
+        {
+            QString DecodeWarning;
+            std::optional<FrameCheckResult> Frames;
+        };
+        std::stop_source decodeStop;
+        const std::stop_callback forwardStop(
+            context.token, [&decodeStop]() noexcept { decodeStop.request_stop(); });
+        std::future<Verification> decoding = std::async(std::launch::async, [&]() -> Verification {
+            const RunContext decodeContext {decodeStop.get_token(), context.control};
+            if (checkFrames && outputBytes > 0) {
+                if (auto frames = FrameComparison::CheckWithFullDecodeAsync(
+                        environment.Ffmpeg, source, run.temporary, options, environment.Luts,
+                        logLine, decodeContext))
+                    return {QString(), std::move(frames)};
+            }
+            return {ValidateDecodedOutputAsync(environment.Ffmpeg, source, run.temporary, options,
+                                               logLine, decodeContext),
+                    std::nullopt};
+        });
+        // A decode whose outcome is no longer wanted is stopped before this scope ends.
+        struct AbandonDecode
+        {
+            std::stop_source &stop;
+            std::future<Verification> &decoding;
+            ~AbandonDecode()
+            {
+                if (decoding.valid()) {
+                    stop.request_stop();
+                    decoding.wait();
+                }
+            }
+        } abandon {decodeStop, decoding};
         const MediaInfo outputInfo
             = MediaProbe(environment.Ffprobe).ReadAsync(run.temporary, context);
         verifyOutput(source, options, outputInfo, expectedSeconds);
 
         report(onProgress, 0.98, QStringLiteral("正在完整解码校验…"));
-        const QString decodeWarning = ValidateDecodedOutputAsync(
-            environment.Ffmpeg, source, run.temporary, options, logLine, context);
-        if (!decodeWarning.isEmpty()) {
-            run.Log(decodeWarning);
-            notes.Add(decodeWarning);
+        const Verification verification = decoding.get();
+        if (!verification.DecodeWarning.isEmpty()) {
+            run.Log(verification.DecodeWarning);
+            notes.Add(verification.DecodeWarning);
         }
-        const std::int64_t outputBytes = QFileInfo(run.temporary).size();
         if (outputBytes == 0)
             throw dataError(QStringLiteral("输出为空文件。"));
 
         // Size rule and frame check.
-        const bool keptLarger = options.ReplaceSource && outputBytes >= sourceBytes;
         bool needsReview = false;
         if (keptLarger)
             notes.Add(QStringLiteral("文件未变小，原文件保留，输出已另名保存。"));
-        if (options.CheckFrames && !keptLarger) {
+        if (checkFrames) {
             report(onProgress, 0.99, QStringLiteral("正在逐秒检查画面…"));
             FrameCheckResult check;
-            try {
-                check = FrameComparison::CheckAsync(environment.Ffmpeg, source, run.temporary,
-                                                    options, environment.Luts, logLine, context);
-            } catch (const OperationCanceled &) {
-                throw;
-            } catch (const TukError &error) {
-                check = {false, 0, 0, QStringLiteral("画面检查无法完成：") + error.message()};
-            } catch (const std::exception &error) {
-                check
-                    = {false, 0, 0,
-                       QStringLiteral("画面检查无法完成：") + QString::fromLocal8Bit(error.what())};
+            if (verification.Frames) {
+                check = *verification.Frames;
+            } else {
+                try {
+                    check
+                        = FrameComparison::CheckAsync(environment.Ffmpeg, source, run.temporary,
+                                                      options, environment.Luts, logLine, context);
+                } catch (const OperationCanceled &) {
+                    throw;
+                } catch (const TukError &error) {
+                    check = {false, 0, 0, QStringLiteral("画面检查无法完成：") + error.message()};
+                } catch (const std::exception &error) {
+                    check = {false, 0, 0,
+                             QStringLiteral("画面检查无法完成：")
+                                 + QString::fromLocal8Bit(error.what())};
+                }
             }
             run.Log(check.Detail);
             notes.Add(check.Detail);

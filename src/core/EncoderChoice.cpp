@@ -4,6 +4,7 @@
 #include "core/ActiveTimeout.h"
 #include "core/EncoderArguments.h"
 #include "core/ProcessRunner.h"
+#include "platform/HardwareDevices.h"
 #include "platform/TukError.h"
 
 #include <chrono>
@@ -32,6 +33,14 @@ bool testEncoder(const QString &ffmpegPath, const EncodeOptions &options, const 
 }
 
 } // namespace
+
+EncoderTestCache::EncoderTestCache()
+    : m_devices(hardwareDeviceMayExist)
+{ }
+
+EncoderTestCache::EncoderTestCache(DevicePresence devices)
+    : m_devices(std::move(devices))
+{ }
 
 std::optional<bool> EncoderTestCache::Lookup(const QString &key) const
 {
@@ -84,7 +93,8 @@ EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions 
     const QString prefix
         = options.Codec == VideoCodec::H265 ? QStringLiteral("hevc_") : QStringLiteral("h264_");
     for (const char *suffix : {"nvenc", "qsv", "amf"}) {
-        const QString name = prefix + QLatin1String(suffix);
+        const QString family = QString::fromLatin1(suffix);
+        const QString name = prefix + family;
         const QString key = name + u':' + options.Quality.toString();
         if (const auto known = cache.Lookup(key)) {
             if (*known)
@@ -93,7 +103,8 @@ EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions 
         }
         if (context.token.stop_requested())
             throw OperationCanceled();
-        const bool works = testEncoder(ffmpegPath, options, name, context, testLimit);
+        const bool works = cache.DeviceMayExist(family)
+            && testEncoder(ffmpegPath, options, name, context, testLimit);
         cache.Store(key, works);
         if (works)
             return {name, {}};

@@ -10,20 +10,31 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 
 namespace tuk::EncoderService {
+
+// Whether a hardware encoder family ("nvenc", "qsv", "amf") has a device it could run on.
+using DevicePresence = std::function<bool(QStringView family)>;
 
 // The outcomes of encoder tests during one queue run, keyed by encoder name + ":" + quality in
 // its stored form (case-sensitive). Not saved.
 class EncoderTestCache
 {
 public:
+    // Asks this machine which hardware devices exist.
+    EncoderTestCache();
+    explicit EncoderTestCache(DevicePresence devices);
+
+    // A family without a device fails its test without starting ffmpeg.
+    bool DeviceMayExist(QStringView family) const { return m_devices(family); }
     std::optional<bool> Lookup(const QString &key) const;
     void Store(const QString &key, bool works);
 
 private:
+    DevicePresence m_devices;
     mutable std::mutex m_lock;
     QHash<QString, bool> m_entries;
 };

@@ -4,6 +4,7 @@
 #include "core/OutputShape.h"
 #include "core/ProcessRunner.h"
 #include "core/VideoFilters.h"
+#include "platform/TukError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,51 @@ QString FilterGraph(const MediaInfo &source, const EncodeOptions &options,
         + QStringLiteral("[out];[out][ref]ssim=stats_file=-:shortest=1:repeatlast=0[result]");
 }
 
+namespace {
+
+struct ScoredRun
+{
+    FrameScores Scores;
+    int ExitCode = -1;
+};
+
+// Runs the comparison graph; `strict` adds "-xerror" and a second output that decodes every
+// video and audio stream of the output in full.
+ScoredRun runComparison(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+                        const QString &graph, bool strict,
+                        const std::function<void(const QString &)> &log, const RunContext &context)
+{
+    QStringList arguments = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
+                             QStringLiteral("-v"), QStringLiteral("error")};
+    if (strict)
+        arguments << QStringLiteral("-xerror");
+    arguments << QStringLiteral("-i") << source.Path << QStringLiteral("-i") << output
+              << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map")
+              << QStringLiteral("[result]") << QStringLiteral("-an") << QStringLiteral("-f")
+              << QStringLiteral("null") << QStringLiteral("-");
+    if (strict)
+        arguments << QStringLiteral("-map") << QStringLiteral("1:v?") << QStringLiteral("-map")
+                  << QStringLiteral("1:a?") << QStringLiteral("-f") << QStringLiteral("null")
+                  << QStringLiteral("-");
+    // Only the standard-output reader touches the scores, and they are read after it ended.
+    ScoredRun run;
+    const ProcessResult result = ProcessRunner::RunAsync(
+        ffmpeg, arguments, context,
+        [&](const QString &line) {
+            if (log)
+                log(QStringLiteral("SSIM ") + line);
+            run.Scores.Add(line);
+        },
+        [&](const QString &line) {
+            if (log)
+                log(line);
+        });
+    run.ExitCode = result.ExitCode;
+    return run;
+}
+
+} // namespace
+
 FrameCheckResult CheckAsync(const QString &ffmpeg, const MediaInfo &source, const QString &output,
                             const EncodeOptions &options, const std::optional<LutFiles> &luts,
                             const std::function<void(const QString &)> &log,
@@ -88,40 +134,30 @@ FrameCheckResult CheckAsync(const QString &ffmpeg, const MediaInfo &source, cons
 {
     if (!source.HasVideo || !options.Video)
         return {false, 0, 0, QStringLiteral("没有可对比的视频画面")};
+    const ScoredRun run = runComparison(ffmpeg, source, output, FilterGraph(source, options, luts),
+                                        false, log, context);
+    return run.Scores.Result(run.ExitCode, ExpectedSamples(source.Duration, source.Fps));
+}
 
-    const QString graph = FilterGraph(source, options, luts);
-    // Only the standard-output reader touches the scores, and they are read after it ended.
-    FrameScores scores;
-    const QStringList arguments = {
-        QStringLiteral("-hide_banner"),
-        QStringLiteral("-nostdin"),
-        QStringLiteral("-v"),
-        QStringLiteral("error"),
-        QStringLiteral("-i"),
-        source.Path,
-        QStringLiteral("-i"),
-        output,
-        QStringLiteral("-filter_complex"),
-        graph,
-        QStringLiteral("-map"),
-        QStringLiteral("[result]"),
-        QStringLiteral("-an"),
-        QStringLiteral("-f"),
-        QStringLiteral("null"),
-        QStringLiteral("-"),
-    };
-    const ProcessResult result = ProcessRunner::RunAsync(
-        ffmpeg, arguments, context,
-        [&](const QString &line) {
-            if (log)
-                log(QStringLiteral("SSIM ") + line);
-            scores.Add(line);
-        },
-        [&](const QString &line) {
-            if (log)
-                log(line);
-        });
-    return scores.Result(result.ExitCode, ExpectedSamples(source.Duration, source.Fps));
+std::optional<FrameCheckResult>
+CheckWithFullDecodeAsync(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+                         const EncodeOptions &options, const std::optional<LutFiles> &luts,
+                         const std::function<void(const QString &)> &log, const RunContext &context)
+{
+    if (!source.HasVideo || !options.Video)
+        return std::nullopt;
+    try {
+        const ScoredRun run = runComparison(ffmpeg, source, output,
+                                            FilterGraph(source, options, luts), true, log, context);
+        if (run.ExitCode != 0)
+            return std::nullopt;
+        return run.Scores.Result(run.ExitCode, ExpectedSamples(source.Duration, source.Fps));
+    } catch (const OperationCanceled &) {
+        throw;
+    } catch (...) {
+        // Whatever kept the joint run from finishing, the separate checks name it.
+        return std::nullopt;
+    }
 }
 
 } // namespace FrameComparison

@@ -73,6 +73,17 @@ FrameCheckResult CheckAsync(const QString &ffmpeg, const MediaInfo &source, cons
                             const std::function<void(const QString &)> &log,
                             const RunContext &context);
 
+// The check and the output's full decode in one run of `ffmpeg`: with "-xerror", the output's
+// video and audio streams are also decoded in full, each picture once for both. Gives the check's
+// result when that run ended cleanly, which also proves the output decodes; empty otherwise (or
+// without video to compare), and the caller then decodes and checks separately, which tells a
+// damaged output from a failed comparison. Throws only OperationCanceled.
+std::optional<FrameCheckResult>
+CheckWithFullDecodeAsync(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+                         const EncodeOptions &options, const std::optional<LutFiles> &luts,
+                         const std::function<void(const QString &)> &log,
+                         const RunContext &context);
+
 } // namespace FrameComparison
 
 } // namespace tuk

@@ -1,4 +1,4 @@
-// Pause gate and whole-group suspend and resume of the current child.
+// Pause gate and whole-group suspend and resume of the current children.
 #include "core/RunControl.h"
 
 #include "platform/Process.h"
@@ -22,6 +22,26 @@ void signalChild(platform::Process *child, bool suspend)
     }
 }
 
+// Suspends or resumes every child; when one fails, those already changed are changed back so the
+// children stay as they were.
+void signalChildren(const std::vector<platform::Process *> &children, bool suspend)
+{
+    for (std::size_t done = 0; done < children.size(); ++done) {
+        try {
+            signalChild(children[done], suspend);
+        } catch (...) {
+            for (std::size_t back = 0; back < done; ++back) {
+                try {
+                    signalChild(children[back], !suspend);
+                } catch (...) {
+                    // The first failure is the one reported.
+                }
+            }
+            throw;
+        }
+    }
+}
+
 } // namespace
 
 bool RunControl::IsPaused() const
@@ -34,7 +54,7 @@ void RunControl::Toggle()
 {
     std::lock_guard guard(m_lock);
     if (m_gate) {
-        signalChild(m_current, false);
+        signalChildren(m_current, false);
         {
             std::lock_guard gateGuard(m_gate->lock);
             m_gate->open = true;
@@ -42,7 +62,7 @@ void RunControl::Toggle()
         m_gate->released.notify_all();
         m_gate.reset();
     } else {
-        signalChild(m_current, true);
+        signalChildren(m_current, true);
         m_gate = std::make_shared<PauseGate>();
     }
 }
@@ -65,7 +85,7 @@ void RunControl::WaitAsync(std::stop_token token) const
 void RunControl::Attach(platform::Process *child)
 {
     std::lock_guard guard(m_lock);
-    m_current = child;
+    m_current.push_back(child);
     if (m_gate)
         signalChild(child, true);
 }
@@ -73,8 +93,7 @@ void RunControl::Attach(platform::Process *child)
 void RunControl::Detach(const platform::Process *child)
 {
     std::lock_guard guard(m_lock);
-    if (m_current == child)
-        m_current = nullptr;
+    std::erase(m_current, child);
 }
 
 } // namespace tuk

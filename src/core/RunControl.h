@@ -1,11 +1,12 @@
-// Pause, resume and the current child of one queue run. Pausing suspends the running child at
-// operating-system level and holds back the start of every further child until resumed.
+// Pause, resume and the current children of one queue run. Pausing suspends every running child
+// at operating-system level and holds back the start of every further child until resumed.
 #pragma once
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <vector>
 
 namespace tuk {
 
@@ -27,9 +28,9 @@ public:
     // Returns at once when not paused, otherwise when resumed or cancelled; then throws
     // OperationCanceled if `token` is cancelled.
     void WaitAsync(std::stop_token token) const;
-    // Makes `child` the current child; suspends it at once when the run is paused.
+    // Adds `child` to the current children; suspends it at once when the run is paused.
     void Attach(platform::Process *child);
-    // Forgets `child` if it is the current one.
+    // Forgets `child` if it is a current one.
     void Detach(const platform::Process *child);
 
 private:
@@ -42,7 +43,8 @@ private:
     };
 
     mutable std::mutex m_lock;
-    platform::Process *m_current = nullptr;
+    // Usually one; two while an output is probed and decoded side by side.
+    std::vector<platform::Process *> m_current;
     std::shared_ptr<PauseGate> m_gate;
 };
 

@@ -19,6 +19,12 @@ namespace tuk::ui {
 
 void ApplyAppStyle(QApplication &app)
 {
+    ApplyAppLook(app);
+    ApplyStyleSheet(app);
+}
+
+void ApplyAppLook(QApplication &app)
+{
     InitUiResources();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
@@ -45,7 +51,10 @@ void ApplyAppStyle(QApplication &app)
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9D, 0x9D, 0x9D));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x9D, 0x9D, 0x9D));
     app.setPalette(palette);
+}
 
+void ApplyStyleSheet(QApplication &app)
+{
     QFile sheet(QStringLiteral(":/ui/Styles/tukpress.qss"));
     if (sheet.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(sheet.readAll()));

@@ -8,4 +8,11 @@ namespace tuk::ui {
 
 void ApplyAppStyle(QApplication &app);
 
+// The same in two steps, for a start that builds its first window in between. With the style
+// sheet already set, every part of a widget tree is polished when it is put into a layout and
+// again each time its subtree is put into a parent; built before the sheet, the whole window is
+// polished once when the sheet arrives (a third of the start-up's instructions).
+void ApplyAppLook(QApplication &app);
+void ApplyStyleSheet(QApplication &app);
+
 } // namespace tuk::ui

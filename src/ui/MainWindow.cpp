@@ -3,6 +3,8 @@
 #include "ui/MainWindow.h"
 
 #include "app/Background.h"
+#include "app/InfoPanesView.h"
+#include "app/RunSettings.h"
 #include "app/TrialModel.h"
 #include "app/WindowView.h"
 #include "core/BuildConfig.h"
@@ -15,10 +17,16 @@
 #include "ui/Dialog.h"
 #include "ui/Footer.h"
 #include "ui/GlyphButton.h"
+#include "ui/InfoPanes.h"
 #include "ui/OnlineNotices.h"
 #include "ui/OutputBar.h"
+#include "ui/OutputPathRow.h"
 #include "ui/ParametersCard.h"
+#include "ui/ParametersPanel.h"
 #include "ui/RunArea.h"
+#include "ui/SafetySwitches.h"
+#include "ui/SavePresetDialog.h"
+#include "ui/SelectionCheckBox.h"
 #include "ui/SettingsDialog.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
@@ -86,6 +94,8 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     sessionOptions.SettingsDirectory = options.SettingsDirectory;
     sessionOptions.RegisterOpen = options.RegisterOpen;
     m_session = std::make_unique<AppSession>(m_prompts, sessionOptions);
+    AppSession *session = m_session.get();
+    m_pathEditor = std::make_unique<OutputPathEditor>(session->Workspace(), session->Editor());
 
     BuildUi();
     WireEvents();
@@ -109,6 +119,7 @@ void MainWindow::BuildUi()
     m_queue = new TaskQueueCard(m_session->Workspace().Tasks());
     m_queue->List()->SetBusyCheck([this] { return m_session->Workspace().IsAdding(); });
     m_parameters = new ParametersCard;
+    BuildParametersPanel();
     m_online = new OnlineNotices(this, *m_footer, [this](const QString &url) { OpenWeb(url); });
     m_prompts.TrialResult = [this](const EncodeResult &result) {
         return TrialResultAsync(result);
@@ -175,6 +186,8 @@ void MainWindow::WireEvents()
             [this] { RunUi(m_session->Runner().StartOrPauseAsync()); });
     connect(run->Stop(), &QPushButton::clicked, this, [this] { m_session->Runner().Stop(); });
 
+    WireOutputBar();
+
     connect(&workspace, &Workspace::StatusTextChanged, m_footer, &Footer::SetStatus);
     connect(&workspace, &Workspace::QueueTextChanged, run, &RunArea::SetQueueText);
     connect(&workspace, &Workspace::ProgressChanged, run, &RunArea::SetProgress);
@@ -186,6 +199,7 @@ void MainWindow::WireEvents()
     connect(m_footer, &Footer::NoticeClicked, this, &MainWindow::OpenWeb);
     connect(m_footer, &Footer::VersionClicked, this,
             [this] { RunUi(m_online->ShowUpdateAsync()); });
+    WireParametersPanel();
     connect(&runner, &QueueRunner::FileCompleted, this, [this](const EncodeOptions &options) {
         m_online->ReportCompletedFile(options, m_session->Settings());
     });
@@ -211,12 +225,133 @@ void MainWindow::RefreshSelection()
     m_toolbar->About()->setEnabled(view.AboutEnabled);
     m_parameters->SavePreset()->setEnabled(view.SavePresetEnabled);
     m_parameters->MultiFileLabel()->setVisible(selection.Tasks.size() > 1);
+    m_panel->Refresh(selection);
     RunArea *run = m_outputBar->Run();
     run->Stop()->setEnabled(view.StopEnabled);
     run->Start()->setEnabled(view.StartEnabled);
     run->SetStartCaption(view.StartCaption);
     if (view.ClearQueueLine)
         run->SetQueueText(QString());
+    // The panel has just described the selection; the output bar shows the same view.
+    RefreshOutputBar(selection, m_panel->LastView());
+}
+
+void MainWindow::WireOutputBar()
+{
+    OutputPathRow *path = m_outputBar->Path();
+    connect(path, &OutputPathRow::TextEdited, this, &MainWindow::EditOutputPath);
+    connect(path, &OutputPathRow::NormalizeRequested, this, &MainWindow::NormalizeOutputPath);
+    connect(path, &OutputPathRow::TemplatesRequested, this, &MainWindow::ShowPathTemplates);
+    connect(path, &OutputPathRow::TemplateChosen, this, [this](const QString &pathTemplate) {
+        m_pathEditor->ChooseTemplate(CurrentSelection(), pathTemplate);
+    });
+    connect(path, &OutputPathRow::FolderRequested, this, [this] { RunUi(PickOutputAsync()); });
+
+    SafetySwitches *safety = m_outputBar->Safety();
+    connect(safety->Overwrite(), &SelectionCheckBox::StateClicked, this, [this](CheckState state) {
+        m_panel->Actions().Check(CurrentSelection(), PanelCheck::Overwrite, state);
+    });
+    connect(safety->CheckFrames(), &SelectionCheckBox::StateClicked, this,
+            [this](CheckState state) {
+                m_panel->Actions().Check(CurrentSelection(), PanelCheck::CheckFrames, state);
+            });
+    connect(safety->ReplaceSource(), &SelectionCheckBox::StateClicked, this,
+            [this](CheckState state) {
+                const Selection selection = CurrentSelection();
+                RunUi(m_session->Arming().ChangeReplacementAsync(selection,
+                                                                 state != CheckState::Unchecked));
+            });
+}
+
+void MainWindow::RefreshOutputBar(const Selection &selection, const SelectionView &view)
+{
+    const InfoPaneView source = DescribeSourcePane(selection.Tasks);
+    m_queue->Info()->SetSource(source.Title, source.Text, source.TitleToolTip, source.TextToolTip);
+    const PathFieldView path
+        = DescribePathField(selection.Tasks, m_session->Workspace().IsEditable(selection));
+    m_outputBar->Path()->ShowField(path);
+    m_pathEditor->Shown(path);
+    m_outputBar->Safety()->Show(view);
+    UpdatePreview(selection);
+}
+
+void MainWindow::UpdatePreview(const Selection &selection)
+{
+    // Time-based template variables show the moment of this update.
+    const QDateTime now = QDateTime::currentDateTime();
+    const PathVariables variables = PathVariablesFrom(m_session->Settings());
+    const InfoPaneView output = DescribeOutputPane(selection.Tasks, variables, now);
+    m_queue->Info()->SetOutput(output.Title, output.Text, output.TitleToolTip, output.TextToolTip);
+    m_outputBar->Path()->ShowPreview(ResolvedPreview(selection.Tasks, variables, now));
+}
+
+void MainWindow::EditOutputPath(const QString &text)
+{
+    const Selection selection = CurrentSelection();
+    if (m_pathEditor->TextChanged(selection, text, false))
+        UpdatePreview(selection);
+}
+
+void MainWindow::NormalizeOutputPath()
+{
+    QLineEdit *field = m_outputBar->Path()->Field();
+    const bool editable = m_session->Workspace().IsEditable(CurrentSelection());
+    const std::optional<EditorText> normalized
+        = tuk::NormalizePathEditor(field->text(), field->cursorPosition(), editable);
+    if (!normalized)
+        return;
+    // An ordinary text change: it is applied to the tasks like a keystroke.
+    field->setText(normalized->Text);
+    field->setCursorPosition(normalized->Caret);
+}
+
+void MainWindow::ShowPathTemplates()
+{
+    OutputPathRow *path = m_outputBar->Path();
+    if (path->TemplatesOpen()) {
+        path->CloseTemplates();
+        return;
+    }
+    const PathVariables variables = PathVariablesFrom(m_session->Settings());
+    path->OpenTemplates(
+        TemplateChoices(CurrentSelection().Tasks, variables, QDateTime::currentDateTime()));
+}
+
+QCoro::Task<> MainWindow::PickOutputAsync()
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(this, tr("选择输出目录"));
+    dialog->setObjectName(QStringLiteral("folder-picker"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->open();
+    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return;
+    const QList<QUrl> chosen = answer == QDialog::Accepted ? dialog->selectedUrls() : QList<QUrl>();
+    dialog->deleteLater();
+    // Only a local folder is a place to write to.
+    const QString folder = chosen.isEmpty() ? QString() : chosen.first().toLocalFile();
+    if (!folder.isEmpty())
+        m_pathEditor->PickFolder(CurrentSelection(), folder);
+}
+
+void MainWindow::BuildParametersPanel()
+{
+    ParametersPanel::Hooks hooks;
+    hooks.CurrentSelection = [this] {
+        return CurrentSelection();
+    };
+    hooks.RunUi = [this](QCoro::Task<> operation) {
+        RunUi(std::move(operation));
+    };
+    m_panel = new ParametersPanel(*m_session, std::move(hooks));
+    m_parameters->Stack()->insertWidget(0, m_panel);
+}
+
+void MainWindow::WireParametersPanel()
+{
+    connect(m_parameters->SavePreset(), &QPushButton::clicked, this,
+            [this] { RunUi(ShowSavePresetAsync(this, *m_session, CurrentSelection())); });
 }
 
 QCoro::Task<> MainWindow::RunUi(QCoro::Task<> operation)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/AppSession.h"
+#include "app/OutputPathEditor.h"
+#include "app/PanelActions.h"
 #include "app/TaskListModel.h"
 #include "core/EncodeResult.h"
 #include "ui/WindowGeometry.h"
@@ -24,6 +26,7 @@ class Footer;
 class OnlineNotices;
 class OutputBar;
 class ParametersCard;
+class ParametersPanel;
 class TaskQueueCard;
 class Toolbar;
 
@@ -85,6 +88,9 @@ protected:
 private:
     void BuildUi();
     void WireEvents();
+    // The parameters panel inside the parameters card.
+    void BuildParametersPanel();
+    void WireParametersPanel();
     QCoro::Task<> OpenedAsync();
     QCoro::Task<> ExitFlowAsync();
     QCoro::Task<> UnsavedExitAsync(QString message);
@@ -96,6 +102,14 @@ private:
     QCoro::Task<> TrialAsync(JobPtr task);
     QCoro::Task<> TrialResultAsync(EncodeResult result);
     JobPtr ContextTask() const;
+    // The output bar: path edits, the template popup, the folder picker and the safety switches.
+    void WireOutputBar();
+    void RefreshOutputBar(const Selection &selection, const SelectionView &view);
+    void UpdatePreview(const Selection &selection);
+    void EditOutputPath(const QString &text);
+    void NormalizeOutputPath();
+    void ShowPathTemplates();
+    QCoro::Task<> PickOutputAsync();
 
     WindowPrompts m_prompts;
     std::unique_ptr<AppSession> m_session;
@@ -105,9 +119,11 @@ private:
     Toolbar *m_toolbar = nullptr;
     TaskQueueCard *m_queue = nullptr;
     ParametersCard *m_parameters = nullptr;
+    ParametersPanel *m_panel = nullptr;
     OutputBar *m_outputBar = nullptr;
     Footer *m_footer = nullptr;
     OnlineNotices *m_online = nullptr;
+    std::unique_ptr<OutputPathEditor> m_pathEditor;
 
     bool m_opened = false;
     bool m_exitDialogOpen = false;

@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     // it.
     QGuiApplication::setDesktopFileName(QStringLiteral("tukpress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
-    tuk::ui::ApplyAppStyle(app);
+    tuk::ui::ApplyAppLook(app);
 
     const tuk::ui::StartupOptions startup = tuk::ui::StartupOptions::Parse(app.arguments().mid(1));
     tuk::ui::MainWindowOptions options;
@@ -105,6 +105,7 @@ int main(int argc, char **argv)
     try {
         window = std::make_unique<tuk::ui::MainWindow>(options);
     } catch (...) {
+        tuk::ui::ApplyStyleSheet(app);
         const QString text = tuk::ui::FailureText(std::current_exception());
         if (startup.SmokeDirectory) {
             WriteSmokeFailure(*startup.SmokeDirectory, text);
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
         configError->show();
         return app.exec();
     }
+    tuk::ui::ApplyStyleSheet(app);
     if (!startup.Files.isEmpty()) {
         QObject::connect(
             window.get(), &tuk::ui::MainWindow::Opened, window.get(),

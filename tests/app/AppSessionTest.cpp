@@ -167,4 +167,18 @@ TEST_F(Session, UserPresetsAreLoadedAndASavedOneJoinsThem)
     EXPECT_EQ(changed.size(), 1);
     ASSERT_EQ(session.UserPresets().size(), 2);
     EXPECT_TRUE(session.UserPresetIds().contains(saved.Path));
+
+    // The dialog's save marks the editable selected tasks and refuses a built-in name.
+    const JobPtr task = std::make_shared<MediaJob>(QStringLiteral("/videos/a.mp4"));
+    session.Workspace().Tasks().Append(task);
+    PresetSaveChoices choices = PresetSaveChoices::InitialFor(task->Options);
+    choices.Name = QStringLiteral("原片留档（高）");
+    EXPECT_THROW(session.SaveUserPreset({{task}, task}, choices, task->Options), TukError);
+    EXPECT_EQ(session.UserPresets().size(), 2);
+    choices.Name = QStringLiteral("  分享  ");
+    const LoadedUserPreset shared = session.SaveUserPreset({{task}, task}, choices, task->Options);
+    EXPECT_EQ(shared.Value.Name, QStringLiteral("分享"));
+    EXPECT_EQ(task->Options.UserPresetId, shared.Path);
+    EXPECT_EQ(session.UserPresets().size(), 3);
+    EXPECT_EQ(session.Workspace().StatusText(), QStringLiteral("已保存预设：分享"));
 }

@@ -185,6 +185,13 @@ TEST(CustomField, ValueTypedForOneSelectionIsNeverAppliedToAnother)
     field.OnTextChanged(QStringLiteral("18"), true, false);
     EXPECT_EQ(field.Commit(QStringLiteral("18"), true, {b, a}).Result, Outcome::Discarded);
 
+    // Hidden while typed in: the text is dropped, and leaving the field later applies nothing.
+    field.OnFocus({a, b});
+    field.OnTextChanged(QStringLiteral("17"), true, false);
+    field.DropTyped();
+    field.OnFocus({a, b});
+    EXPECT_EQ(field.Commit(QStringLiteral("17"), false, {a, b}).Result, Outcome::Nothing);
+
     field.OnFocus({a, b});
     field.OnTextChanged(QStringLiteral("18"), true, false);
     const CustomCommit enter = field.Commit(QStringLiteral("18"), true, {a, b});

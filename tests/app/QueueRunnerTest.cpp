@@ -370,6 +370,48 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
     EXPECT_EQ(workspace.Tasks().Count(), 4);
 }
 
+TEST_F(QueueRun, ProbesRunSideBySideAndLandInTheOrderGiven)
+{
+    // A stand-in ffprobe that logs when each probe starts and ends and holds the first file
+    // back, so the later files are probed while it still runs.
+    const QString log = dir.filePath(QStringLiteral("probes.log"));
+    const QString script = dir.filePath(QStringLiteral("slow-ffprobe"));
+    QFile body(script);
+    ASSERT_TRUE(body.open(QIODevice::WriteOnly));
+    body.write(QStringLiteral("#!/bin/bash\nfile=\"${@: -1}\"; name=$(basename \"$file\")\n"
+                              "echo \"start $name\" >> '%1'\n"
+                              "case \"$name\" in slow*) sleep 1;; esac\n"
+                              "'%2' \"$@\"; code=$?\necho \"end $name\" >> '%1'\nexit $code\n")
+                   .arg(log, tuk::test::FfprobePath())
+                   .toUtf8());
+    body.close();
+    body.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ChangeSettings([&](AppSettings &settings) { settings.Ffprobe = script; });
+    QFile bad(dir.filePath(QStringLiteral("bad.mp4")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not media at all");
+    bad.close();
+
+    const JobList added = tuk::test::Await(adder.AddFilesAsync(
+        {Copy(QStringLiteral("slow.mp4")), bad.fileName(), Copy(QStringLiteral("b.mp4"))}));
+    ASSERT_EQ(added.size(), 3);
+    EXPECT_EQ(workspace.Tasks().Jobs(), added);
+    EXPECT_TRUE(added[0]->Path.endsWith(u"slow.mp4"));
+    EXPECT_EQ(added[0]->Status(), QStringLiteral("待处理"));
+    EXPECT_EQ(added[1]->Status(), QStringLiteral("探测失败"));
+    EXPECT_EQ(added[2]->Status(), QStringLiteral("待处理"));
+    EXPECT_EQ(added[2]->Info->Width, 160);
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 3 项"));
+
+    QFile probes(log);
+    ASSERT_TRUE(probes.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(probes.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << lines.join(u'|').toStdString();
+    EXPECT_LT(lines.indexOf(QStringLiteral("start b.mp4")),
+              lines.indexOf(QStringLiteral("end slow.mp4")))
+        << lines.join(u'|').toStdString();
+}
+
 TEST_F(QueueRun, ActionsDuringARunLeaveTheRunningTaskAlone)
 {
     const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});

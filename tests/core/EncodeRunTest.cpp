@@ -20,6 +20,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "FakeTool.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -198,7 +200,10 @@ protected:
     QString folder;
     EncodeEnvironment environment;
     RecordingStatistics statistics;
-    EncoderService::EncoderTestCache cache;
+    // Every device "exists", so that the stand-in's h264_nvenc gets its test on any machine.
+    EncoderService::EncoderTestCache cache {[](QStringView) {
+        return true;
+    }};
     ClaimedOutputs claimed;
     EncodeOptions options;
     std::mutex lock;
@@ -348,11 +353,49 @@ TEST_F(EncodeRunTest, FailingHardwareEncoderFallsBackWithTheTargetRecomputed)
 
 TEST_F(EncodeRunTest, DamagedCopiedAudioGivesAWarning)
 {
-    const MediaInfo info = source(QStringLiteral("damaged.mkv"));
-    const EncodeResult result = encode(info);
-    EXPECT_EQ(result.Note, QStringLiteral("源音轨本身包含解码错误，已按音频直拷设置原样保留"));
-    EXPECT_FALSE(result.NeedsReview);
-    EXPECT_TRUE(QFileInfo::exists(result.Output));
+    // With the frame check on, the joint decode-and-compare run fails on the damaged track and
+    // the separate checks give the same warning, followed by the check's own line.
+    for (const bool checkFrames : {false, true}) {
+        SCOPED_TRACE(checkFrames);
+        // The frame check only runs where the source is replaced.
+        options.CheckFrames = checkFrames;
+        options.ReplaceSource = checkFrames;
+        options.SetQuality(Decimal(35), true);
+        const MediaInfo info = source(QStringLiteral("damaged.mkv"));
+        const EncodeResult result = encode(info);
+        const QString warning = QStringLiteral("源音轨本身包含解码错误，已按音频直拷设置原样保留");
+        if (checkFrames)
+            EXPECT_TRUE(result.Note.startsWith(warning + QStringLiteral("；每秒画面检查：2/2")))
+                << result.Note.toStdString();
+        else
+            EXPECT_EQ(result.Note, warning);
+        EXPECT_FALSE(result.NeedsReview);
+        EXPECT_TRUE(QFileInfo::exists(result.Output));
+        QFile::remove(result.Output);
+        QFile::remove(info.Path);
+    }
+}
+
+TEST_F(EncodeRunTest, OneRunDecodesTheOutputForBothChecks)
+{
+    const QString calls = dir.filePath(QStringLiteral("calls.log"));
+    environment.Ffmpeg
+        = test::writeScript(dir, QStringLiteral("logging-ffmpeg"),
+                            QByteArray("echo \"$*\" >> '") + QFile::encodeName(calls) + "'\nexec '"
+                                + QFile::encodeName(test::FfmpegPath()) + "' \"$@\"");
+    options.CheckFrames = true;
+    options.ReplaceSource = true;
+    const EncodeResult result = encode(source(QStringLiteral("large.mp4")));
+    EXPECT_TRUE(result.Note.startsWith(QStringLiteral("每秒画面检查：2/2 个样本")))
+        << result.Note.toStdString();
+
+    QFile log(calls);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList strict = lines.filter(QStringLiteral("-xerror"));
+    ASSERT_EQ(strict.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(strict.first().contains(QStringLiteral("ssim=stats_file")));
+    EXPECT_TRUE(strict.first().endsWith(QStringLiteral("-map 1:v? -map 1:a? -f null -")));
 }
 
 TEST_F(EncodeRunTest, CancellationLeavesNoTemporaryFileAndTheSourceIntact)

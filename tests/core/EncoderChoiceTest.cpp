@@ -76,12 +76,19 @@ protected:
 
 const QString NoGpu = QStringLiteral("硬件不可用，已回退CPU");
 
+// Tests that force a hardware outcome through the stand-in tool must not depend on the devices
+// of the machine they run on.
+bool EveryDevice(QStringView)
+{
+    return true;
+}
+
 } // namespace
 
 TEST_F(EncoderChoiceTest, NoWorkingGpuTestsEachVendorOnceForEachQuality)
 {
     const QString ffmpeg = fakeFfmpeg("none");
-    EncoderTestCache cache;
+    EncoderTestCache cache(EveryDevice);
     const EncodeOptions h265 = gpu(VideoCodec::H265);
     EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h265, cache, {}),
               (EncoderChoice {QStringLiteral("libx265"), NoGpu}));
@@ -99,15 +106,41 @@ TEST_F(EncoderChoiceTest, NoWorkingGpuTestsEachVendorOnceForEachQuality)
     ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265, 24), cache, {});
     EXPECT_EQ(calls().size(), 9);
     // A fresh cache (a new queue run) tests again.
-    EncoderTestCache next;
+    EncoderTestCache next(EveryDevice);
     ChooseEncoderAsync(ffmpeg, h265, next, {});
     EXPECT_EQ(calls().size(), 12);
+}
+
+TEST_F(EncoderChoiceTest, FamilyWithoutADeviceFailsWithoutStartingTheTool)
+{
+    // Only Quick Sync's render node exists: the other two fail as if tested, with the same note.
+    const QString ffmpeg = fakeFfmpeg("none");
+    QStringList asked;
+    EncoderTestCache cache([&asked](QStringView family) {
+        asked << family.toString();
+        return family == u"qsv";
+    });
+    const EncodeOptions h264 = gpu(VideoCodec::H264);
+    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}),
+              (EncoderChoice {QStringLiteral("libx264"), NoGpu}));
+    EXPECT_EQ(testedEncoders(), QStringList {QStringLiteral("h264_qsv")});
+    EXPECT_EQ(
+        asked,
+        (QStringList {QStringLiteral("nvenc"), QStringLiteral("qsv"), QStringLiteral("amf")}));
+    // The failures are remembered like tested ones.
+    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}).Note, NoGpu);
+    EXPECT_EQ(asked.size(), 3);
+
+    // No device at all: no ffmpeg start, even one that could not be started.
+    EncoderTestCache none([](QStringView) { return false; });
+    EXPECT_EQ(ChooseEncoderAsync(m_dir.filePath(QStringLiteral("missing")), h264, none, {}),
+              (EncoderChoice {QStringLiteral("libx264"), NoGpu}));
 }
 
 TEST_F(EncoderChoiceTest, FirstWorkingVendorWinsAndIsRemembered)
 {
     const QString ffmpeg = fakeFfmpeg("h264_qsv");
-    EncoderTestCache cache;
+    EncoderTestCache cache(EveryDevice);
     EncodeOptions h264 = gpu(VideoCodec::H264);
     h264.SetQuality(Decimal::mustParse(u"-2.5"), true);
     EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}),
@@ -127,7 +160,7 @@ TEST_F(EncoderChoiceTest, FirstWorkingVendorWinsAndIsRemembered)
 TEST_F(EncoderChoiceTest, NoTestWhenTheCpuIsChosen)
 {
     const QString ffmpeg = fakeFfmpeg("none");
-    EncoderTestCache cache;
+    EncoderTestCache cache(EveryDevice);
     EncodeOptions x264 = gpu(VideoCodec::H264);
     x264.Engine = Engine::Cpu;
     EXPECT_EQ(ChooseEncoderAsync(ffmpeg, x264, cache, {}),
@@ -161,7 +194,7 @@ TEST_F(EncoderChoiceTest, RealToolWithoutHardwareFallsBack)
 
 TEST_F(EncoderChoiceTest, MissingFfmpegFailsTheChoice)
 {
-    EncoderTestCache cache;
+    EncoderTestCache cache(EveryDevice);
     EXPECT_THROW(ChooseEncoderAsync(m_dir.filePath(QStringLiteral("no-ffmpeg")),
                                     gpu(VideoCodec::H265), cache, {}),
                  TukError);
@@ -170,7 +203,7 @@ TEST_F(EncoderChoiceTest, MissingFfmpegFailsTheChoice)
 TEST_F(EncoderChoiceTest, CancellationEndsTheChoice)
 {
     const QString ffmpeg = fakeFfmpeg("none", "hevc_nvenc");
-    EncoderTestCache cache;
+    EncoderTestCache cache(EveryDevice);
     std::stop_source stop;
     std::jthread canceller([&stop] {
         std::this_thread::sleep_for(300ms);
@@ -189,7 +222,7 @@ TEST_F(EncoderChoiceTest, HangingTestIsStoppedAtItsActiveLimit)
 {
     // The stand-in would report success after its 60 s sleep: only the limit makes it fail.
     const QString ffmpeg = fakeFfmpeg("hevc_amf", "hevc_nvenc");
-    EncoderTestCache cache;
+    EncoderTestCache cache(EveryDevice);
     const EncoderChoice choice
         = ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {}, 500ms);
     EXPECT_EQ(choice, (EncoderChoice {QStringLiteral("hevc_amf"), {}}));
@@ -207,7 +240,7 @@ TEST_F(EncoderChoiceTest, PausedTimeDoesNotCountAgainstTheLimit)
     const QString ffmpeg
         = test::writeScript(m_dir, QStringLiteral("ffmpeg"),
                             "case \"$*\" in *hevc_nvenc*) sleep 3; exit 0;; esac\nexit 1");
-    EncoderTestCache cache;
+    EncoderTestCache cache(EveryDevice);
     RunControl control;
     std::jthread pauser([&control] {
         std::this_thread::sleep_for(300ms);

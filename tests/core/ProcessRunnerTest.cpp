@@ -264,6 +264,29 @@ TEST_F(ProcessRunnerTest, ChildAttachedWhilePausedIsSuspendedAtOnce)
     EXPECT_EQ(processState(pid), 0);
 }
 
+TEST_F(ProcessRunnerTest, PauseSuspendsEveryCurrentChild)
+{
+    // An output is probed and decoded side by side under one control: a pause stops both.
+    auto first = tuk::platform::Process::start(QStringLiteral("/bin/sleep"), {"60"}, {}, {});
+    auto second = tuk::platform::Process::start(QStringLiteral("/bin/sleep"), {"60"}, {}, {});
+    RunControl control;
+    control.Attach(first.get());
+    control.Attach(second.get());
+    control.Toggle();
+    EXPECT_TRUE(eventually([&] { return processState(first->id()) == 'T'; }));
+    EXPECT_TRUE(eventually([&] { return processState(second->id()) == 'T'; }));
+    control.Toggle();
+    EXPECT_TRUE(eventually([&] { return processState(first->id()) != 'T'; }));
+    EXPECT_TRUE(eventually([&] { return processState(second->id()) != 'T'; }));
+    // The one that ended its work is forgotten; the other is still paused and resumed.
+    control.Detach(first.get());
+    control.Toggle();
+    EXPECT_TRUE(eventually([&] { return processState(second->id()) == 'T'; }));
+    EXPECT_NE(processState(first->id()), 'T');
+    control.Toggle();
+    EXPECT_TRUE(eventually([&] { return processState(second->id()) != 'T'; }));
+}
+
 TEST_F(ProcessRunnerTest, ToggleLeavesAChildThatHasEndedAlone)
 {
     auto child = tuk::platform::Process::start(QStringLiteral("/bin/true"), {}, {}, {});

@@ -1,0 +1,118 @@
+// Choice toggle groups.
+#include "ui/ChoiceToggles.h"
+
+#include "ui/Blocks.h"
+#include "ui/GlyphButton.h"
+
+#include <QEvent>
+#include <QGridLayout>
+
+namespace tuk::ui {
+
+void ChoiceList::Highlight(const ChoiceView &view) const
+{
+    for (const auto &[toggle, key] : m_items) {
+        const bool on = view.IsOn(key);
+        if (toggle->isChecked() != on)
+            toggle->setChecked(on);
+        if (toggle->isEnabled() != view.Enabled)
+            toggle->setEnabled(view.Enabled);
+    }
+}
+
+QPushButton *ChoiceList::Toggle(int key) const
+{
+    for (const auto &[toggle, itemKey] : m_items)
+        if (itemKey == key)
+            return toggle;
+    return nullptr;
+}
+
+namespace {
+
+void SetUp(QPushButton *toggle, const QString &text)
+{
+    toggle->setText(text);
+    toggle->setAccessibleName(text);
+    toggle->setCheckable(true);
+    toggle->setFocusPolicy(Qt::TabFocus);
+    toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toggle->setMinimumWidth(1);
+    AddClass(toggle, QStringLiteral("choice"));
+}
+
+// The text colours of the "choice" rules of the style sheet, for content drawn outside it.
+void FollowState(GlyphButton *toggle)
+{
+    QPalette palette = toggle->palette();
+    const QColor text = toggle->isChecked() ? QColor(0x00, 0x5A, 0x9E) : QColor(0x24, 0x24, 0x24);
+    palette.setColor(QPalette::Active, QPalette::ButtonText, text);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, text);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0xA0, 0xA0, 0xA0));
+    toggle->setPalette(palette);
+}
+
+// A glyph toggle whose palette follows its checked state, also after the style sheet's polish.
+class GlyphChoice : public GlyphButton
+{
+public:
+    GlyphChoice()
+    {
+        connect(this, &QPushButton::toggled, this, [this] { FollowState(this); });
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = GlyphButton::event(event);
+        if (event->type() == QEvent::Polish)
+            FollowState(this);
+        return handled;
+    }
+};
+
+} // namespace
+
+QPushButton *ChoiceToggle(const QString &text)
+{
+    auto *toggle = new QPushButton;
+    SetUp(toggle, text);
+    return toggle;
+}
+
+GlyphButton *GlyphChoiceToggle(const QString &text, const QString &glyph)
+{
+    auto *toggle = new GlyphChoice;
+    SetUp(toggle, text);
+    toggle->SetGlyph(glyph, 14);
+    toggle->SetSpacing(5);
+    toggle->SetTextPixelSize(12);
+    return toggle;
+}
+
+QWidget *Choices(const QList<ChoiceItem> &items, ChoiceList &group,
+                 const std::function<void(int)> &action, const QString &namePrefix)
+{
+    auto *row = new QWidget;
+    QStringList columns;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        columns.append(QStringLiteral("*"));
+    QGridLayout *grid = Grid(columns.join(u','));
+    row->setLayout(grid);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const ChoiceItem &item = items.at(i);
+        QPushButton *toggle = ChoiceToggle(item.Text);
+        toggle->setAccessibleName(namePrefix + item.Text);
+        auto *cell = new QWidget;
+        auto *box = new QGridLayout(cell);
+        box->setContentsMargins(i == 0 ? 0 : 4, 0, 0, 0);
+        box->addWidget(toggle);
+        Cell(grid, cell, int(i));
+        group.Add(toggle, item.Key);
+        const int key = item.Key;
+        QObject::connect(toggle, &QPushButton::clicked, toggle, [action, key] { action(key); });
+    }
+    return row;
+}
+
+} // namespace tuk::ui

@@ -1,0 +1,627 @@
+// The parameters panel: building its controls, pushing a selection's view into them, and
+// turning their events into edits.
+#include "ui/ParametersPanel.h"
+
+#include "app/AppSession.h"
+#include "app/UserPresetApply.h"
+#include "core/Enums.h"
+#include "ui/Blocks.h"
+#include "ui/DisclosureSection.h"
+#include "ui/GlyphButton.h"
+#include "ui/LutRow.h"
+#include "ui/ThreeStateBox.h"
+
+#include <QComboBox>
+#include <QCoroSignal>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSlider>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tuk::ui {
+
+namespace {
+
+QWidget *VerticalBox(int spacing, const QList<QWidget *> &children)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget *child : children)
+        layout->addWidget(child);
+    return box;
+}
+
+// A row whose layout starts 8 pixels lower.
+QWidget *Lowered(QWidget *row, int top = 8)
+{
+    QMargins margins = row->layout()->contentsMargins();
+    margins.setTop(top);
+    row->layout()->setContentsMargins(margins);
+    return row;
+}
+
+QComboBox *ComboBox(const QString &name)
+{
+    auto *combo = new QComboBox;
+    combo->setObjectName(name);
+    combo->setMinimumHeight(32);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    combo->setFocusPolicy(Qt::StrongFocus);
+    return combo;
+}
+
+} // namespace
+
+ParametersPanel::ParametersPanel(AppSession &session, Hooks hooks, QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_hooks(std::move(hooks))
+    , m_actions(std::make_unique<PanelActions>(
+          session.Workspace(), session.Editor(),
+          [&session](const AppSettings &settings) { session.SaveSettings(settings); }))
+{
+    setObjectName(QStringLiteral("parameters-panel"));
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(16);
+    stack->addWidget(BuildChooser());
+    stack->addWidget(BuildVideo());
+    stack->addWidget(BuildAudio());
+    stack->addWidget(BuildOther());
+    connect(&session, &AppSession::UserPresetsChanged, this, &ParametersPanel::ReloadChooser);
+    ReloadChooser();
+}
+
+ParametersPanel::~ParametersPanel() = default;
+
+bool ParametersPanel::Ignored() const
+{
+    return m_refreshing;
+}
+
+QWidget *ParametersPanel::BuildChooser()
+{
+    m_preset = ComboBox(QStringLiteral("preset"));
+    m_preset->setAccessibleName(tr("压缩预设"));
+    m_preset->setPlaceholderText(tr("请选择任务"));
+    connect(m_preset, &QComboBox::activated, this, &ParametersPanel::OnPreset);
+    return Row(tr("压缩预设"), m_preset);
+}
+
+void ParametersPanel::ReloadChooser()
+{
+    const bool was = m_refreshing;
+    m_refreshing = true;
+    m_preset->clear();
+    for (const Preset preset : AllPresets)
+        m_preset->addItem(PresetDisplayName(preset));
+    m_preset->addItem(tr("（自定义）"));
+    for (const LoadedUserPreset &preset : m_session.UserPresets())
+        m_preset->addItem(preset.Value.Name);
+    m_preset->setCurrentIndex(m_view.PresetChooser.Index);
+    m_refreshing = was;
+}
+
+ThreeStateBox *ParametersPanel::Switch(const QString &text, PanelCheck check)
+{
+    auto *box = new ThreeStateBox(text);
+    box->setAccessibleName(text);
+    connect(box, &QCheckBox::clicked, this, [this, box, check] { OnCheck(box, check); });
+    return box;
+}
+
+QWidget *ParametersPanel::BuildVideo()
+{
+    const auto codec = [this](int key) {
+        Choose(ChoiceGroup::Codec, key);
+    };
+    QWidget *codecs = Choices(
+        {{QStringLiteral("h265"), 0}, {QStringLiteral("h264"), 1}, {QStringLiteral("x264"), 2}},
+        m_codecs, codec);
+    codecs->setObjectName(QStringLiteral("codec"));
+    codecs->setToolTip(tr("h265/h264优先GPU，不支持时自动使用CPU；x264使用CPU。"
+                          "高档留档保持10bit422，自动使用CPU。"));
+
+    QWidget *quality = BuildQuality();
+    quality->setToolTip(tr("CPU使用CRF，GPU使用对应硬件质量控制，数值不等价。目标码率单位Mbps。"));
+
+    const auto size = [this](int key) {
+        Choose(ChoiceGroup::Size, key);
+    };
+    QWidget *sizes = VerticalBox(4,
+                                 {Choices({{QStringLiteral("100%"), -1},
+                                           {QStringLiteral("1/2"), -2},
+                                           {QStringLiteral("1/3"), -3},
+                                           {QStringLiteral("1/4"), -4}},
+                                          m_sizes, size),
+                                  Choices({{QStringLiteral("75%"), -75},
+                                           {QStringLiteral("1440p"), 1440},
+                                           {QStringLiteral("1080p"), 1080},
+                                           {QStringLiteral("720p"), 720}},
+                                          m_sizes, size)});
+    sizes->setObjectName(QStringLiteral("size"));
+
+    QWidget *content = VerticalBox(
+        8,
+        {Row(tr("编码"), codecs), Lowered(MultiRow(tr("质量 / 码率"), quality)),
+         Lowered(Row(tr("比例 / 高度"), sizes)), Lowered(Row(tr("帧率"), BuildFrameRate()))});
+    m_video = Switch(tr("导出视频"), PanelCheck::Video);
+    return new DisclosureSection(m_video, content, tr("视频"),
+                                 tr("编码：x265适合原片留档，h264最通用，x264文件最小\n"
+                                    "质量：码率越大，质量越高文件大；CRF越大，文件越小质量差\n"
+                                    "比例：保持比例不变的情况下，设置输出的视频高度\n"
+                                    "帧率：保持原帧率，或转换为指定的恒定帧率。"),
+                                 false);
+}
+
+QWidget *ParametersPanel::BuildQuality()
+{
+    auto *tabs = new QFrame;
+    tabs->setObjectName(QStringLiteral("rate-tabs"));
+    AddClass(tabs, QStringLiteral("rate-tabs"));
+    auto *tabsLayout = new QVBoxLayout(tabs);
+    tabsLayout->setContentsMargins(2, 2, 2, 2);
+    const auto rate = [this](int key) {
+        Choose(ChoiceGroup::RateMode, key);
+    };
+    tabsLayout->addWidget(
+        Choices({{tr("固定码率"), 0}, {QStringLiteral("CRF"), 1}}, m_rateTabs, rate));
+    for (const auto &[toggle, key] : m_rateTabs.Items()) {
+        AddClass(toggle, QStringLiteral("rate-tab"));
+        toggle->setObjectName(key == 1 ? QStringLiteral("rate-crf")
+                                       : QStringLiteral("rate-bitrate"));
+        toggle->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    m_bitrateBlock = BuildQualityBlock(false);
+    m_crfBlock = BuildQualityBlock(true);
+    QWidget *quality = VerticalBox(8, {tabs, m_bitrateBlock, m_crfBlock});
+    quality->setObjectName(QStringLiteral("quality"));
+    return quality;
+}
+
+CustomValueBox *ParametersPanel::CustomBox(CustomFieldKind kind, const QString &name,
+                                           const QString &placeholder, const QString &unit)
+{
+    const CustomValueBox::Context context {[this] { return m_hooks.CurrentSelection().Tasks; },
+                                           [this] {
+                                               return m_refreshing;
+                                           }};
+    auto *box = new CustomValueBox(kind, unit, context);
+    box->setObjectName(name);
+    box->setPlaceholderText(placeholder);
+    box->setToolTip(box->Field().ToolTip());
+    connect(box, &CustomValueBox::Committed, this,
+            [this, box](const CustomCommit &commit) { OnCommitted(box, commit); });
+    return box;
+}
+
+QWidget *ParametersPanel::CustomRow(const QString &label, CustomValueBox *box)
+{
+    auto *row = new QWidget;
+    QGridLayout *grid = Grid(QStringLiteral("76,*"));
+    row->setLayout(grid);
+    QLabel *caption = Text(label, 12, colors::AppSecondary);
+    caption->setWordWrap(false);
+    grid->addWidget(caption, 0, 0);
+    grid->addWidget(box, 0, 1);
+    return row;
+}
+
+QPushButton *ParametersPanel::CustomToggle(CustomValueBox *box, QWidget **row)
+{
+    QPushButton *toggle = ChoiceToggle(tr("自定"));
+    toggle->setObjectName(box->objectName() + QStringLiteral("-toggle"));
+    AddClass(toggle, QStringLiteral("custom-toggle"));
+    connect(toggle, &QPushButton::clicked, this,
+            [this, toggle, box, row] { OnCustomToggle(toggle, box, *row); });
+    return toggle;
+}
+
+QWidget *ParametersPanel::BuildQualityBlock(bool crf)
+{
+    const auto quality = [this](int key) {
+        Choose(ChoiceGroup::Quality, key);
+    };
+    QWidget *values = crf ? Choices({{QStringLiteral("CRF 25"), 25},
+                                     {QStringLiteral("CRF 27"), 27},
+                                     {QStringLiteral("CRF 30"), 30}},
+                                    m_qualities, quality)
+                          : Choices({{QStringLiteral("20 Mbps"), -20},
+                                     {QStringLiteral("10 Mbps"), -10},
+                                     {QStringLiteral("5 Mbps"), -5}},
+                                    m_qualities, quality);
+    CustomValueBox *box = crf
+        ? CustomBox(CustomFieldKind::Crf, QStringLiteral("custom-crf"), QStringLiteral("0–51"),
+                    QStringLiteral("CRF"))
+        : CustomBox(CustomFieldKind::Bitrate, QStringLiteral("custom-bitrate"),
+                    QStringLiteral("Mbps"), QStringLiteral("Mbps"));
+    QWidget **row = crf ? &m_crfRow : &m_bitrateRow;
+    QPushButton *toggle = CustomToggle(box, row);
+    (crf ? m_crf : m_bitrate) = box;
+    (crf ? m_crfToggle : m_bitrateToggle) = toggle;
+
+    auto *choices = new QWidget;
+    QGridLayout *grid = Grid(QStringLiteral("3*,*"));
+    choices->setLayout(grid);
+    grid->addWidget(values, 0, 0);
+    auto *toggleCell = new QWidget;
+    auto *cellLayout = new QVBoxLayout(toggleCell);
+    cellLayout->setContentsMargins(4, 0, 0, 0);
+    cellLayout->addWidget(toggle);
+    grid->addWidget(toggleCell, 0, 1);
+    *row = CustomRow(crf ? tr("CRF 值") : tr("目标码率"), box);
+    (*row)->setVisible(false);
+
+    QWidget *block = VerticalBox(8, {choices, *row});
+    block->setObjectName(crf ? QStringLiteral("crf-block") : QStringLiteral("bitrate-block"));
+    block->setToolTip(crf ? tr("CRF 25 / 27 / 30，或自定义。") : tr("固定码率单位：Mbps。"));
+    return block;
+}
+
+QWidget *ParametersPanel::BuildFrameRate()
+{
+    const auto rate = [this](int key) {
+        Choose(ChoiceGroup::FrameRate, key);
+    };
+    QWidget *values = Choices({{tr("原帧率"), 0},
+                               {QStringLiteral("60f"), 60},
+                               {QStringLiteral("30f"), 30},
+                               {QStringLiteral("25f"), 25}},
+                              m_frameRates, rate);
+    m_frameRate = CustomBox(CustomFieldKind::FrameRate, QStringLiteral("custom-framerate"),
+                            QStringLiteral("fps"), QStringLiteral("fps"));
+    m_frameRateToggle = CustomToggle(m_frameRate, &m_frameRateRow);
+    auto *choices = new QWidget;
+    QGridLayout *grid = Grid(QStringLiteral("4*,*"));
+    choices->setLayout(grid);
+    grid->addWidget(values, 0, 0);
+    auto *toggleCell = new QWidget;
+    auto *cellLayout = new QVBoxLayout(toggleCell);
+    cellLayout->setContentsMargins(4, 0, 0, 0);
+    cellLayout->addWidget(m_frameRateToggle);
+    grid->addWidget(toggleCell, 0, 1);
+    m_frameRateRow = CustomRow(tr("自定帧率"), m_frameRate);
+    m_frameRateRow->setVisible(false);
+    QWidget *block = VerticalBox(8, {choices, m_frameRateRow});
+    block->setObjectName(QStringLiteral("framerate-block"));
+    return block;
+}
+
+QWidget *ParametersPanel::BuildAudio()
+{
+    QWidget *content = VerticalBox(8, {MultiRow(tr("音频质量"), BuildAudioQuality())});
+    m_audio = Switch(tr("导出音频"), PanelCheck::Audio);
+    return new DisclosureSection(m_audio, content, tr("音频"),
+                                 tr("直拷：保留原片音轨，不做压缩\n"
+                                    "AAC：音质更好，但压缩稍慢\n"
+                                    "MP3：音质更差，但压缩极快\n"
+                                    "AAC和MP3都是通用音频编码，不影响播放"),
+                                 false);
+}
+
+QWidget *ParametersPanel::BuildAudioQuality()
+{
+    const auto audio = [this](int key) {
+        Choose(ChoiceGroup::Audio, key);
+    };
+    const QString prefix = tr("音频 ");
+    QWidget *row1
+        = Choices({{tr("直拷"), 0}, {QStringLiteral("AAC 320"), 1}, {QStringLiteral("AAC 192"), 2}},
+                  m_audioModes, audio, prefix);
+    QWidget *row2
+        = Choices({{tr("自定"), 5}, {QStringLiteral("MP3 256"), 3}, {QStringLiteral("MP3 128"), 4}},
+                  m_audioModes, audio, prefix);
+
+    m_audioCodec = ComboBox(QStringLiteral("custom-audio-codec"));
+    m_audioCodec->addItems({QStringLiteral("AAC"), QStringLiteral("MP3")});
+    m_audioCodec->setPlaceholderText(tr("多个编码"));
+    m_audioCodec->setAccessibleName(tr("自定音频编码"));
+    m_audioCodec->setToolTip(tr("选择自定音频使用AAC或MP3编码。"));
+    connect(m_audioCodec, &QComboBox::activated, this, [this](int index) {
+        if (Ignored() || index < 0)
+            return;
+        m_actions->ChooseCustomAudioCodec(m_hooks.CurrentSelection(), AudioCodec(index));
+    });
+    m_audioBitrate
+        = CustomBox(CustomFieldKind::AudioBitrate, QStringLiteral("custom-audio-bitrate"),
+                    QStringLiteral("kbps"), QStringLiteral("kbps"));
+    m_audioBitrate->setAccessibleName(tr("自定音频码率"));
+
+    m_customAudioRow = new QWidget;
+    m_customAudioRow->setObjectName(QStringLiteral("custom-audio-row"));
+    QGridLayout *grid = Grid(QStringLiteral("104,8,*"));
+    grid->setContentsMargins(0, 4, 0, 0);
+    m_customAudioRow->setLayout(grid);
+    grid->addWidget(m_audioCodec, 0, 0);
+    grid->addWidget(m_audioBitrate, 0, 2);
+    m_customAudioRow->setVisible(false);
+
+    QWidget *block = VerticalBox(4, {row1, row2, m_customAudioRow});
+    block->setObjectName(QStringLiteral("audio-block"));
+    return block;
+}
+
+QWidget *ParametersPanel::BuildTransforms()
+{
+    struct Item
+    {
+        QString Text;
+        QString Glyph;
+        VideoTransform Value;
+    };
+    const Item items[] = {
+        {tr("顺时针90°"), QStringLiteral("rotate-cw"), VideoTransform::Clockwise90},
+        {tr("逆时针90°"), QStringLiteral("rotate-ccw"), VideoTransform::CounterClockwise90},
+        {tr("旋转180度"), QStringLiteral("rotate-180"), VideoTransform::Rotate180},
+        {tr("左右镜像"), QStringLiteral("mirror"), VideoTransform::MirrorHorizontal},
+    };
+    QList<QWidget *> rows;
+    for (int r = 0; r < 2; ++r) {
+        auto *row = new QWidget;
+        QGridLayout *grid = Grid(QStringLiteral("*,*"));
+        row->setLayout(grid);
+        for (int c = 0; c < 2; ++c) {
+            const Item &item = items[r * 2 + c];
+            GlyphButton *toggle = GlyphChoiceToggle(item.Text, item.Glyph);
+            auto *cell = new QWidget;
+            auto *cellLayout = new QVBoxLayout(cell);
+            cellLayout->setContentsMargins(c == 1 ? 4 : 0, 0, 0, 0);
+            cellLayout->addWidget(toggle);
+            grid->addWidget(cell, 0, c);
+            const int key = int(item.Value);
+            m_transforms.Add(toggle, key);
+            connect(toggle, &QPushButton::clicked, this,
+                    [this, key] { Choose(ChoiceGroup::Transform, key); });
+        }
+        rows.append(row);
+    }
+    QWidget *block = VerticalBox(4, rows);
+    block->setObjectName(QStringLiteral("transform"));
+    return block;
+}
+
+QWidget *ParametersPanel::BuildOther()
+{
+    const CustomValueBox::Context context {[this] { return m_hooks.CurrentSelection().Tasks; },
+                                           [this] {
+                                               return m_refreshing;
+                                           }};
+    m_lut1 = new LutRow(1, context);
+    m_lut2 = new LutRow(2, context);
+    WireLut(m_lut1);
+    WireLut(m_lut2);
+    m_hdr = Switch(tr("HDR 转 SDR"), PanelCheck::HdrToSdr);
+    m_hdr->setObjectName(QStringLiteral("hdr-to-sdr"));
+    m_hdr->setToolTip(tr("将 PQ / HLG HDR 转为 BT.709 SDR；普通 SDR 素材保持原样。"
+                         "映射在 LUT 之前执行。"));
+    m_otherPanel = VerticalBox(8,
+                               {MultiRow(tr("旋转"), BuildTransforms()),
+                                MultiRow(tr("色彩"), VerticalBox(4, {m_lut1, m_lut2, m_hdr}))});
+    m_otherPanel->setObjectName(QStringLiteral("other-panel"));
+    m_other = Switch(tr("其他"), PanelCheck::Other);
+    return new DisclosureSection(m_other, m_otherPanel, tr("其他"),
+                                 tr("取消勾选后，旋转、LUT和HDR转SDR均不会应用到编码。"), true);
+}
+
+void ParametersPanel::WireLut(LutRow *row)
+{
+    const PanelCheck check = row->Number() == 1 ? PanelCheck::LoadLut1 : PanelCheck::LoadLut2;
+    connect(row->Load(), &QCheckBox::clicked, this,
+            [this, row, check] { OnCheck(row->Load(), check); });
+    connect(row->StrengthInput(), &CustomValueBox::Committed, this,
+            [this, row](const CustomCommit &commit) { OnCommitted(row->StrengthInput(), commit); });
+    connect(row->Slider(), &QSlider::valueChanged, this,
+            [this, row](int value) { OnSlider(row, value); });
+    connect(row->Reset(), &QPushButton::clicked, this, [this, row] {
+        if (Ignored())
+            return;
+        OnCommitted(row->StrengthInput(), row->StrengthInput()->Field().ApplyStrength(100));
+    });
+    const int n = row->Number();
+    connect(row->FileButton(), &QPushButton::clicked, this,
+            [this, n] { m_hooks.RunUi(PickLutAsync(n)); });
+}
+
+void ParametersPanel::Choose(ChoiceGroup group, int key)
+{
+    if (Ignored())
+        return;
+    m_actions->Choose(m_hooks.CurrentSelection(), group, key);
+    // A refused or skipped change leaves the toggles as the tasks hold them.
+    m_refreshing = true;
+    ShowView(m_view);
+    m_refreshing = false;
+}
+
+void ParametersPanel::OnCheck(ThreeStateBox *box, PanelCheck check)
+{
+    if (Ignored())
+        return;
+    m_actions->Check(m_hooks.CurrentSelection(), check, box->State());
+    m_refreshing = true;
+    ShowView(m_view);
+    m_refreshing = false;
+}
+
+void ParametersPanel::OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row)
+{
+    if (Ignored())
+        return;
+    OnCommitted(box, box->Commit(true));
+    m_refreshing = true;
+    toggle->setChecked(true);
+    row->setVisible(true);
+    m_refreshing = false;
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commit)
+{
+    if (Ignored())
+        return;
+    switch (commit.Result) {
+    case CustomCommit::Outcome::Applied:
+        box->SetInvalid(false);
+        if (!commit.Text.isEmpty() && box->text() != commit.Text) {
+            m_refreshing = true;
+            box->setText(commit.Text);
+            m_refreshing = false;
+        }
+        m_session.Editor().Edit(m_hooks.CurrentSelection(), commit.Change);
+        return;
+    case CustomCommit::Outcome::Discarded: {
+        // The text was typed for other tasks: show what the selection holds instead.
+        const FieldView *field = nullptr;
+        if (box == m_bitrate)
+            field = &m_view.Bitrate.Field;
+        else if (box == m_crf)
+            field = &m_view.Crf.Field;
+        else if (box == m_frameRate)
+            field = &m_view.FrameRate.Field;
+        else if (box == m_audioBitrate)
+            field = &m_view.CustomAudioBitrate;
+        else if (box == m_lut1->StrengthInput())
+            field = &m_view.Lut1Strength.Field;
+        else if (box == m_lut2->StrengthInput())
+            field = &m_view.Lut2Strength.Field;
+        if (field) {
+            m_refreshing = true;
+            box->setText(field->Text);
+            box->SetInvalid(false);
+            m_refreshing = false;
+        }
+        return;
+    }
+    case CustomCommit::Outcome::Refused:
+    case CustomCommit::Outcome::Nothing:
+        return;
+    }
+}
+
+void ParametersPanel::OnSlider(LutRow *row, int value)
+{
+    if (Ignored())
+        return;
+    CustomValueBox *input = row->StrengthInput();
+    OnCommitted(input, input->Field().ApplyStrength(SliderStrength(value)));
+}
+
+void ParametersPanel::OnPreset(int index)
+{
+    if (Ignored())
+        return;
+    AppSession &session = m_session;
+    m_hooks.RunUi(ChoosePresetAsync(session.Workspace(), session.Editor(), session.Arming(),
+                                    m_hooks.CurrentSelection(), session.UserPresets(), index));
+}
+
+QCoro::Task<> ParametersPanel::PickLutAsync(int n)
+{
+    const Workspace &workspace = m_session.Workspace();
+    if (workspace.IsRunning() || workspace.IsAdding())
+        co_return;
+    const QString number = QString::number(n);
+    QPointer<QFileDialog> dialog = new QFileDialog(window(), tr("选择 LUT") + number + tr(" 文件"));
+    dialog->setObjectName(QStringLiteral("lut-picker"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({tr("LUT 文件") + QStringLiteral(" (*.cube *.3dl *.dat *.m3d)"),
+                            tr("所有文件") + QStringLiteral(" (*)")});
+    dialog->open();
+    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return;
+    dialog->deleteLater();
+    const QList<QUrl> urls = dialog->selectedUrls();
+    if (answer != QDialog::Accepted || urls.isEmpty() || urls.first().toLocalFile().isEmpty())
+        co_return;
+    const QString path = urls.first().toLocalFile();
+    AppSettings settings = m_session.Settings();
+    (n == 1 ? settings.Lut1 : settings.Lut2) = path;
+    m_session.SaveSettings(settings);
+    ShowLutLinks(m_view.LutFilesEnabled);
+    m_session.Workspace().SetStatus(tr("已设置 LUT") + number + tr("：")
+                                    + QFileInfo(path).fileName());
+}
+
+void ParametersPanel::Refresh(const Selection &selection)
+{
+    m_view = DescribeSelection(m_session.Workspace(), selection, m_session.UserPresetIds(),
+                               m_actions->RememberedCrf());
+    m_actions->Follow(m_view);
+    m_refreshing = true;
+    ShowView(m_view);
+    m_refreshing = false;
+}
+
+void ParametersPanel::ShowCustom(const CustomView &view, QPushButton *toggle, CustomValueBox *box,
+                                 QWidget *row)
+{
+    if (toggle->isChecked() != view.Toggle)
+        toggle->setChecked(view.Toggle);
+    toggle->setEnabled(view.Enabled);
+    box->setEnabled(view.Enabled);
+    box->ShowView(view.Field);
+    if (row->isVisibleTo(row->parentWidget()) != view.Toggle)
+        row->setVisible(view.Toggle);
+}
+
+void ParametersPanel::ShowLutLinks(bool enabled)
+{
+    const AppSettings &settings = m_session.Settings();
+    m_lut1->ShowLink(DescribeLutLink(1, settings.Lut1), enabled);
+    m_lut2->ShowLink(DescribeLutLink(2, settings.Lut2), enabled);
+}
+
+void ParametersPanel::ShowView(const SelectionView &view)
+{
+    setEnabled(view.Editable);
+
+    m_preset->setEnabled(view.PresetChooser.Enabled);
+    if (m_preset->placeholderText() != view.PresetChooser.Placeholder)
+        m_preset->setPlaceholderText(view.PresetChooser.Placeholder);
+    if (m_preset->currentIndex() != view.PresetChooser.Index)
+        m_preset->setCurrentIndex(view.PresetChooser.Index);
+
+    m_video->SetCheck(view.Video);
+    m_audio->SetCheck(view.Audio);
+    m_other->SetCheck(view.Other);
+    m_hdr->SetCheck(view.HdrToSdr);
+    m_lut1->Load()->SetCheck(view.LoadLut1);
+    m_lut2->Load()->SetCheck(view.LoadLut2);
+    m_otherPanel->setEnabled(view.AnyOther);
+
+    m_codecs.Highlight(view.Codecs);
+    m_rateTabs.Highlight(view.RateTabs);
+    m_qualities.Highlight(view.Qualities);
+    m_bitrateBlock->setVisible(view.ShowsBitrateBlock());
+    m_crfBlock->setVisible(!view.ShowsBitrateBlock());
+    ShowCustom(view.Bitrate, m_bitrateToggle, m_bitrate, m_bitrateRow);
+    ShowCustom(view.Crf, m_crfToggle, m_crf, m_crfRow);
+    m_sizes.Highlight(view.Sizes);
+    m_frameRates.Highlight(view.FrameRates);
+    ShowCustom(view.FrameRate, m_frameRateToggle, m_frameRate, m_frameRateRow);
+
+    m_audioModes.Highlight(view.AudioModes);
+    m_customAudioRow->setVisible(view.CustomAudioShown);
+    m_audioCodec->setEnabled(view.CustomAudioEnabled);
+    m_audioCodec->setPlaceholderText(view.CustomAudioCodecPlaceholder);
+    if (m_audioCodec->currentIndex() != view.CustomAudioCodec)
+        m_audioCodec->setCurrentIndex(view.CustomAudioCodec);
+    m_audioBitrate->setEnabled(view.CustomAudioEnabled);
+    m_audioBitrate->ShowView(view.CustomAudioBitrate);
+
+    m_transforms.Highlight(view.Transforms);
+    m_lut1->ShowStrength(view.Lut1Strength);
+    m_lut2->ShowStrength(view.Lut2Strength);
+    ShowLutLinks(view.LutFilesEnabled);
+}
+
+} // namespace tuk::ui

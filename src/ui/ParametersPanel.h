@@ -1,0 +1,120 @@
+// The parameter stack of the parameters card: the preset chooser, the sections "视频", "音频"
+// and "其他" with their controls, and the LUT rows. A refresh pushes the app layer's
+// SelectionView into the controls with the refreshing guard set; every control event outside
+// a refresh becomes one change through PanelActions or the task editor.
+#pragma once
+
+#include "app/PanelActions.h"
+#include "app/SelectionView.h"
+#include "ui/ChoiceToggles.h"
+#include "ui/CustomValueBox.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QPushButton;
+
+namespace tuk {
+class AppSession;
+}
+
+namespace tuk::ui {
+
+class DisclosureSection;
+class LutRow;
+class ThreeStateBox;
+
+class ParametersPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Hooks
+    {
+        // The window's selection now.
+        std::function<Selection()> CurrentSelection;
+        // Runs an awaited operation the window's way (failures in the status line and a dialog).
+        std::function<void(QCoro::Task<>)> RunUi;
+    };
+
+    ParametersPanel(AppSession &session, Hooks hooks, QWidget *parent = nullptr);
+    ~ParametersPanel() override;
+
+    // Brings every control up to date with the selection (the panel's part of the window's
+    // RefreshSelection).
+    void Refresh(const Selection &selection);
+    bool Refreshing() const { return m_refreshing; }
+    // Refills the preset chooser from the session's user presets.
+    void ReloadChooser();
+    const SelectionView &LastView() const { return m_view; }
+    // The window's switches outside the panel edit through the same actions.
+    PanelActions &Actions() { return *m_actions; }
+
+private:
+    QWidget *BuildChooser();
+    QWidget *BuildVideo();
+    QWidget *BuildQuality();
+    QWidget *BuildQualityBlock(bool crf);
+    QWidget *BuildFrameRate();
+    QWidget *BuildAudio();
+    QWidget *BuildAudioQuality();
+    QWidget *BuildOther();
+    QWidget *BuildTransforms();
+    QWidget *CustomRow(const QString &label, CustomValueBox *box);
+    CustomValueBox *CustomBox(CustomFieldKind kind, const QString &name, const QString &placeholder,
+                              const QString &unit);
+    QPushButton *CustomToggle(CustomValueBox *box, QWidget **row);
+    ThreeStateBox *Switch(const QString &text, PanelCheck check);
+    void WireLut(LutRow *row);
+
+    // Control events: each does nothing while a refresh runs.
+    bool Ignored() const;
+    void Choose(ChoiceGroup group, int key);
+    void OnCheck(ThreeStateBox *box, PanelCheck check);
+    void OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row);
+    void OnCommitted(CustomValueBox *box, const CustomCommit &commit);
+    void OnPreset(int index);
+    void OnSlider(LutRow *row, int value);
+    QCoro::Task<> PickLutAsync(int n);
+
+    void ShowView(const SelectionView &view);
+    void ShowCustom(const CustomView &view, QPushButton *toggle, CustomValueBox *box, QWidget *row);
+    void ShowLutLinks(bool enabled);
+
+    AppSession &m_session;
+    Hooks m_hooks;
+    std::unique_ptr<PanelActions> m_actions;
+    SelectionView m_view;
+    bool m_refreshing = false;
+
+    QComboBox *m_preset = nullptr;
+    ThreeStateBox *m_video = nullptr;
+    ThreeStateBox *m_audio = nullptr;
+    ThreeStateBox *m_other = nullptr;
+    ThreeStateBox *m_hdr = nullptr;
+    ChoiceList m_codecs, m_rateTabs, m_qualities, m_sizes, m_frameRates, m_audioModes, m_transforms;
+    QWidget *m_bitrateBlock = nullptr;
+    QWidget *m_crfBlock = nullptr;
+    CustomValueBox *m_bitrate = nullptr;
+    CustomValueBox *m_crf = nullptr;
+    CustomValueBox *m_frameRate = nullptr;
+    CustomValueBox *m_audioBitrate = nullptr;
+    QPushButton *m_bitrateToggle = nullptr;
+    QPushButton *m_crfToggle = nullptr;
+    QPushButton *m_frameRateToggle = nullptr;
+    QWidget *m_bitrateRow = nullptr;
+    QWidget *m_crfRow = nullptr;
+    QWidget *m_frameRateRow = nullptr;
+    QWidget *m_customAudioRow = nullptr;
+    QComboBox *m_audioCodec = nullptr;
+    QWidget *m_otherPanel = nullptr;
+    LutRow *m_lut1 = nullptr;
+    LutRow *m_lut2 = nullptr;
+};
+
+} // namespace tuk::ui

@@ -1,0 +1,309 @@
+// The parameters panel driven as a user does: clicks and typing on controls found by their
+// names, the tasks they change, the controls the refresh brings up to date, and the union
+// highlight as it is drawn.
+#include "WindowTestSupport.h"
+
+#include "ui/CustomValueBox.h"
+#include "ui/TaskListView.h"
+#include "ui/TaskQueueCard.h"
+#include "ui/ThreeStateBox.h"
+#include "ui_support/DialogDriver.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tuk::test {
+namespace {
+
+using testing::ButtonNamed;
+using testing::TypeText;
+
+// A window with three probed tasks: two at the default 10 Mbps and one at CRF 25 with 720p.
+struct Panel : WindowFixture
+{
+    JobPtr a, b, c;
+
+    Panel()
+    {
+        ui::MainWindow &w = *window;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setMinimumSize(0, 0);
+        w.resize(1240, 820);
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        a = ProbedTask(Path(QStringLiteral("a.mp4")));
+        b = ProbedTask(Path(QStringLiteral("b.mp4")));
+        c = ProbedTask(Path(QStringLiteral("c.mp4")));
+        b->Options.SetQuality(25, false);
+        b->Options.HeightMode = true;
+        b->Options.Size = 720;
+        for (const JobPtr &job : {a, b, c})
+            Work().Tasks().Append(job);
+        w.RefreshSelection();
+    }
+
+    void Select(const JobList &tasks)
+    {
+        window->Queue()->List()->SelectTasks(tasks);
+        QTest::qWait(10);
+    }
+    QPushButton *Toggle(const QString &name) { return ButtonNamed(window.get(), name); }
+    template<typename T = QWidget>
+    T *Named(const QString &name)
+    {
+        return window->findChild<T *>(name);
+    }
+    void Click(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible());
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+};
+
+TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
+{
+    Panel f;
+    // A refresh moves toggles, check boxes and the strength slider without editing: an edit
+    // would clear the preset mark.
+    f.a->Options.UserPresetId = QStringLiteral("/presets/x.json");
+    f.a->Options.Lut1Strength = 150;
+    const EncodeOptions before = f.a->Options;
+    f.Select({f.a, f.b});
+    EXPECT_EQ(f.a->Options, before);
+    // The union of a mixed selection: both rate tabs, 10 Mbps (its block shows, bit rate being
+    // the remembered mode) and both sizes.
+    EXPECT_TRUE(f.Named<QPushButton>(QStringLiteral("rate-bitrate"))->isChecked());
+    EXPECT_TRUE(f.Named<QPushButton>(QStringLiteral("rate-crf"))->isChecked());
+    EXPECT_TRUE(f.Toggle(QStringLiteral("10 Mbps"))->isChecked());
+    EXPECT_TRUE(f.Toggle(QStringLiteral("CRF 25"))->isChecked());
+    EXPECT_TRUE(f.Named(QStringLiteral("bitrate-block"))->isVisible());
+    EXPECT_FALSE(f.Named(QStringLiteral("crf-block"))->isVisible());
+    EXPECT_TRUE(f.Toggle(QStringLiteral("100%"))->isChecked());
+    EXPECT_TRUE(f.Toggle(QStringLiteral("720p"))->isChecked());
+
+    f.Click(f.Toggle(QStringLiteral("20 Mbps")));
+    EXPECT_EQ(f.a->Options.Quality, -20);
+    EXPECT_EQ(f.b->Options.Quality, -20);
+    // Only the quality changed: b keeps its own size.
+    EXPECT_TRUE(f.b->Options.HeightMode);
+    EXPECT_EQ(f.b->Options.Size, 720);
+    EXPECT_EQ(f.c->Options.Quality, -10);
+    EXPECT_TRUE(f.Toggle(QStringLiteral("20 Mbps"))->isChecked());
+    EXPECT_FALSE(f.Toggle(QStringLiteral("10 Mbps"))->isChecked());
+    EXPECT_FALSE(f.Named<QPushButton>(QStringLiteral("rate-crf"))->isChecked());
+    EXPECT_TRUE(f.Toggle(QStringLiteral("720p"))->isChecked());
+
+    // A rate tab edits the mode and is remembered in the settings; its block shows.
+    EXPECT_FALSE(f.window->Session().Settings().PreferCrf);
+    f.Click(f.Named(QStringLiteral("rate-crf")));
+    EXPECT_GE(f.a->Options.Quality, 0);
+    EXPECT_GE(f.b->Options.Quality, 0);
+    EXPECT_TRUE(f.window->Session().Settings().PreferCrf);
+    EXPECT_TRUE(f.Named(QStringLiteral("crf-block"))->isVisible());
+    EXPECT_FALSE(f.Named(QStringLiteral("bitrate-block"))->isVisible());
+}
+
+TEST(ParametersPanel, UnionHighlightIsDrawnOnEachUsedChoice)
+{
+    Panel f;
+    f.c->Options.AudioMode = AudioMode::Aac192;
+    f.c->Options.LoadLut1 = true;
+    f.Select({f.a, f.b, f.c});
+    const QImage image = f.window->grab().toImage();
+    KeepScreenshot(image, QStringLiteral("panel-mixed.png"));
+    for (const QString &name : {QStringLiteral("100%"), QStringLiteral("720p")}) {
+        QPushButton *toggle = f.Toggle(name);
+        ASSERT_NE(toggle, nullptr);
+        const int middle = toggle->height() / 2;
+        EXPECT_EQ(testing::PixelAt(image, f.window.get(), toggle, {4, middle}), 0xEAF3FBu)
+            << name.toStdString();
+        EXPECT_EQ(testing::PixelAt(image, f.window.get(), toggle, {0, middle}), 0x7EB0DAu)
+            << name.toStdString();
+    }
+    // An unused choice is not highlighted.
+    QPushButton *half = f.Toggle(QStringLiteral("1/2"));
+    EXPECT_EQ(testing::PixelAt(image, f.window.get(), half, {4, half->height() / 2}), 0xFFFFFFu);
+}
+
+TEST(ParametersPanel, SwitchGoesFromIndeterminateToUncheckedToChecked)
+{
+    Panel f;
+    f.b->Options.Video = false;
+    f.Select({f.a, f.b});
+    auto *video = f.Named<ui::ThreeStateBox>(QStringLiteral("switch-视频"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->checkState(), Qt::PartiallyChecked);
+
+    f.Click(video);
+    EXPECT_EQ(video->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(f.a->Options.Video);
+    EXPECT_FALSE(f.b->Options.Video);
+    // Nothing exports video now: the video choices are disabled.
+    EXPECT_FALSE(f.Toggle(QStringLiteral("h264"))->isEnabled());
+
+    f.Click(video);
+    EXPECT_EQ(video->checkState(), Qt::Checked);
+    EXPECT_FALSE(video->isTristate());
+    EXPECT_TRUE(f.a->Options.Video);
+    EXPECT_TRUE(f.b->Options.Video);
+    EXPECT_TRUE(f.Toggle(QStringLiteral("h264"))->isEnabled());
+}
+
+TEST(ParametersPanel, CustomFieldKeepsDigitsAppliesOnEnterAndRefusesWithARedBorder)
+{
+    Panel f;
+    f.Select({f.a});
+    KeepScreenshot(f.window->grab().toImage(), QStringLiteral("panel-one.png"));
+    f.Click(f.Named(QStringLiteral("custom-bitrate-toggle")));
+    auto *field = f.Named<ui::CustomValueBox>(QStringLiteral("custom-bitrate"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+    // The toggle committed the field's own value as a custom one.
+    EXPECT_TRUE(f.a->Options.CustomBitrate);
+
+    TypeText(field, QStringLiteral("1a2.3.4"));
+    EXPECT_EQ(field->text(), QStringLiteral("12.34"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(f.a->Options.Quality, Decimal::mustParse(u"-12.34"));
+    EXPECT_FALSE(field->Invalid());
+
+    field->selectAll();
+    TypeText(field, QStringLiteral("1000.5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(field->Invalid());
+    EXPECT_EQ(field->toolTip(),
+              QStringLiteral("自定码率：0.1～1000 Mbps，最多三位小数；"
+                             "输入后按Enter或移开焦点应用。"));
+    EXPECT_EQ(f.a->Options.Quality, Decimal::mustParse(u"-12.34"));
+    const QImage image = field->grab().toImage();
+    EXPECT_EQ(image.pixel(0, image.height() / 2) & 0xFFFFFF, 0xC42B1Cu);
+}
+
+TEST(ParametersPanel, AValueTypedForOneSelectionIsNotAppliedToAnother)
+{
+    Panel f;
+    // c has a custom bit rate too, so the field stays shown for it.
+    f.c->Options.SetQuality(-8, true);
+    f.Select({f.a});
+    f.Click(f.Named(QStringLiteral("custom-bitrate-toggle")));
+    auto *field = f.Named<ui::CustomValueBox>(QStringLiteral("custom-bitrate"));
+    ASSERT_TRUE(field->hasFocus());
+    const EncodeOptions before = f.a->Options;
+    TypeText(field, QStringLiteral("33"));
+
+    // Another task selected (as a click with the list not taking the focus would) while the
+    // field keeps the focus.
+    QAbstractItemView *list = f.window->Queue()->List();
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(f.window->CurrentSelection().Tasks, JobList {f.c});
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(f.a->Options, before);
+    EXPECT_EQ(f.c->Options.Quality, -8);
+    // The field shows what the new selection holds again.
+    EXPECT_EQ(field->text(), QStringLiteral("8"));
+    EXPECT_FALSE(field->Invalid());
+}
+
+TEST(ParametersPanel, SectionsFoldByTheirToggleAndByTheHeadersBlankArea)
+{
+    Panel f;
+    f.Select({f.a});
+    auto *fold = f.Named<QPushButton>(QStringLiteral("fold-音频"));
+    QWidget *audioBlock = f.Named(QStringLiteral("audio-block"));
+    ASSERT_TRUE(fold && audioBlock);
+    EXPECT_EQ(fold->accessibleName(), QStringLiteral("收起音频参数"));
+    f.Click(fold);
+    EXPECT_FALSE(audioBlock->isVisible());
+    EXPECT_EQ(fold->accessibleName(), QStringLiteral("展开音频参数"));
+    EXPECT_EQ(fold->toolTip(), QStringLiteral("展开音频参数"));
+
+    // A press beside the switch and the buttons unfolds it; one on the switch only edits.
+    QWidget *header = f.Named(QStringLiteral("section-header-音频"));
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, 22));
+    EXPECT_TRUE(audioBlock->isVisible());
+    f.Click(f.Named(QStringLiteral("switch-音频")));
+    EXPECT_FALSE(f.a->Options.Audio);
+    EXPECT_TRUE(audioBlock->isVisible());
+}
+
+TEST(ParametersPanel, LutStrengthFromTheFlyoutsFieldSliderAndReset)
+{
+    Panel f;
+    f.Select({f.a, f.b});
+    f.Click(f.Named(QStringLiteral("lut1-strength-button")));
+    auto *input = f.Named<ui::CustomValueBox>(QStringLiteral("lut1-strength-input"));
+    auto *slider = f.Named<QSlider>(QStringLiteral("lut1-strength"));
+    ASSERT_TRUE(input && slider);
+    ASSERT_TRUE(input->isVisible());
+
+    input->selectAll();
+    TypeText(input, QStringLiteral("250"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->Invalid());
+    EXPECT_EQ(f.a->Options.Lut1Strength, 100);
+
+    input->selectAll();
+    TypeText(input, QStringLiteral("60"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_FALSE(input->Invalid());
+    EXPECT_EQ(f.a->Options.Lut1Strength, 60);
+    EXPECT_EQ(f.b->Options.Lut1Strength, 60);
+    EXPECT_EQ(slider->value(), 60);
+    EXPECT_EQ(f.Named<QPushButton>(QStringLiteral("lut1-strength-button"))->text(),
+              QStringLiteral("60% ▼"));
+
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(f.a->Options.Lut1Strength, 61);
+    EXPECT_EQ(input->text(), QStringLiteral("61"));
+
+    f.Click(f.Named(QStringLiteral("lut1-reset")));
+    EXPECT_EQ(f.a->Options.Lut1Strength, 100);
+    EXPECT_EQ(f.b->Options.Lut1Strength, 100);
+    EXPECT_EQ(f.a->Options.Lut2Strength, 100);
+
+    // A value typed and left by closing the flyout applies too.
+    input->setFocus();
+    input->selectAll();
+    TypeText(input, QStringLiteral("70"));
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_FALSE(f.Named(QStringLiteral("lut1-flyout"))->isVisible());
+    EXPECT_EQ(f.a->Options.Lut1Strength, 70);
+}
+
+TEST(ParametersPanel, LutFileChosenInThePickerBecomesTheSetting)
+{
+    Panel f;
+    f.Select({f.a});
+    const QString lut = f.Path(QStringLiteral("look.cube"));
+    QFile file(lut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto *button = f.Named<QPushButton>(QStringLiteral("lut1-file"));
+    EXPECT_EQ(button->text(), QStringLiteral("选择 LUT 文件"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("选择 LUT1 文件"));
+
+    f.Click(button);
+    QFileDialog *picker = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (picker = f.Named<QFileDialog>(QStringLiteral("lut-picker"))); }));
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("选择 LUT1 文件"));
+    picker->selectFile(lut);
+    static_cast<QDialog *>(picker)->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->Session().Settings().Lut1 == lut; }));
+    EXPECT_EQ(button->text(), QStringLiteral("look.cube"));
+    EXPECT_EQ(button->toolTip(), lut);
+    EXPECT_EQ(f.Work().StatusText(), QStringLiteral("已设置 LUT1：look.cube"));
+}
+
+} // namespace
+} // namespace tuk::test
