@@ -43,9 +43,10 @@ QCoro::Task<> SmokeDialogs::CheckAboutAsync()
     QAbstractButton *about
         = driver.RequireButton(QStringLiteral("关于"), QStringLiteral("找不到工具栏的“关于”"));
     WindowDriver::Click(about);
-    QDialog *dialog = co_await WindowDriver::WaitForDialog(
-        QStringLiteral("关于 TukPress"), QStringLiteral("点击“关于”后没有打开关于对话框"),
-        openLimitMs);
+    auto pending1 = WindowDriver::WaitForDialog(QStringLiteral("关于 TukPress"),
+                                                QStringLiteral("点击“关于”后没有打开关于对话框"),
+                                                openLimitMs);
+    QDialog *dialog = co_await pending1;
 
     const QString buildDate = BuildInfo::Date();
     auto *version = driver.Named<QLabel>(QStringLiteral("about-version"), dialog);
@@ -71,9 +72,10 @@ QCoro::Task<> SmokeDialogs::CheckAboutAsync()
                                      m_run.Tool(QStringLiteral("ffprobe")));
     WindowDriver::Click(driver.RequireButton(QStringLiteral("关闭"),
                                              QStringLiteral("关于对话框没有“关闭”按钮"), dialog));
-    co_await WindowDriver::WaitUntil(
+    auto pending2 = WindowDriver::WaitUntil(
         [] { return WindowDriver::OpenDialog(QStringLiteral("关于 TukPress")) == nullptr; },
         QStringLiteral("点击“关闭”后关于对话框没有关闭"), openLimitMs);
+    co_await pending2;
 }
 
 QCoro::Task<> SmokeDialogs::CheckSettingsAsync()
@@ -82,8 +84,9 @@ QCoro::Task<> SmokeDialogs::CheckSettingsAsync()
     QAbstractButton *settings
         = driver.RequireButton(QStringLiteral("设置"), QStringLiteral("找不到工具栏的“设置”"));
     WindowDriver::Click(settings);
-    QDialog *dialog = co_await WindowDriver::WaitForDialog(
+    auto pending3 = WindowDriver::WaitForDialog(
         QStringLiteral("设置"), QStringLiteral("点击“设置”后没有打开设置对话框"), openLimitMs);
+    QDialog *dialog = co_await pending3;
     const QStringList shown = WindowDriver::VisibleTexts(dialog).split(u'\n');
     for (const QString &label : {QStringLiteral("默认路径1"), QStringLiteral("默认路径2"),
                                  QStringLiteral("LUT1"), QStringLiteral("LUT2")})
@@ -91,9 +94,10 @@ QCoro::Task<> SmokeDialogs::CheckSettingsAsync()
     WindowDriver::Render(dialog, m_run.File(QStringLiteral("native-settings.png")));
     WindowDriver::Click(driver.RequireButton(QStringLiteral("取消"),
                                              QStringLiteral("设置对话框没有“取消”按钮"), dialog));
-    co_await WindowDriver::WaitUntil(
+    auto pending4 = WindowDriver::WaitUntil(
         [] { return WindowDriver::OpenDialog(QStringLiteral("设置")) == nullptr; },
         QStringLiteral("点击“取消”后设置对话框没有关闭"), openLimitMs);
+    co_await pending4;
 }
 
 } // namespace tuk::selftest

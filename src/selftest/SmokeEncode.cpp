@@ -45,16 +45,18 @@ QCoro::Task<> SmokeEncode::RunQueueAsync(JobPtr task)
     WindowDriver::Click(start);
     Check(runner.IsRunning() || *ended, QStringLiteral("点击“开始编码”后队列没有开始"));
     try {
-        co_await WindowDriver::WaitUntil([ended] { return *ended; },
-                                         QStringLiteral("编码在5分钟内没有结束：") + task->Status(),
-                                         encodeLimitMs);
+        auto pending1 = WindowDriver::WaitUntil(
+            [ended] { return *ended; }, QStringLiteral("编码在5分钟内没有结束：") + task->Status(),
+            encodeLimitMs);
+        co_await pending1;
     } catch (...) {
         QObject::disconnect(connection);
         throw;
     }
     QObject::disconnect(connection);
     // The window shows the finished row and panes once it has refreshed.
-    co_await WindowDriver::Pause(500);
+    auto pending2 = WindowDriver::Pause(500);
+    co_await pending2;
     WindowDriver::Render(&m_run.Window(), m_run.File(QStringLiteral("native-main.png")));
 }
 
@@ -72,12 +74,13 @@ QCoro::Task<> SmokeEncode::CheckReplacedOutputAsync(JobPtr task, QString sourceS
     auto *title = m_run.Driver().Named<QLabel>(QStringLiteral("output-title"));
     auto *text = m_run.Driver().Named<QLabel>(QStringLiteral("output-text"));
     Check(title && text, paneFailure + QStringLiteral("（找不到输出信息栏）"));
-    co_await WindowDriver::WaitUntil(
+    auto pending3 = WindowDriver::WaitUntil(
         [title, text] {
             return title->text().startsWith(QStringLiteral("输出 · "))
                 && (title->text() + text->text()).contains(QStringLiteral("H.264"));
         },
         paneFailure + QStringLiteral("：") + title->text() + u'\n' + text->text(), 3000);
+    co_await pending3;
 
     const QString replacedFailure = QStringLiteral("原文件没有被原位替换：") + task->Error;
     Check(task->SourceReplaced && task->LastOutput == task->Path, replacedFailure);

@@ -79,13 +79,14 @@ QCoro::Task<> SmokeFirstHalf::ApplyPresetsAsync(JobPtr task)
     const QString shareLarge = QStringLiteral("互联网分享（大）");
     const QString shareLargeFailure = QStringLiteral("选择“互联网分享（大）”未生效");
     co_await panel.ChoosePresetAsync(shareLarge, shareLargeFailure);
-    co_await panel.ClickAsync(
+    auto pending1 = panel.ClickAsync(
         QStringLiteral("h264"), task,
         [](const EncodeOptions &o) {
             return o.Preset == Preset::ShareLarge && o.Engine == Engine::Gpu
                 && o.Codec == VideoCodec::H264;
         },
         QStringLiteral("互联网分享（大）预设或GPU编码设置未生效"));
+    co_await pending1;
     SmokeOutputBar bar(m_run);
     const QString outputTemplate = m_run.Template(QStringLiteral("output_{name}.{f}"));
     co_await bar.TypeTemplateAsync(task, outputTemplate);
@@ -94,13 +95,14 @@ QCoro::Task<> SmokeFirstHalf::ApplyPresetsAsync(JobPtr task)
     const QString presetName = SmokeStorage::PresetName();
     co_await panel.ChoosePresetAsync(presetName, presetFailure);
     const QString presetPath = m_presetPath;
-    co_await WindowDriver::WaitUntil(
+    auto pending2 = WindowDriver::WaitUntil(
         [task, presetPath] {
             const EncodeOptions &o = task->Options;
             return o.Quality == Decimal(29) && o.Codec == VideoCodec::H264
                 && o.UserPresetId == presetPath;
         },
         presetFailure + QStringLiteral("：质量应为29、编码H.264并带预设标记"), 3000);
+    co_await pending2;
 }
 
 QCoro::Task<> SmokeFirstHalf::TypeCustomValuesAsync(JobPtr task)
@@ -178,13 +180,15 @@ QCoro::Task<> SmokeFirstHalf::EncodeAsync(JobPtr task)
 {
     m_run.EnterStage(QStringLiteral("encoding"));
     SmokePanel panel(m_run);
-    co_await panel.ClickAsync(
+    auto pending3 = panel.ClickAsync(
         QStringLiteral("CRF"), task, [](const EncodeOptions &o) { return o.Quality >= Decimal(0); },
         QStringLiteral("切换到CRF未生效"));
-    co_await panel.ClickAsync(
+    co_await pending3;
+    auto pending4 = panel.ClickAsync(
         QStringLiteral("CRF 30"), task,
         [](const EncodeOptions &o) { return o.Quality == Decimal(30) && !o.CustomCrf; },
         QStringLiteral("选择“CRF 30”未生效"));
+    co_await pending4;
     SmokeEncode encode(m_run);
     co_await encode.RunQueueAsync(task);
     co_await encode.CheckReplacedOutputAsync(task, m_sourceSha256);
@@ -202,9 +206,10 @@ QCoro::Task<> SmokeFirstHalf::FinishAsync(JobPtr task)
     window.resize(1160, 780);
     // The window remembers its place when the display has moved it there.
     ui::MainWindow *shown = &window;
-    co_await WindowDriver::WaitUntil(
+    auto pending5 = WindowDriver::WaitUntil(
         [shown] { return shown->pos() == QPoint(40, 50) && shown->size() == QSize(1160, 780); },
         QStringLiteral("窗口没有移到 (40, 50) 并改为 1160×780"), 5000);
+    co_await pending5;
     AppSession &session = m_run.Session();
     session.SaveSettings(session.Settings());
 

@@ -60,19 +60,20 @@ QStringList TrialSourceArguments(const QString &path)
 QCoro::Task<> SmokeMedia::MakeSampleAsync(QString path) const
 {
     const QStringList arguments = SampleArguments(path);
-    co_await RunAsync(arguments, QStringLiteral("自检样片 sample.mkv 生成失败"));
+    auto pending1 = RunAsync(arguments, QStringLiteral("自检样片 sample.mkv 生成失败"));
+    co_await pending1;
 }
 
 QCoro::Task<> SmokeMedia::MakeTrialSourceAsync(QString path) const
 {
     const QStringList arguments = TrialSourceArguments(path);
-    co_await RunAsync(arguments, QStringLiteral("HDR10试压样片生成失败"));
+    auto pending2 = RunAsync(arguments, QStringLiteral("HDR10试压样片生成失败"));
+    co_await pending2;
 }
 
 QCoro::Task<> SmokeMedia::RunAsync(QStringList arguments, QString failure) const
 {
     const QString ffmpeg = m_ffmpeg;
-    // Named, not temporaries: GCC 12 destroys a temporary of a co_await expression twice.
     auto generate = [ffmpeg, arguments] {
         return ProcessRunner::RunAsync(ffmpeg, arguments, {});
     };

@@ -55,11 +55,12 @@ QCoro::Task<> SmokeOutputBar::TypeTemplateAsync(JobPtr task, QString pathTemplat
     Check(field->isEnabled(), failure + QStringLiteral("（输出路径输入框不可用）"));
     WindowDriver::TypeInto(field, pathTemplate);
     const QString expected = PathTemplates::NormalizeForDisplay(pathTemplate);
-    co_await WindowDriver::WaitUntil(
+    auto pending1 = WindowDriver::WaitUntil(
         [task, expected] {
             return PathTemplates::NormalizeForDisplay(task->Options.OutputTemplate) == expected;
         },
         failure, settleMs);
+    co_await pending1;
 }
 
 QCoro::Task<> SmokeOutputBar::CheckTemplateMenuAsync()
@@ -74,10 +75,12 @@ QCoro::Task<> SmokeOutputBar::CheckTemplateMenuAsync()
                                failure + QStringLiteral("：找不到“选择输出路径模板”按钮"));
     WindowDriver::Click(opener);
     const QString first = PathTemplates::Choices().first();
-    co_await WindowDriver::WaitUntil([first] { return ButtonInAnyWindow(first) != nullptr; },
-                                     failure + QStringLiteral("：点击后路径模板菜单没有打开"),
-                                     settleMs);
-    co_await WindowDriver::Pause(300);
+    auto pending2 = WindowDriver::WaitUntil(
+        [first] { return ButtonInAnyWindow(first) != nullptr; },
+        failure + QStringLiteral("：点击后路径模板菜单没有打开"), settleMs);
+    co_await pending2;
+    auto pending3 = WindowDriver::Pause(300);
+    co_await pending3;
     QAbstractButton *item = ButtonInAnyWindow(first);
     Check(item != nullptr, failure + QStringLiteral("：路径模板菜单已关闭"));
     QWidget *popup = PopupOf(item, field);
@@ -93,8 +96,10 @@ QCoro::Task<> SmokeOutputBar::CheckTemplateMenuAsync()
     WindowDriver::Render(popup, m_run.File(QStringLiteral("native-path-menu.png")));
     QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : item;
     WindowDriver::PressKey(focused, Qt::Key_Escape);
-    co_await WindowDriver::WaitUntil([first] { return ButtonInAnyWindow(first) == nullptr; },
-                                     QStringLiteral("按 Esc 后路径模板菜单没有关闭"), settleMs);
+    auto pending4
+        = WindowDriver::WaitUntil([first] { return ButtonInAnyWindow(first) == nullptr; },
+                                  QStringLiteral("按 Esc 后路径模板菜单没有关闭"), settleMs);
+    co_await pending4;
 }
 
 QCoro::Task<> SmokeOutputBar::ConfirmReplacementAsync(JobPtr task)
@@ -104,18 +109,20 @@ QCoro::Task<> SmokeOutputBar::ConfirmReplacementAsync(JobPtr task)
         replaceBox, missing + QStringLiteral("（找不到“替换原文件”勾选框）"));
     Check(box->isEnabled(), missing + QStringLiteral("（“替换原文件”不可用）"));
     WindowDriver::Click(box);
-    QDialog *dialog = co_await WindowDriver::WaitForDialog(confirmationTitle, missing, 5000);
+    auto pending5 = WindowDriver::WaitForDialog(confirmationTitle, missing, 5000);
+    QDialog *dialog = co_await pending5;
     WindowDriver::Render(dialog, m_run.File(QStringLiteral("native-confirmation.png")));
     QAbstractButton *confirm = m_run.Driver().RequireButton(
         QStringLiteral("确认替换原文件"), QStringLiteral("确认对话框没有“确认替换原文件”按钮"),
         dialog);
     WindowDriver::Click(confirm);
-    co_await WindowDriver::WaitUntil(
+    auto pending6 = WindowDriver::WaitUntil(
         [task] {
             return WindowDriver::OpenDialog(confirmationTitle) == nullptr
                 && task->Options.ReplaceSource;
         },
         QStringLiteral("确认后任务没有开启“替换原文件”"), settleMs);
+    co_await pending6;
 }
 
 QCoro::Task<> SmokeOutputBar::ReenableReplacementAsync(JobPtr task)
@@ -124,17 +131,20 @@ QCoro::Task<> SmokeOutputBar::ReenableReplacementAsync(JobPtr task)
     QAbstractButton *box = m_run.Driver().RequireButton(
         replaceBox, failure + QStringLiteral("（找不到“替换原文件”勾选框）"));
     WindowDriver::Click(box);
-    co_await WindowDriver::WaitUntil([task] { return !task->Options.ReplaceSource; },
-                                     QStringLiteral("取消勾选“替换原文件”后任务仍在替换原文件"),
-                                     settleMs);
+    auto pending7 = WindowDriver::WaitUntil(
+        [task] { return !task->Options.ReplaceSource; },
+        QStringLiteral("取消勾选“替换原文件”后任务仍在替换原文件"), settleMs);
+    co_await pending7;
     WindowDriver::Click(box);
-    co_await WindowDriver::WaitUntil(
+    auto pending8 = WindowDriver::WaitUntil(
         [task] {
             return task->Options.ReplaceSource || WindowDriver::OpenDialog(confirmationTitle);
         },
         failure, settleMs);
+    co_await pending8;
     // A dialog shown a moment late counts as well.
-    co_await WindowDriver::Pause(500);
+    auto pending9 = WindowDriver::Pause(500);
+    co_await pending9;
     Check(WindowDriver::OpenDialog(confirmationTitle) == nullptr && task->Options.ReplaceSource,
           failure);
 }

@@ -27,7 +27,8 @@ QCoro::Task<> SmokePanel::ChoosePresetAsync(QString entry, QString failure)
     Check(chooser->isEnabled(), failure + QStringLiteral("：压缩预设选择框不可用"));
     const QString missing
         = failure + QStringLiteral("：预设列表中没有“") + entry + QStringLiteral("”");
-    co_await m_run.Driver().ChooseItem(chooser, entry, missing);
+    auto pending1 = m_run.Driver().ChooseItem(chooser, entry, missing);
+    co_await pending1;
 }
 
 QCoro::Task<> SmokePanel::ClickAndCheckAsync(QString name, JobPtr task,
@@ -38,8 +39,9 @@ QCoro::Task<> SmokePanel::ClickAndCheckAsync(QString name, JobPtr task,
         name, failure + QStringLiteral("：找不到“") + name + QStringLiteral("”"));
     Check(control->isEnabled(), failure + QStringLiteral("：“") + name + QStringLiteral("”不可用"));
     WindowDriver::Click(control);
-    co_await WindowDriver::WaitUntil([task, applied] { return applied(task->Options); }, failure,
-                                     settleMs);
+    auto pending2 = WindowDriver::WaitUntil([task, applied] { return applied(task->Options); },
+                                            failure, settleMs);
+    co_await pending2;
 }
 
 QCoro::Task<> SmokePanel::TypeCustomAsync(JobPtr task, CustomEntry entry)
@@ -59,19 +61,22 @@ QCoro::Task<> SmokePanel::TypeCustomAsync(JobPtr task, CustomEntry entry)
               entry.Failure + QStringLiteral("：找不到输入框旁的“") + entry.Toggle
                   + QStringLiteral("”"));
         WindowDriver::Click(toggle);
-        co_await WindowDriver::WaitUntil([field] { return field->isVisible(); },
-                                         entry.Failure + QStringLiteral("：点击“") + entry.Toggle
-                                             + QStringLiteral("”后输入框没有出现"),
-                                         settleMs);
+        auto pending3
+            = WindowDriver::WaitUntil([field] { return field->isVisible(); },
+                                      entry.Failure + QStringLiteral("：点击“") + entry.Toggle
+                                          + QStringLiteral("”后输入框没有出现"),
+                                      settleMs);
+        co_await pending3;
     }
     WindowDriver::TypeInto(field, entry.Typed);
     const auto applied = entry.Applied;
     const QString shown = entry.Shown;
-    co_await WindowDriver::WaitUntil(
+    auto pending4 = WindowDriver::WaitUntil(
         [task, field, applied, shown] {
             return applied(task->Options) && (shown.isEmpty() || field->text() == shown);
         },
         entry.Failure, settleMs);
+    co_await pending4;
 }
 
 } // namespace tuk::selftest

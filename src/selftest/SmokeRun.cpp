@@ -65,9 +65,10 @@ QCoro::Task<JobPtr> SmokeRun::DropFileAsync(QString path)
     QApplication::sendEvent(&m_window, &drop);
 
     Workspace &workspace = Session().Workspace();
-    co_await WindowDriver::WaitUntil(
+    auto pending1 = WindowDriver::WaitUntil(
         [&tasks, &workspace, before] { return tasks.Count() > before && !workspace.IsAdding(); },
         QStringLiteral("拖入的文件没有加入任务列表或探测未结束：") + absolute, 60000);
+    co_await pending1;
     const JobPtr task = tasks.At(tasks.Count() - 1);
     Check(task && QFileInfo(task->Path).absoluteFilePath() == absolute,
           QStringLiteral("任务列表末尾不是拖入的文件：") + absolute);

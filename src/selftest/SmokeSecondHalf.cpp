@@ -80,11 +80,13 @@ QCoro::Task<> SmokeSecondHalf::PauseAndResumeAsync()
         return result;
     };
     QCoro::Task<ProcessResult> running = RunInBackground(std::move(run));
-    co_await WindowDriver::Pause(250);
+    auto pending1 = WindowDriver::Pause(250);
+    co_await pending1;
     control->Toggle();
     Check(control->IsPaused() && !*finished, QStringLiteral("编码进程暂停后状态不对或已结束"));
     // Two seconds of real-time input: a child that really stopped is still there afterwards.
-    co_await WindowDriver::Pause(2500);
+    auto pending2 = WindowDriver::Pause(2500);
+    co_await pending2;
     Check(!*finished, QStringLiteral("编码进程暂停期间仍在运行并已结束"));
     control->Toggle();
     Check(!control->IsPaused(), QStringLiteral("编码进程没有继续"));
@@ -109,10 +111,12 @@ QCoro::Task<JobPtr> SmokeSecondHalf::AddTrialSourceAsync()
     const QString trialTemplate = m_run.Template(QStringLiteral("trial_{name}.{f}"));
     co_await bar.TypeTemplateAsync(task, trialTemplate);
     SmokePanel panel(m_run);
-    if (!task->Options.HdrToSdr)
-        co_await panel.ClickAsync(
+    if (!task->Options.HdrToSdr) {
+        auto pending3 = panel.ClickAsync(
             QStringLiteral("HDR 转 SDR"), task, [](const EncodeOptions &o) { return o.HdrToSdr; },
             QStringLiteral("勾选“HDR 转 SDR”未生效"));
+        co_await pending3;
+    }
     co_return task;
 }
 
@@ -122,8 +126,9 @@ QCoro::Task<> SmokeSecondHalf::TrialAsync(JobPtr task)
     QMenu *open = co_await menu.OpenAsync(task);
     WindowDriver::ChooseMenuEntry(open, QStringLiteral("试压一段…"),
                                   QStringLiteral("任务菜单中没有可用的“试压一段…”"));
-    QDialog *dialog = co_await WindowDriver::WaitForDialog(
+    auto pending4 = WindowDriver::WaitForDialog(
         trialTitle, QStringLiteral("选择“试压一段…”后没有打开试压对话框"), 5000);
+    QDialog *dialog = co_await pending4;
 
     WindowDriver &driver = m_run.Driver();
     QLineEdit *start = driver.RequireField(QStringLiteral("trial-start"),
@@ -139,30 +144,34 @@ QCoro::Task<> SmokeSecondHalf::TrialAsync(JobPtr task)
               && duration->text() == QStringLiteral("试压片段时长：0分1秒"),
           QStringLiteral("输入 00:00:01 至 00:00:02 后试压对话框不接受：")
               + (duration ? duration->text() : QString()));
-    co_await WindowDriver::Pause(200);
+    auto pending5 = WindowDriver::Pause(200);
+    co_await pending5;
     WindowDriver::Render(dialog, m_run.File(QStringLiteral("native-trial.png")));
     WindowDriver::Click(confirm);
 
-    co_await WindowDriver::WaitUntil(
+    auto pending6 = WindowDriver::WaitUntil(
         [] {
             return WindowDriver::OpenDialog(trialDoneTitle) != nullptr
                 || WindowDriver::OpenDialog(trialFailedTitle) != nullptr;
         },
         QStringLiteral("试压在3分钟内没有完成"), trialLimitMs);
+    co_await pending6;
     if (QDialog *failed = WindowDriver::OpenDialog(trialFailedTitle)) {
         throw TukError::invalidOperation(QStringLiteral("试压失败：")
                                          + WindowDriver::VisibleTexts(failed));
     }
-    QDialog *done = co_await WindowDriver::WaitForDialog(
-        trialDoneTitle, QStringLiteral("试压完成对话框没有打开"), 5000);
+    auto pending7 = WindowDriver::WaitForDialog(trialDoneTitle,
+                                                QStringLiteral("试压完成对话框没有打开"), 5000);
+    QDialog *done = co_await pending7;
     WindowDriver::Click(driver.RequireButton(QStringLiteral("关闭"),
                                              QStringLiteral("试压完成对话框没有“关闭”按钮"), done));
     QueueRunner *runner = &m_run.Session().Runner();
-    co_await WindowDriver::WaitUntil(
+    auto pending8 = WindowDriver::WaitUntil(
         [runner] {
             return WindowDriver::OpenDialog(trialDoneTitle) == nullptr && !runner->IsRunning();
         },
         QStringLiteral("关闭试压完成对话框后试压运行没有结束"), 10000);
+    co_await pending8;
 }
 
 QCoro::Task<> SmokeSecondHalf::CheckTrialOutputAsync(JobPtr task)

@@ -30,9 +30,12 @@ QCoro::Task<QMenu *> SmokeTaskMenu::OpenAsync(JobPtr task)
     Check(row >= 0, QStringLiteral("任务不在列表中：") + task->Path);
     const QModelIndex index = list->model()->index(row, 0);
     WindowDriver::RightClick(list->viewport(), list->visualRect(index).center());
-    co_await WindowDriver::WaitUntil([] { return WindowDriver::OpenMenu(menuName) != nullptr; },
-                                     QStringLiteral("右键任务行后没有打开任务菜单"), settleMs);
-    co_await WindowDriver::Pause(200);
+    auto pending1
+        = WindowDriver::WaitUntil([] { return WindowDriver::OpenMenu(menuName) != nullptr; },
+                                  QStringLiteral("右键任务行后没有打开任务菜单"), settleMs);
+    co_await pending1;
+    auto pending2 = WindowDriver::Pause(200);
+    co_await pending2;
     QMenu *menu = WindowDriver::OpenMenu(menuName);
     Check(menu != nullptr && !menu->actions().isEmpty(), QStringLiteral("任务菜单是空的"));
     co_return menu;
@@ -43,9 +46,10 @@ QCoro::Task<> SmokeTaskMenu::SkipAsync(JobPtr task, QMenu *menu)
     const QString failure = QStringLiteral("右键不处理状态未生效");
     WindowDriver::ChooseMenuEntry(menu, QStringLiteral("不处理此任务"),
                                   failure + QStringLiteral("（菜单中没有可用的“不处理此任务”）"));
-    co_await WindowDriver::WaitUntil(
+    auto pending3 = WindowDriver::WaitUntil(
         [task] { return task->Skipped && task->Status() == QStringLiteral("不处理"); }, failure,
         settleMs);
+    co_await pending3;
 }
 
 QCoro::Task<> SmokeTaskMenu::RestoreAsync(JobPtr task)
@@ -54,9 +58,10 @@ QCoro::Task<> SmokeTaskMenu::RestoreAsync(JobPtr task)
     QMenu *menu = co_await OpenAsync(task);
     WindowDriver::ChooseMenuEntry(menu, QStringLiteral("需处理此任务"),
                                   failure + QStringLiteral("（菜单中没有可用的“需处理此任务”）"));
-    co_await WindowDriver::WaitUntil(
+    auto pending4 = WindowDriver::WaitUntil(
         [task] { return !task->Skipped && task->Status() == QStringLiteral("待处理"); }, failure,
         settleMs);
+    co_await pending4;
 }
 
 } // namespace tuk::selftest

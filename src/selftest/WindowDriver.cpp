@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoroTimer>
 #include <QDialog>
@@ -90,8 +91,13 @@ QString WindowDriver::VisibleTexts(QWidget *root)
 
 void WindowDriver::Click(QWidget *control, QPoint at)
 {
-    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier,
-                      at.isNull() ? control->rect().center() : at);
+    if (at.isNull()) {
+        // A check box reacts on its box and caption, which sit at its left end.
+        at = qobject_cast<QCheckBox *>(control)
+            ? QPoint(qMin(8, control->width() / 2), control->height() / 2)
+            : control->rect().center();
+    }
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void WindowDriver::RightClick(QWidget *control, QPoint at)
@@ -123,13 +129,15 @@ QCoro::Task<> WindowDriver::ChooseItem(QComboBox *combo, QString item, QString m
     Check(row >= 0, missing);
     Click(combo);
     QAbstractItemView *list = combo->view();
-    co_await WaitUntil([list] { return list->isVisible(); }, missing, 5000);
+    auto pending1 = WaitUntil([list] { return list->isVisible(); }, missing, 5000);
+    co_await pending1;
     const QModelIndex index = combo->model()->index(row, combo->modelColumn());
     list->scrollTo(index);
     const QPoint centre = list->visualRect(index).center();
     QTest::mouseMove(list->viewport(), centre);
     Click(list->viewport(), centre);
-    co_await WaitUntil([list] { return !list->isVisible(); }, missing, 5000);
+    auto pending2 = WaitUntil([list] { return !list->isVisible(); }, missing, 5000);
+    co_await pending2;
 }
 
 void WindowDriver::ChooseMenuEntry(QMenu *menu, const QString &text, const QString &missing)
@@ -166,9 +174,11 @@ QMenu *WindowDriver::OpenMenu(const QString &objectName)
 
 QCoro::Task<QDialog *> WindowDriver::WaitForDialog(QString title, QString missing, int limitMs)
 {
-    co_await WaitUntil([title] { return OpenDialog(title) != nullptr; }, missing, limitMs);
+    auto pending3 = WaitUntil([title] { return OpenDialog(title) != nullptr; }, missing, limitMs);
+    co_await pending3;
     // Let the dialog lay itself out and draw once before it is looked at.
-    co_await Pause(300);
+    auto pending4 = Pause(300);
+    co_await pending4;
     QDialog *dialog = OpenDialog(title);
     Check(dialog != nullptr, missing);
     co_return dialog;
@@ -179,13 +189,15 @@ QCoro::Task<> WindowDriver::WaitUntilAsync(std::function<bool()> done, QString t
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!done()) {
         Check(std::chrono::steady_clock::now() < end, timeout);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        auto pending5 = QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_await pending5;
     }
 }
 
 QCoro::Task<> WindowDriver::Pause(int milliseconds)
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+    auto pending6 = QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+    co_await pending6;
 }
 
 void WindowDriver::CloseOpenWindows()

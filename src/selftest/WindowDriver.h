@@ -19,6 +19,10 @@ class QMenu;
 namespace tuk::selftest {
 
 // Every check and every wait that fails throws TukError with its own message.
+//
+// Callers start an operation in one statement and co_await it in the next ("auto pending1 =
+// …; co_await pending1;"): GCC 12 destroys the temporaries of a co_await expression (texts,
+// closures) twice, so no co_await in the self-test has any.
 void Check(bool condition, const QString &message);
 
 class WindowDriver
