@@ -151,7 +151,7 @@ QCoro::Task<> SmokeFirstHalf::TypeCustomValuesAsync(JobPtr task)
 void SmokeFirstHalf::CheckSessionInheritance(const JobPtr &task)
 {
     AppSession &session = m_run.Session();
-    Check(task->Info.has_value(), QStringLiteral("会话内最后修改参数未供新任务继承"));
+    Check(task->Info.has_value(), QStringLiteral("样片任务没有媒体信息，无法检查新任务继承的参数"));
     const EncodeOptions inherited = session.Adder().OptionsForNewFile(*task->Info);
     Check(inherited == task->Options, QStringLiteral("会话内最后修改参数未供新任务继承"));
 }

@@ -2,8 +2,6 @@
 // server. It passes and leaves its result files and seven pictures; run again in the same folder
 // it checks the window geometry the first run left; and broken fixtures make it fail at their
 // own stage with their own message. Whenever a run fails, "native-failure.txt" is printed.
-#include "support/Polling.h"
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
