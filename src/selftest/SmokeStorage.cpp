@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 
 namespace tuk::selftest {
 
@@ -98,19 +99,22 @@ void SmokeStorage::CheckRestoredGeometry(const WindowSettings &stored)
     if (!stored.HasPosition || stored.Maximized)
         return;
     const QWidget &window = m_run.Window();
-    const QRect shown = window.geometry();
-    Check(shown.width() == qRound(stored.Width) && shown.height() == qRound(stored.Height)
-              && window.x() == stored.X && window.y() == stored.Y,
+    // The position is kept in screen pixels, the size in device-independent ones.
+    const qreal ratio = window.screen() ? window.screen()->devicePixelRatio() : 1.0;
+    const QPoint position(qRound(window.x() * ratio), qRound(window.y() * ratio));
+    const QSize size = window.size();
+    Check(size == QSize(qRound(stored.Width), qRound(stored.Height))
+              && position == QPoint(stored.X, stored.Y),
           QStringLiteral("窗口没有恢复上次的位置和大小：应为 %1×%2 于 (%3, %4)，实为 %5×%6 于 "
                          "(%7, %8)")
               .arg(stored.Width)
               .arg(stored.Height)
               .arg(stored.X)
               .arg(stored.Y)
-              .arg(shown.width())
-              .arg(shown.height())
-              .arg(window.x())
-              .arg(window.y()));
+              .arg(size.width())
+              .arg(size.height())
+              .arg(position.x())
+              .arg(position.y()));
 }
 
 void SmokeStorage::CheckStatisticsAndLogs()

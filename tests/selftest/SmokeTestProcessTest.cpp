@@ -89,29 +89,42 @@ protected:
         return environment;
     }
 
-    // `xvfb-run -a tukpress --smoke-test DIR` on a screen of 1600×1000 in true colour.
+    // `xvfb-run -a tukpress --smoke-test DIR` on a screen of 1600×1000 in true colour. The
+    // program's own exit code is taken, not xvfb-run's (which also reports trouble of its own
+    // clean-up); a server that could not start, as when two runs pick one display number at
+    // once, is tried again.
     SmokeRun Run()
     {
-        QProcess program;
-        program.setProcessEnvironment(Session());
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral("xvfb-run"),
-                      {QStringLiteral("-a"), QStringLiteral("-s"),
-                       QStringLiteral("-screen 0 1600x1000x24 -nolisten tcp"),
-                       QStringLiteral(TUK_TEST_BIN_DIR "/tukpress"), QStringLiteral("--smoke-test"),
-                       Folder()});
+        const QString exitFile = home.filePath(QStringLiteral("exit-code"));
         SmokeRun run;
-        if (!program.waitForStarted(10000)) {
-            run.Output = program.errorString();
-            return run;
+        for (int attempt = 0; attempt < 3 && run.ExitCode < 0; ++attempt) {
+            QFile::remove(exitFile);
+            QProcess program;
+            program.setProcessEnvironment(Session());
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.start(QStringLiteral("xvfb-run"),
+                          {QStringLiteral("-a"), QStringLiteral("-s"),
+                           QStringLiteral("-screen 0 1600x1000x24 -nolisten tcp"),
+                           QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                           QStringLiteral("\"$0\" --smoke-test \"$1\"; echo $? > \"$2\""),
+                           QStringLiteral(TUK_TEST_BIN_DIR "/tukpress"), Folder(), exitFile});
+            if (!program.waitForStarted(10000)) {
+                run.Output = program.errorString();
+                return run;
+            }
+            const bool ended = program.waitForFinished(480000);
+            if (!ended) {
+                program.kill();
+                program.waitForFinished(10000);
+            }
+            run.Output = QString::fromLocal8Bit(program.readAll());
+            if (!ended)
+                break;
+            bool known = false;
+            const int code = Read(exitFile).trimmed().toInt(&known);
+            if (known)
+                run.ExitCode = code;
         }
-        if (!program.waitForFinished(480000)) {
-            program.kill();
-            program.waitForFinished(10000);
-        } else if (program.exitStatus() == QProcess::NormalExit) {
-            run.ExitCode = program.exitCode();
-        }
-        run.Output = QString::fromLocal8Bit(program.readAll());
         return run;
     }
 
