@@ -66,6 +66,12 @@ EncodeOptions FileAdder::OptionsForNewFile(const MediaInfo &info) const
     return options;
 }
 
+void FileAdder::StopAdding()
+{
+    if (m_workspace.IsAdding())
+        m_stopRequested = true;
+}
+
 QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
 {
     JobList added;
@@ -74,6 +80,7 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
     // Both this object and the workspace may go while a probe runs.
     QPointer<FileAdder> self(this);
     QPointer<Workspace> workspace(&m_workspace);
+    m_stopRequested = false;
     m_workspace.SetAdding(true);
     m_workspace.RefreshSelection();
     // Whatever happens, the flag is cleared and the front ends refreshed.
@@ -98,8 +105,8 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
     const qsizetype window = std::max(2, QThread::idealThreadCount());
     std::deque<PendingProbe> pending;
     qsizetype next = 0;
-    while (next < paths.size() || !pending.empty()) {
-        if (next < paths.size() && qsizetype(pending.size()) < window) {
+    while ((next < paths.size() && !m_stopRequested) || !pending.empty()) {
+        if (next < paths.size() && !m_stopRequested && qsizetype(pending.size()) < window) {
             const QFileInfo file(paths.at(next++));
             if (!file.isFile())
                 continue;

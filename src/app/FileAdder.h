@@ -22,9 +22,13 @@ public:
     // Adds and probes the files, outcomes in the order given; returns the tasks added.
     QCoro::Task<JobList> AddFilesAsync(QStringList paths);
     EncodeOptions OptionsForNewFile(const MediaInfo &info) const;
+    // Ends the adding under way early: no further file is listed, the probes already running
+    // finish and their tasks are kept. Nothing happens while nothing is being added.
+    void StopAdding();
 
 private:
     Workspace &m_workspace;
+    bool m_stopRequested = false;
 };
 
 } // namespace tuk

@@ -57,14 +57,17 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     bool interrupted = false;
     int exitStopped = exitInterrupted;
     bool pausedForSuspend = false;
+    // A stop while files are still being probed ends the adding there; nothing runs after it.
     QObject::connect(&bridge, &SignalBridge::Interrupted, &workspace, [&] {
         interrupted = true;
+        adder.StopAdding();
         if (runner.IsRunning())
             runner.Stop();
     });
     QObject::connect(&bridge, &SignalBridge::HungUp, &workspace, [&] {
         interrupted = true;
         exitStopped = exitHungUp;
+        adder.StopAdding();
         if (runner.IsRunning())
             runner.Stop();
     });
@@ -112,8 +115,11 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         if (!job->Info)
             ++tally.ProbeFailed;
     }
-    if (interrupted)
+    if (interrupted) {
+        reporter.Summary(tally, QStringLiteral("已停止，尚未开始处理。"), true, true,
+                         options.Trial.has_value());
         co_return exitStopped;
+    }
 
     std::optional<TrialRange> trial;
     if (options.Trial) {
@@ -172,8 +178,11 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
                      [&](const QString &text) { reporter.QueueTextChanged(text); });
 
     // Ctrl+C while the options were applied: nothing is started.
-    if (interrupted)
+    if (interrupted) {
+        reporter.Summary(tally, QStringLiteral("已停止，尚未开始处理。"), true, true,
+                         trial.has_value());
         co_return exitStopped;
+    }
     if (trial)
         co_await runner.RunJobsAsync(added.first(), trial);
     else

@@ -18,6 +18,7 @@ const QString BackedUp = QStringLiteral("original-backed-up");
 const QString Committed = QStringLiteral("output-committed");
 const QByteArray SourceIntact = "closed-source-intact";
 const QByteArray OutputInPlace = "closed-output-in-place";
+const QByteArray NeverStarted = "closed-never-started";
 
 bool exists(const QString &path)
 {
@@ -101,9 +102,16 @@ namespace ReplacementRecovery {
 
 Finding Inspect(const ReplacementJournal &j)
 {
+    Finding finding;
+    if (j.Source.isEmpty()) {
+        // The power failed before the journal's first lines reached the disk (the file is empty
+        // or NULs). A replacement flushes them before it moves anything, so nothing was moved.
+        finding.Whereabouts = QStringLiteral("替换记录为空：替换尚未开始，没有移动任何文件");
+        finding.ClosingState = NeverStarted;
+        return finding;
+    }
     const bool backup = exists(j.Backup);
     const bool source = exists(j.Source);
-    Finding finding;
     if (backup) {
         finding.Whereabouts = QStringLiteral("原文件在备份：") + j.Backup;
         return finding;

@@ -46,6 +46,8 @@ struct Finding
     QByteArray ClosingState;
 };
 
+// A journal without its first lines (a power cut before they were flushed) is answered too:
+// nothing was moved, and it closes as "closed-never-started".
 Finding Inspect(const ReplacementJournal &journal);
 
 // Appends `state` as the journal's last line, flushed to the disk. Throws TukError (Io).

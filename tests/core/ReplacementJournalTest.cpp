@@ -1,6 +1,6 @@
 // Journals of replacements read back from real files: where the original is, which journals
-// the disk already answers (and how they are closed), a journal a power cut left ragged, and a
-// restore that leaves the journal closed.
+// the disk already answers (and how they are closed), a journal a power cut left ragged or
+// empty, and a restore that leaves the journal closed.
 #include "core/ReplacementJournal.h"
 
 #include "platform/FileIdentity.h"
@@ -189,6 +189,28 @@ TEST_F(ReplacementJournalTest, ClosingLineFollowsALastLineLostToAPowerCut)
     EXPECT_EQ(read.State, QStringLiteral("closed-source-intact"));
     EXPECT_TRUE(read.IsClosed());
     EXPECT_TRUE(readFile(path).endsWith(QByteArray(22, '\0') + "\nSTATE=closed-source-intact\n"));
+}
+
+TEST_F(ReplacementJournalTest, JournalWhoseFirstLinesAPowerCutLostClosesAsNeverStarted)
+{
+    // The file was created but its first write never reached the disk: empty, or NULs where
+    // the file system had already extended it.
+    const QString path = dir.filePath(QStringLiteral("settings/replacements/j.log"));
+    for (const QByteArray &left : {QByteArray(), QByteArray(188, '\0')}) {
+        writeFile(path, left);
+        const ReplacementJournal read = ReplacementJournal::Read(path);
+        ASSERT_FALSE(read.IsClosed());
+        const auto finding = ReplacementRecovery::Inspect(read);
+        EXPECT_EQ(finding.Whereabouts,
+                  QStringLiteral("替换记录为空：替换尚未开始，没有移动任何文件"));
+        ASSERT_EQ(finding.ClosingState, QByteArray("closed-never-started"));
+        EXPECT_FALSE(ReplacementRecovery::CanRestore(read));
+
+        ReplacementRecovery::Close(read, finding.ClosingState);
+        EXPECT_TRUE(ReplacementJournal::Read(path).IsClosed());
+        EXPECT_EQ(readFile(path),
+                  left + (left.isEmpty() ? "" : "\n") + QByteArray("STATE=closed-never-started\n"));
+    }
 }
 
 TEST_F(ReplacementJournalTest, RestorePutsTheBackupBackAndClosesTheJournal)

@@ -114,6 +114,45 @@ TEST_F(CliBatch, StoppedTaskIsCountedAsStoppedNeverAsASuccess)
     }
 }
 
+TEST_F(CliBatch, StopWhileFilesAreProbedEndsTheAddingThere)
+{
+    // A slow stand-in ffprobe that logs each probe; forty files take long to add.
+    const QString log = dir.filePath(QStringLiteral("probes.log"));
+    const QString ffprobe = dir.filePath(QStringLiteral("slow-ffprobe"));
+    QFile script(ffprobe);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho probe >> '%1'\nsleep 1\nexec '%2' \"$@\"\n")
+                     .arg(log, tuk::test::FfprobePath())
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString folder = Folder(QStringLiteral("many"));
+    const QString clip = Clip(folder, QStringLiteral("c00.mp4"));
+    for (int i = 1; i < 40; ++i)
+        ASSERT_TRUE(
+            QFile::copy(clip, folder + QStringLiteral("/c%1.mp4").arg(i, 2, 10, QLatin1Char('0'))));
+
+    QProcess cli;
+    cli.start(QStringLiteral(TUK_CLI_PATH),
+              Base(QStringLiteral("run"))
+                  << QStringLiteral("--ffprobe") << ffprobe << QStringLiteral("--json") << folder);
+    ASSERT_TRUE(cli.waitForStarted());
+    ASSERT_TRUE(eventually([&] { return QFileInfo(log).size() > 0; }, std::chrono::seconds(30)));
+    kill(pid_t(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const Outcome run {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+                       QString::fromUtf8(cli.readAllStandardError())};
+    EXPECT_EQ(run.code, 130) << run.Text().toStdString();
+    const QJsonObject summary = run.Summary();
+    EXPECT_EQ(summary.value(QStringLiteral("Succeeded")).toInt(-1), 0) << run.out.toStdString();
+    EXPECT_EQ(summary.value(QStringLiteral("Stopped")).toInt(-1), 0);
+    QFile probes(log);
+    ASSERT_TRUE(probes.open(QIODevice::ReadOnly));
+    EXPECT_LT(probes.readAll().count("probe"), 40);
+    // Nothing was encoded.
+    EXPECT_EQ(Files(folder).size(), 40) << Files(folder).join(u' ').toStdString();
+}
+
 TEST_F(CliBatch, RunningAFolderAgainCompressesNothingTwiceAndSaysWhy)
 {
     const QString folder = Folder(QStringLiteral("batch"));
