@@ -2,9 +2,11 @@
 # Installs the build into a temporary prefix, as `cmake --install` does for a user, and checks
 # what a Linux desktop needs: both programs in bin/ with working tool/ links, a valid desktop
 # entry that names the program, its icon and the media it opens, and the icon in the hicolor
-# theme. Usage: check-install.sh BUILD_DIR
+# theme; the installed window then passes its own self-test under xvfb-run with those tools.
+# Usage: check-install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
+source=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failures=0
@@ -60,6 +62,25 @@ if [ ! -f "$icon" ]; then
     fail "the hicolor icon tukpress.svg is missing"
 else
     grep -q '<svg' "$icon" || fail "the icon is not an SVG"
+fi
+
+# The installed window, started as the desktop entry starts it, runs its self-test with the
+# tools of its own tool/ folder. (The program's exit code is kept apart from xvfb-run's.)
+smoke="$prefix/smoke"
+for attempt in 1 2 3; do
+    rm -f "$prefix/smoke-exit"
+    env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY HOME="$prefix/home" QT_QPA_PLATFORM=xcb \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
+        LSAN_OPTIONS="suppressions=$source/tests/window_process/xcb-lsan.supp" \
+        xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+        sh -c '"$0" --smoke-test "$1" >/dev/null 2>&1; echo $? > "$2"' \
+        "$prefix/bin/tukpress" "$smoke" "$prefix/smoke-exit" >/dev/null 2>&1 || true
+    [ -f "$prefix/smoke-exit" ] && break
+done
+if [ "$(cat "$prefix/smoke-exit" 2>/dev/null)" != 0 ]; then
+    fail "the installed tukpress failed its self-test: $(cat "$smoke/native-failure.txt" 2>/dev/null)"
+elif ! grep -qxF "FFmpeg: $prefix/bin/tool/ffmpeg" "$smoke/bundled-tools.txt"; then
+    fail "the installed tukpress did not use its own tool folder: $(cat "$smoke/bundled-tools.txt")"
 fi
 
 if [ "$failures" -gt 0 ]; then
