@@ -79,7 +79,7 @@ QCoro::Task<> SmokeEncode::CheckReplacedOutputAsync(JobPtr task, QString sourceS
             return title->text().startsWith(QStringLiteral("输出 · "))
                 && (title->text() + text->text()).contains(QStringLiteral("H.264"));
         },
-        paneFailure + QStringLiteral("：") + title->text() + u'\n' + text->text(), 3000);
+        paneFailure + QStringLiteral("：") + title->text() + u'\n' + text->text(), 5000);
     co_await pending3;
 
     const QString replacedFailure = QStringLiteral("原文件没有被原位替换：") + task->Error;

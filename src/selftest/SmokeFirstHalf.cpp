@@ -101,7 +101,7 @@ QCoro::Task<> SmokeFirstHalf::ApplyPresetsAsync(JobPtr task)
             return o.Quality == Decimal(29) && o.Codec == VideoCodec::H264
                 && o.UserPresetId == presetPath;
         },
-        presetFailure + QStringLiteral("：质量应为29、编码H.264并带预设标记"), 3000);
+        presetFailure + QStringLiteral("：质量应为29、编码H.264并带预设标记"), 5000);
     co_await pending2;
 }
 

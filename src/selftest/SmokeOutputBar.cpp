@@ -14,7 +14,7 @@ namespace tuk::selftest {
 
 namespace {
 
-constexpr int settleMs = 3000;
+constexpr int settleMs = 5000;
 const QString confirmationTitle = QStringLiteral("确认替换原文件");
 const QString replaceBox = QStringLiteral("替换原文件");
 

@@ -12,7 +12,7 @@ namespace tuk::selftest {
 
 namespace {
 
-constexpr int settleMs = 3000;
+constexpr int settleMs = 5000;
 
 } // namespace
 

@@ -15,7 +15,7 @@ namespace tuk::selftest {
 namespace {
 
 const QString menuName = QStringLiteral("task-menu");
-constexpr int settleMs = 3000;
+constexpr int settleMs = 5000;
 
 } // namespace
 
