@@ -3,6 +3,7 @@
 
 #include "app/AppSession.h"
 #include "core/MediaJob.h"
+#include "platform/TukError.h"
 #include "selftest/SmokeRun.h"
 #include "ui/MainWindow.h"
 
@@ -79,8 +80,15 @@ QCoro::Task<> SmokeEncode::CheckReplacedOutputAsync(JobPtr task, QString sourceS
             return title->text().startsWith(QStringLiteral("输出 · "))
                 && (title->text() + text->text()).contains(QStringLiteral("H.264"));
         },
-        paneFailure + QStringLiteral("：") + title->text() + u'\n' + text->text(), 5000);
-    co_await pending3;
+        paneFailure, 5000);
+    bool shown = true;
+    try {
+        co_await pending3;
+    } catch (const TukError &) {
+        shown = false;
+    }
+    // What the pane shows when the wait gave up.
+    Check(shown, paneFailure + QStringLiteral("：") + title->text() + u'\n' + text->text());
 
     const QString replacedFailure = QStringLiteral("原文件没有被原位替换：") + task->Error;
     Check(task->SourceReplaced && task->LastOutput == task->Path, replacedFailure);
