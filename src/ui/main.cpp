@@ -1,5 +1,6 @@
 // tukpress: the desktop window. "--smoke-test DIR" runs the self-test with its settings in
 // DIR/data; files given on the command line are added as if dropped on the window.
+#include "selftest/SmokeTest.h"
 #include "ui/AppStyle.h"
 #include "ui/ConfigErrorWindow.h"
 #include "ui/MainWindow.h"
@@ -86,6 +87,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     PassOnStartMessages();
     QApplication::setApplicationName(QStringLiteral("TukPress"));
+    // The desktop entry installed as tukpress.desktop: docks and task bars group the window with
+    // it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tukpress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
     tuk::ui::ApplyAppLook(app);
 
@@ -117,6 +121,13 @@ int main(int argc, char **argv)
             window.get(), &tuk::ui::MainWindow::Opened, window.get(),
             [w = window.get(), files = startup.Files] { w->RunUi(w->AddFilesAsync(files)); });
     }
+    std::unique_ptr<tuk::selftest::SmokeTest> smoke;
+    if (startup.SmokeDirectory) {
+        smoke = std::make_unique<tuk::selftest::SmokeTest>(*window, *startup.SmokeDirectory);
+        QObject::connect(window.get(), &tuk::ui::MainWindow::Opened, window.get(),
+                         [test = smoke.get()] { test->Start(); });
+    }
     window->show();
-    return app.exec();
+    const int code = app.exec();
+    return smoke && (smoke->Failed() || !smoke->Finished()) ? 1 : code;
 }

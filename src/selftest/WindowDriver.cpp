@@ -1,0 +1,227 @@
+// Driving the window with real input events.
+#include "selftest/WindowDriver.h"
+
+#include "platform/TukError.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoroTimer>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QTest>
+
+#include <chrono>
+
+namespace tuk::selftest {
+
+namespace {
+
+// 96 dots per inch as the PNG's physical resolution.
+constexpr int dotsPerMeter = 3780;
+
+bool NameMatches(const QAbstractButton *button, const QString &name)
+{
+    if (!button->accessibleName().isEmpty())
+        return button->accessibleName() == name;
+    return button->text() == name;
+}
+
+} // namespace
+
+void Check(bool condition, const QString &message)
+{
+    if (!condition)
+        throw TukError::invalidOperation(message);
+}
+
+WindowDriver::WindowDriver(QWidget &window)
+    : m_window(window)
+{ }
+
+QAbstractButton *WindowDriver::Button(const QString &name, QWidget *root) const
+{
+    QWidget *parent = root ? root : &m_window;
+    for (QAbstractButton *button : parent->findChildren<QAbstractButton *>())
+        if (button->isVisible() && NameMatches(button, name))
+            return button;
+    return nullptr;
+}
+
+QAbstractButton *WindowDriver::RequireButton(const QString &name, const QString &missing,
+                                             QWidget *root) const
+{
+    QAbstractButton *button = Button(name, root);
+    Check(button != nullptr, missing);
+    return button;
+}
+
+QAbstractButton *WindowDriver::NearestButton(QWidget *control, const QString &name)
+{
+    for (QWidget *level = control ? control->parentWidget() : nullptr; level;
+         level = level->isWindow() ? nullptr : level->parentWidget())
+        for (QAbstractButton *button : level->findChildren<QAbstractButton *>())
+            if (button->isVisible() && NameMatches(button, name))
+                return button;
+    return nullptr;
+}
+
+QLineEdit *WindowDriver::RequireField(const QString &objectName, const QString &missing,
+                                      QWidget *root) const
+{
+    QLineEdit *field = Named<QLineEdit>(objectName, root);
+    Check(field != nullptr, missing);
+    return field;
+}
+
+QString WindowDriver::VisibleTexts(QWidget *root)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    return texts.join(u'\n');
+}
+
+void WindowDriver::Click(QWidget *control, QPoint at)
+{
+    if (at.isNull()) {
+        // A check box reacts on its box and caption, which sit at its left end.
+        at = qobject_cast<QCheckBox *>(control)
+            ? QPoint(qMin(8, control->width() / 2), control->height() / 2)
+            : control->rect().center();
+    }
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void WindowDriver::RightClick(QWidget *control, QPoint at)
+{
+    QTest::mouseClick(control, Qt::RightButton, Qt::NoModifier, at);
+}
+
+void WindowDriver::TypeInto(QLineEdit *field, const QString &text, bool pressEnter)
+{
+    Click(field);
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+    if (pressEnter)
+        QTest::keyClick(field, Qt::Key_Return);
+}
+
+void WindowDriver::PressKey(QWidget *control, int key)
+{
+    QTest::keyClick(control, Qt::Key(key));
+}
+
+QCoro::Task<> WindowDriver::ChooseItem(QComboBox *combo, QString item, QString missing)
+{
+    const int row = combo->findText(item);
+    Check(row >= 0, missing);
+    Click(combo);
+    QAbstractItemView *list = combo->view();
+    auto pending1 = WaitUntil([list] { return list->isVisible(); }, missing, 5000);
+    co_await pending1;
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn());
+    list->scrollTo(index);
+    const QPoint centre = list->visualRect(index).center();
+    QTest::mouseMove(list->viewport(), centre);
+    Click(list->viewport(), centre);
+    auto pending2 = WaitUntil([list] { return !list->isVisible(); }, missing, 5000);
+    co_await pending2;
+}
+
+void WindowDriver::ChooseMenuEntry(QMenu *menu, const QString &text, const QString &missing)
+{
+    QAction *entry = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            entry = action;
+    Check(entry != nullptr && entry->isEnabled() && entry->isVisible(), missing);
+    const QPoint centre = menu->actionGeometry(entry).center();
+    // The pointer travels onto the entry first: a menu ignores a release that did not move.
+    for (int step = 8; step >= 0; --step)
+        QTest::mouseMove(menu, centre + QPoint(0, step % 2));
+    Click(menu, centre);
+}
+
+QDialog *WindowDriver::OpenDialog(const QString &title)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(widget);
+            dialog && dialog->isVisible() && dialog->windowTitle() == title)
+            return dialog;
+    return nullptr;
+}
+
+QMenu *WindowDriver::OpenMenu(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(widget);
+            menu && menu->isVisible() && menu->objectName() == objectName)
+            return menu;
+    return nullptr;
+}
+
+QCoro::Task<QDialog *> WindowDriver::WaitForDialog(QString title, QString missing, int limitMs)
+{
+    auto pending3 = WaitUntil([title] { return OpenDialog(title) != nullptr; }, missing, limitMs);
+    co_await pending3;
+    // Let the dialog lay itself out and draw once before it is looked at.
+    auto pending4 = Pause(300);
+    co_await pending4;
+    QDialog *dialog = OpenDialog(title);
+    Check(dialog != nullptr, missing);
+    co_return dialog;
+}
+
+QCoro::Task<> WindowDriver::WaitUntilAsync(std::function<bool()> done, QString timeout, int limitMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        Check(std::chrono::steady_clock::now() < end, timeout);
+        auto pending5 = QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_await pending5;
+    }
+}
+
+QCoro::Task<> WindowDriver::Pause(int milliseconds)
+{
+    auto pending6 = QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+    co_await pending6;
+}
+
+void WindowDriver::CloseOpenWindows()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto *menu = qobject_cast<QMenu *>(widget))
+            menu->close();
+        else if (auto *dialog = qobject_cast<QDialog *>(widget))
+            dialog->reject();
+    }
+}
+
+void WindowDriver::Render(QWidget *control, const QString &path)
+{
+    // One image pixel per device-independent pixel, whatever the screen's scaling.
+    QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::transparent);
+    control->render(&image);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    Check(!image.isNull() && image.save(path, "PNG"), QStringLiteral("无法保存截图：") + path);
+}
+
+} // namespace tuk::selftest
