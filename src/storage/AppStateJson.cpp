@@ -157,7 +157,10 @@ QByteArray AppStateJson::write(const AppState &state)
 AppStateJson::Result AppStateJson::read(const QByteArray &bytes)
 {
     rapidjson::Document document;
-    document.Parse(bytes.constData(), static_cast<size_t>(bytes.size()));
+    // Full precision: a number reads back as exactly the double that was written, so saving
+    // the state again never moves it.
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(bytes.constData(),
+                                                       static_cast<size_t>(bytes.size()));
     if (document.HasParseError())
         throw json::TypeError(json::parseErrorText(document));
     Result result;
