@@ -120,6 +120,9 @@ TEST(SettingsModel, StoredNumbersReadBackExactly)
     const QByteArray text = R"({"Window":{"Width":)"
                             "1400020000000000000000000033000333333333333333333333333333333333322222"
                             R"(233333333333333333333333}})";
+    const auto tiny = AppStateJson::read(R"({"Window":{"Width":0e-200,"Height":4.9e-324}})");
+    EXPECT_EQ(tiny.State->Window.Width, 0.0);
+    EXPECT_EQ(tiny.State->Window.Height, 4.9e-324);
     EXPECT_EQ(
         AppStateJson::read(text).State->Window.Width,
         1400020000000000000000000033000333333333333333333333333333333333322222233333333333333333333333.0);
