@@ -71,10 +71,12 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
         AppSettings settings = app.Settings();
         (first ? settings.Lut1 : settings.Lut2) = choice.Path;
         app.UseUnsavedSettings(settings);
-        editor.Edit(all, [choice, first](EncodeOptions &o) {
-            (first ? o.LoadLut1 : o.LoadLut2) = true;
+        // A copy: clang 14 cannot capture a structured binding.
+        const bool isFirst = first;
+        editor.Edit(all, [choice, isFirst](EncodeOptions &o) {
+            (isFirst ? o.LoadLut1 : o.LoadLut2) = true;
             if (choice.Strength)
-                (first ? o.Lut1Strength : o.Lut2Strength) = *choice.Strength;
+                (isFirst ? o.Lut1Strength : o.Lut2Strength) = *choice.Strength;
         });
     }
     if (options.ReplaceSource) {

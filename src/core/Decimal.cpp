@@ -202,8 +202,11 @@ Decimal Decimal::operator-() const
 
 Decimal Decimal::multipliedBy(std::int64_t factor) const
 {
-    const Int product = m_unscaled * Int(factor);
-    if (magnitude(product) > maxMagnitude() || (factor != 0 && product / Int(factor) != m_unscaled))
+    // 29 digits times a 64-bit factor can pass the 128-bit range, so the product is checked as
+    // it is made.
+    Int product = 0;
+    if (__builtin_mul_overflow(m_unscaled, Int(factor), &product)
+        || magnitude(product) > maxMagnitude())
         throw TukError(TukError::Kind::Overflow, QStringLiteral("数值超出范围。"));
     return Decimal(product, m_scale);
 }

@@ -17,6 +17,9 @@ namespace tuk {
 template<typename T>
 class Completion
 {
+    // Declared ahead so the awaiter below can name it.
+    struct State;
+
 public:
     Completion()
         : m_state(std::make_shared<State>())
@@ -29,7 +32,7 @@ public:
     class Awaiter
     {
     public:
-        explicit Awaiter(std::shared_ptr<typename Completion::State> state)
+        explicit Awaiter(std::shared_ptr<State> state)
             : m_state(std::move(state))
         { }
         bool await_ready() const noexcept { return false; }
@@ -55,7 +58,7 @@ public:
         }
 
     private:
-        std::shared_ptr<typename Completion::State> m_state;
+        std::shared_ptr<State> m_state;
         std::unique_ptr<QObject> m_context;
     };
 

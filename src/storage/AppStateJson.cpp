@@ -76,12 +76,30 @@ void ifPresent(const rapidjson::Value &object, const char *name, Apply apply)
         apply(*value);
 }
 
-WindowSettings readWindow(const rapidjson::Value &o)
+// A number member read exactly: RapidJSON's reading of long or large numbers can be a few units
+// in the last place off (every save would move the value again), and its full-precision
+// reading misbehaves on zeros with large exponents, so the member's text, kept by the second
+// parse in `rawObject`, is read by Qt's correctly rounded conversion.
+double exactNumber(const rapidjson::Value &value, const rapidjson::Value *rawObject,
+                   const char *name)
+{
+    const double approximate = json::number(value, name);
+    const rapidjson::Value *raw
+        = rawObject && rawObject->IsObject() ? json::member(*rawObject, name) : nullptr;
+    if (!raw || !raw->IsString())
+        return approximate;
+    bool ok = false;
+    const double exact
+        = QByteArray(raw->GetString(), qsizetype(raw->GetStringLength())).toDouble(&ok);
+    return ok ? exact : approximate;
+}
+
+WindowSettings readWindow(const rapidjson::Value &o, const rapidjson::Value *raw)
 {
     json::requireObject(o, "Window");
     WindowSettings w;
-    ifPresent(o, "Width", [&](const auto &v) { w.Width = json::number(v, "Width"); });
-    ifPresent(o, "Height", [&](const auto &v) { w.Height = json::number(v, "Height"); });
+    ifPresent(o, "Width", [&](const auto &v) { w.Width = exactNumber(v, raw, "Width"); });
+    ifPresent(o, "Height", [&](const auto &v) { w.Height = exactNumber(v, raw, "Height"); });
     ifPresent(o, "X", [&](const auto &v) { w.X = json::int32(v, "X"); });
     ifPresent(o, "Y", [&](const auto &v) { w.Y = json::int32(v, "Y"); });
     ifPresent(o, "HasPosition",
@@ -160,6 +178,10 @@ AppStateJson::Result AppStateJson::read(const QByteArray &bytes)
     document.Parse(bytes.constData(), static_cast<size_t>(bytes.size()));
     if (document.HasParseError())
         throw json::TypeError(json::parseErrorText(document));
+    // The same text with every number kept as written, for the exact reading of the doubles.
+    rapidjson::Document numbers;
+    numbers.Parse<rapidjson::kParseNumbersAsStringsFlag>(bytes.constData(),
+                                                         static_cast<size_t>(bytes.size()));
     Result result;
     if (document.IsNull())
         return result;
@@ -177,7 +199,8 @@ AppStateJson::Result AppStateJson::read(const QByteArray &bytes)
         if (v.IsNull())
             result.WindowNull = true;
         else
-            state.Window = readWindow(v);
+            state.Window
+                = readWindow(v, numbers.IsObject() ? json::member(numbers, "Window") : nullptr);
     });
     ifPresent(o, "Settings", [&](const auto &v) {
         if (v.IsNull())

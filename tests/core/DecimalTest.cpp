@@ -1,10 +1,13 @@
 // Exact decimal semantics: parsing, stored form, value comparison, rounding and "0.###".
 #include "core/Decimal.h"
+#include "platform/TukError.h"
 
 #include "support/RecordHelpers.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using tuk::Decimal;
 
@@ -57,6 +60,25 @@ TEST(Decimal, ArithmeticKeepsScale)
     EXPECT_EQ((-dec("8.00")).toString(), QStringLiteral("-8.00"));
     EXPECT_EQ((dec("1.5") + dec("0.25")).toString(), QStringLiteral("1.75"));
     EXPECT_EQ((dec("1") - dec("0.25")).toString(), QStringLiteral("0.75"));
+}
+
+TEST(Decimal, ProductsBeyondTheRangeFailAsOverflow)
+{
+    const Decimal largest = dec("99999999999999999999999999999");
+    const std::int64_t factors[]
+        = {10, -2, std::int64_t(1) << 40, std::numeric_limits<std::int64_t>::max(),
+           std::numeric_limits<std::int64_t>::min()};
+    for (const std::int64_t factor : factors) {
+        try {
+            largest.multipliedBy(factor);
+            ADD_FAILURE() << factor;
+        } catch (const tuk::TukError &error) {
+            EXPECT_EQ(error.kind(), tuk::TukError::Kind::Overflow) << factor;
+        }
+    }
+    EXPECT_EQ(largest.multipliedBy(-1), -largest);
+    EXPECT_EQ(dec("0.000001").multipliedBy(std::numeric_limits<std::int64_t>::max()).toString(),
+              QStringLiteral("9223372036854.775807"));
 }
 
 TEST(Decimal, RoundsHalfAwayOrHalfToEven)

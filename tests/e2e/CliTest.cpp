@@ -59,7 +59,18 @@ protected:
     QString clip;
 };
 
-// The run states ("R", "S", "T", …) of the child processes of `pid`, from any of its threads.
+// The run state ("R", "S", "T", …) of process `pid`; empty when it is gone.
+QString ProcessState(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    // "pid (name) S …": the state follows the closing parenthesis.
+    return QString::fromLatin1(text.mid(text.lastIndexOf(')') + 2, 1));
+}
+
+// The run states of the child processes of `pid`, from any of its threads.
 QStringList ChildStates(qint64 pid)
 {
     QStringList states;
@@ -71,12 +82,9 @@ QStringList ChildStates(qint64 pid)
         for (const QByteArray &child : children.readAll().split(' ')) {
             if (child.trimmed().isEmpty())
                 continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(child.trimmed())));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = stat.readAll();
-            // "pid (name) S …": the state follows the closing parenthesis.
-            states << QString::fromLatin1(text.mid(text.lastIndexOf(')') + 2, 1));
+            const QString state = ProcessState(QString::fromLatin1(child.trimmed()));
+            if (!state.isEmpty())
+                states << state;
         }
     }
     return states;
@@ -179,6 +187,10 @@ TEST_F(Cli, CtrlCStopsTheQueueAndCtrlZPausesIt)
     EXPECT_TRUE(tuk::test::eventually([&] {
         return ChildStates(cli.processId()).contains(QStringLiteral("T"));
     })) << ChildStates(cli.processId()).join(u',').toStdString();
+    // The program stops itself after its encoder; a continue sent before that, as a shell never
+    // does, would be lost and leave it stopped.
+    EXPECT_TRUE(tuk::test::eventually(
+        [&] { return ProcessState(QString::number(cli.processId())) == QStringLiteral("T"); }));
     kill(pid_t(cli.processId()), SIGCONT);
     EXPECT_TRUE(tuk::test::eventually(
         [&] { return !ChildStates(cli.processId()).contains(QStringLiteral("T")); }));

@@ -103,6 +103,31 @@ TEST(SettingsModel, AbsentMembersKeepDefaultsAndNullsAreFlagged)
     EXPECT_EQ(AppStateJson::read(R"({"runcount":5})").State->RunCount, 0);
 }
 
+TEST(SettingsModel, StoredNumbersReadBackExactly)
+{
+    // Numbers with many digits or large exponents, where an approximate reading is a few units
+    // in the last place off and every save moves the value again.
+    for (const double width : {1.4000200000000007e+93, 1240.1234567890124, 2.2250738585072014e-308,
+                               9007199254740993.0, 1.7976931348623157e+308}) {
+        AppState state;
+        state.Window.Width = width;
+        const QByteArray written = AppStateJson::write(state);
+        const auto read = AppStateJson::read(written);
+        ASSERT_TRUE(read.State) << width;
+        EXPECT_EQ(read.State->Window.Width, width) << written.constData();
+        EXPECT_EQ(AppStateJson::write(*read.State), written);
+    }
+    const QByteArray text = R"({"Window":{"Width":)"
+                            "1400020000000000000000000033000333333333333333333333333333333333322222"
+                            R"(233333333333333333333333}})";
+    const auto tiny = AppStateJson::read(R"({"Window":{"Width":0e-200,"Height":4.9e-324}})");
+    EXPECT_EQ(tiny.State->Window.Width, 0.0);
+    EXPECT_EQ(tiny.State->Window.Height, 4.9e-324);
+    EXPECT_EQ(
+        AppStateJson::read(text).State->Window.Width,
+        1400020000000000000000000033000333333333333333333333333333333333322222233333333333333333333333.0);
+}
+
 TEST(SettingsModel, WrongTypesAreParseErrors)
 {
     for (const char *payload :

@@ -157,8 +157,9 @@ TEST_F(DesktopShellTest, MissingFilesAreReportedWithTheirPath)
         {"open log", DesktopShell::OpenTextFile},
     };
     for (const auto &[name, operation] : operations) {
+        const auto &run = operation; // clang 14 cannot capture a structured binding
         for (const QString &path : {gone, m_dir.path()}) {
-            EXPECT_EQ(testing::errorOf([&] { operation(path); }),
+            EXPECT_EQ(testing::errorOf([&] { run(path); }),
                       QStringLiteral("文件不存在或已经被移动：\n") + path)
                 << name;
         }
