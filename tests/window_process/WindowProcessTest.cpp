@@ -207,7 +207,27 @@ protected:
         return program.exitCode();
     }
 
-    QString Diagnostics() { return QString::fromLocal8Bit(program.readAllStandardError()); }
+    // What the program wrote, and where it is when it still runs (a hang shows its state and
+    // the kernel function it waits in).
+    QString Diagnostics()
+    {
+        QString text = QString::fromLocal8Bit(program.readAllStandardError());
+        if (program.state() == QProcess::Running) {
+            const qint64 pid = program.processId();
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("State:"))
+                        text += QStringLiteral("\nprogram ") + QString::fromLatin1(line);
+            QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+            if (wchan.open(QIODevice::ReadOnly))
+                text += QStringLiteral("\nwaiting in: ") + QString::fromLatin1(wchan.readAll());
+            text += QStringLiteral("\nX server: ")
+                + (server ? server->Display() + QStringLiteral(" ") + server->Errors()
+                          : QStringLiteral("none"));
+        }
+        return text;
+    }
 
     static inline XServer *server = nullptr;
     static inline QString serverError;
