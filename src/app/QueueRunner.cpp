@@ -269,6 +269,12 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
                     throw OperationCanceled();
                 continue;
             }
+            // A verified task that ended during those waits is done with.
+            if (!active.isEmpty() && active.last()->ended) {
+                const std::shared_ptr<ActiveTask> ended = active.takeLast();
+                if (ended->outcome)
+                    std::rethrow_exception(ended->outcome);
+            }
             JobPtr job;
             if (onlyTask) {
                 job = onlyTask;

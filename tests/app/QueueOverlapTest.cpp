@@ -517,3 +517,37 @@ TEST_F(QueueOverlap, ATaskWhoseOutputCouldMeetTheFirstTasksOutputPreparesItAfter
         EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
     }
 }
+
+TEST_F(QueueOverlap, ATaskThatEndsWhileFilesAreAddedIsNoLongerHeld)
+{
+    Wrap(1.0, 1.0);
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
+    const QString added = Copy(QStringLiteral("c.mp4"));
+    // Files are added from the first encode on, with a probe that outlasts the first task; the run
+    // keeps the real ffprobe it started with.
+    const QString slowProbe = tools.filePath(QStringLiteral("ffprobe"));
+    QFile script(slowProbe);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/bash\nsleep 3\nexec '%1' \"$@\"\n")
+                     .arg(tuk::test::FfprobePath())
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner));
+    WhenRuns([](const QList<LoggedRun> &runs) { return AnyOpen(OfKind(runs, "encode")); },
+             [&] {
+                 ChangeSettings([&](AppSettings &settings) { settings.Ffprobe = slowProbe; });
+                 QCoro::Task<JobList> adding = adder.AddFilesAsync({added});
+             });
+    JobList activeWhenSecondStarted;
+    QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&](const JobPtr &job) {
+        if (job == jobs[1])
+            activeWhenSecondStarted = workspace.ActiveTasks();
+    });
+    Sync(runner.RunJobsAsync());
+    EXPECT_EQ(activeWhenSecondStarted, JobList {jobs[1]});
+    ASSERT_EQ(workspace.Tasks().Count(), 3);
+    EXPECT_EQ(started, workspace.Tasks().Jobs());
+    for (const JobPtr &job : workspace.Tasks().Jobs())
+        EXPECT_TRUE(job->Completed) << job->Path.toStdString() << " " << job->Error.toStdString();
+}
