@@ -535,8 +535,10 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
     std::shared_ptr<ActiveTaskGate> gate = task->gate;
     std::shared_ptr<ActiveTaskGate> preceding = task->preceding;
     phases->AwaitDestination = [preceding](const QString &planned, const RunContext &context) {
-        if (preceding && !preceding->HasEnded() && preceding->MayCollide(planned))
-            preceding->AwaitEnd(context);
+        if (!preceding || preceding->HasEnded() || !preceding->MayCollide(planned))
+            return false;
+        preceding->AwaitEnd(context);
+        return true;
     };
     phases->EncodeEnded = [self, gate, task](const QString &target) {
         gate->SetTarget(target);

@@ -15,7 +15,8 @@ struct EncodePhases
 {
     // Before the destination is prepared (again after a software fallback), with the target the
     // output template gives: blocks while that target could collide with another run's names.
-    std::function<void(const QString &plannedTarget, const RunContext &context)> AwaitDestination;
+    // True when it waited: the run then reads the queue's sources again.
+    std::function<bool(const QString &plannedTarget, const RunContext &context)> AwaitDestination;
     // The encoder has ended successfully; the output is planned for `target`.
     std::function<void(const QString &target)> EncodeEnded;
     // Blocks until the output may be verified. Throws OperationCanceled when the run stops.

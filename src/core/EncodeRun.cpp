@@ -270,7 +270,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         options.Overwrite = false;
     }
     Validate(source, options);
-    const QStringList queued = queuedSources;
+    QStringList queued = queuedSources;
     const double expectedSeconds = trial ? trial->Duration() : source.Duration;
 
     RunResources run;
@@ -293,8 +293,10 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
     const DestinationContext destination {source, options, environment.Variables, start,
                                           trial.has_value()};
     const auto awaitDestination = [&](const QString &chosenEncoder) {
-        if (phases && phases->AwaitDestination)
-            phases->AwaitDestination(PlannedTarget(destination, chosenEncoder), context);
+        if (phases && phases->AwaitDestination
+            && phases->AwaitDestination(PlannedTarget(destination, chosenEncoder), context)
+            && refreshQueue)
+            queued = refreshQueue();
     };
     awaitDestination(encoder);
     QString target = PrepareDestination(destination, encoder, queued, claimed);

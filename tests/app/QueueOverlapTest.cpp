@@ -473,7 +473,11 @@ TEST_F(QueueOverlap, ATaskWhoseOutputCouldMeetTheFirstTasksOutputPreparesItAfter
     {
         const char *name;
         bool overwrite;
-    } cases[] = {{"numbered", false}, {"overwriting", true}};
+        // The first task replaces its source, and the second one's output is that file.
+        bool ontoReplaced;
+    } cases[] = {{"numbered", false, false},
+                 {"overwriting", true, false},
+                 {"overwriting the replaced source", true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
@@ -487,13 +491,20 @@ TEST_F(QueueOverlap, ATaskWhoseOutputCouldMeetTheFirstTasksOutputPreparesItAfter
         ASSERT_TRUE(QFile::copy(clip, first));
         ASSERT_TRUE(QFile::copy(clip, second));
         const JobList jobs = Add({first, second});
-        const QString output = folder.filePath(QStringLiteral("out"));
+        const QString output
+            = c.ontoReplaced ? folder.filePath(QStringLiteral("one")) : folder.filePath("out");
         editor.Edit({jobs, nullptr}, [&](EncodeOptions &o) {
             o.OutputTemplate = output + QStringLiteral("/{name}.{f}");
             o.Overwrite = c.overwrite;
         });
+        if (c.ontoReplaced)
+            editor.Edit({{jobs[0]}, nullptr}, [](EncodeOptions &o) {
+                o.ReplaceSource = true;
+                o.CheckFrames = false;
+            });
         Sync(runner.RunJobsAsync());
         EXPECT_TRUE(jobs[0]->Completed) << jobs[0]->Error.toStdString();
+        EXPECT_EQ(jobs[0]->SourceReplaced, c.ontoReplaced);
         EXPECT_EQ(jobs[0]->LastOutput, output + QStringLiteral("/clip.mp4"));
         if (c.overwrite) {
             EXPECT_EQ(jobs[1]->Status(), QStringLiteral("× 编码失败"));
