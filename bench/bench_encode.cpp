@@ -220,7 +220,9 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
         bareArguments.push_back(tuk::EncoderService::BuildArguments(
             tuk::MediaProbe(ffprobe).ReadAsync(source), options, QStringLiteral("libx264"),
             bareOutput, std::nullopt, std::nullopt));
+    // From the pristine sources: a replacing batch leaves its outputs in their place.
     const auto bareSum = [&] {
+        restoreSources(folder, pristine, sources);
         double sum = 0;
         for (const QStringList &arguments : bareArguments) {
             const double one = bareRun(ffmpeg, arguments);
