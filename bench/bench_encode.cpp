@@ -4,7 +4,14 @@
 // time splits into its phases (probe, encode, full decode, SSIM), the commit after the last child,
 // and what our own code adds beyond the child processes.
 //
-// Usage: bench_encode [pairs]   (default 3)
+// The batch figure: four different noisy 1080p 8 s clips with stereo AAC through the queue runner
+// of an app session (ShareLarge on libx264; frame check on with replacement, then off with the
+// outputs beside the sources), against the sum of the four bare encodes with the same arguments
+// measured just before each batch; printed as "batch check on: R" and "batch check off: R".
+//
+// Usage: bench_encode [pairs] [batch rounds]   (defaults 3 and 3; "bench_encode 0 3" runs only
+// the batch figure, "bench_encode 3 0" only the single-run figures)
+#include "app/AppSession.h"
 #include "core/EncodeRun.h"
 #include "core/EncoderArguments.h"
 #include "core/MediaProbe.h"
@@ -12,6 +19,7 @@
 #include "platform/TukError.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,13 +141,172 @@ struct RunTiming
     std::map<QString, double> phases; // child phases, "commit" and "own code"
 };
 
+class SilentPrompts : public tuk::Prompts
+{
+public:
+    QCoro::Task<bool> ConfirmReplacementAsync(tuk::ReplacementConfirmation) override
+    {
+        co_return false;
+    }
+    QCoro::Task<> ShowMessageAsync(QString, QString) override { co_return; }
+    QCoro::Task<> ShowTrialResultAsync(const tuk::EncodeResult &) override { co_return; }
+};
+
+// Copies the pristine clips over the sources and removes everything else from their folder.
+void restoreSources(const QString &folder, const QStringList &pristine, const QStringList &sources)
+{
+    QDir dir(folder);
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden))
+        dir.remove(entry);
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        QFile::copy(pristine.at(i), sources.at(i));
+}
+
+int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("batch"));
+    QDir().mkpath(folder);
+    QStringList pristine;
+    QStringList sources;
+    std::printf("generating four noisy 1920x1080, 8 s, 25 fps clips with stereo AAC…\n");
+    for (int i = 0; i < 4; ++i) {
+        const QString made = dir.filePath(QStringLiteral("pristine%1.mp4").arg(i));
+        const auto result = tuk::ProcessRunner::RunAsync(
+            ffmpeg,
+            {"-v",
+             "error",
+             "-f",
+             "lavfi",
+             "-i",
+             QStringLiteral("testsrc2=s=1920x1080:r=25:d=8,noise=alls=6:allf=t+u:all_seed=%1")
+                 .arg(17 + i),
+             "-f",
+             "lavfi",
+             "-i",
+             QStringLiteral("sine=f=%1:d=8").arg(330 + 110 * i),
+             "-ac",
+             "2",
+             "-c:v",
+             "libx264",
+             "-preset",
+             "ultrafast",
+             "-crf",
+             "12",
+             "-pix_fmt",
+             "yuv420p",
+             "-c:a",
+             "aac",
+             "-b:a",
+             "192k",
+             "-y",
+             made},
+            {});
+        if (result.ExitCode != 0) {
+            std::fprintf(stderr, "ffmpeg failed: %s\n", qPrintable(result.Error));
+            return 1;
+        }
+        pristine.append(made);
+        sources.append(folder + QStringLiteral("/clip%1.mp4").arg(i));
+    }
+    restoreSources(folder, pristine, sources);
+
+    tuk::EncodeOptions options;
+    options.ApplyPreset(tuk::Preset::ShareLarge);
+    options.Engine = tuk::Engine::Cpu;
+    std::vector<QStringList> bareArguments;
+    const QString bareOutput = dir.filePath(QStringLiteral("bare.mp4"));
+    for (const QString &source : sources)
+        bareArguments.push_back(tuk::EncoderService::BuildArguments(
+            tuk::MediaProbe(ffprobe).ReadAsync(source), options, QStringLiteral("libx264"),
+            bareOutput, std::nullopt, std::nullopt));
+    // From the pristine sources: a replacing batch leaves its outputs in their place.
+    const auto bareSum = [&] {
+        restoreSources(folder, pristine, sources);
+        double sum = 0;
+        for (const QStringList &arguments : bareArguments) {
+            const double one = bareRun(ffmpeg, arguments);
+            QFile::remove(bareOutput);
+            if (one <= 0)
+                return -1.0;
+            sum += one;
+        }
+        return sum;
+    };
+
+    SilentPrompts prompts;
+    tuk::AppSessionOptions sessionOptions;
+    sessionOptions.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
+    sessionOptions.DefaultFolders = {dir.path(), dir.path()};
+    tuk::AppSession session(prompts, sessionOptions);
+    tuk::AppSettings settings = session.Settings();
+    settings.Ffmpeg = ffmpeg;
+    settings.Ffprobe = ffprobe;
+    session.UseUnsavedSettings(settings);
+    // The files are added first, as a user adds them before pressing start; the run is timed
+    // from its start to its closing summary.
+    const auto batch = [&](bool check) {
+        restoreSources(folder, pristine, sources);
+        session.Actions().ClearList();
+        const tuk::JobList added = QCoro::waitFor(session.Adder().AddFilesAsync(sources));
+        session.Editor().Edit({added, nullptr}, [&options, check](tuk::EncodeOptions &o) {
+            o = options;
+            o.ReplaceSource = check;
+            o.CheckFrames = check;
+        });
+        const auto start = Clock::now();
+        QCoro::waitFor(session.Runner().RunJobsAsync());
+        const double wall = seconds(start, Clock::now());
+        const tuk::RunSummary &summary = session.Runner().LastSummary();
+        if (summary.Processed != 4 || summary.Successes() != 4
+            || summary.Replaced != (check ? 4 : 0)) {
+            std::fprintf(stderr, "the batch did not end as expected: %s\n",
+                         qPrintable(session.Workspace().StatusText()));
+            for (const tuk::JobPtr &job : added)
+                std::fprintf(stderr, "  %s: %s %s\n", qPrintable(job->Path),
+                             qPrintable(job->Status()), qPrintable(job->Error));
+            return -1.0;
+        }
+        return wall;
+    };
+
+    std::vector<double> ratioOn, ratioOff;
+    for (int round = 0; round < rounds; ++round) {
+        const double bareBeforeOn = bareSum();
+        const double on = batch(true);
+        const double bareBeforeOff = bareSum();
+        const double off = batch(false);
+        if (bareBeforeOn <= 0 || bareBeforeOff <= 0 || on <= 0 || off <= 0)
+            return 1;
+        ratioOn.push_back(on / bareBeforeOn);
+        ratioOff.push_back(off / bareBeforeOff);
+        std::printf("round %d: bare sum %.2f s, batch check on %.2f s; bare sum %.2f s, batch "
+                    "check off %.2f s\n",
+                    round + 1, bareBeforeOn, on, bareBeforeOff, off);
+    }
+    std::printf("\nShareLarge on libx264, 4 x 1920x1080 8 s noisy + stereo AAC, %d rounds "
+                "(medians; TukPress batch wall / sum of the 4 bare encodes)\n",
+                rounds);
+    std::printf("batch check on: %.3f\n", median(ratioOn));
+    std::printf("batch check off: %.3f\n", median(ratioOff));
+    return 0;
+}
+
 } // namespace
 
 int run(int argc, char **argv)
 {
-    const int pairs = argc > 1 ? std::max(3, atoi(argv[1])) : 3;
+    const int asked = argc > 1 ? atoi(argv[1]) : 3;
+    const int pairs = asked <= 0 ? 0 : std::max(3, asked);
+    const int batchRounds = argc > 2 ? std::max(0, atoi(argv[2])) : 3;
     const QString ffmpeg = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffmpeg"));
     const QString ffprobe = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffprobe"));
+    if (batchRounds > 0) {
+        if (const int failed = runBatch(ffmpeg, ffprobe, batchRounds))
+            return failed;
+    }
+    if (pairs == 0)
+        return 0;
     QTemporaryDir dir;
     const QString clips = dir.filePath(QStringLiteral("clips"));
     QDir().mkpath(clips);

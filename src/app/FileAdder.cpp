@@ -110,11 +110,13 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             const QFileInfo file(paths.at(next++));
             if (!file.isFile())
                 continue;
-            const JobPtr running = m_workspace.RunningTask();
-            if (running
-                && PathTemplates::Canonical(file.absoluteFilePath())
-                        .compare(PathTemplates::Canonical(running->Path), Qt::CaseInsensitive)
-                    == 0) {
+            const JobList active = m_workspace.ActiveTasks();
+            if (std::any_of(active.cbegin(), active.cend(), [&file](const JobPtr &running) {
+                    return PathTemplates::Canonical(file.absoluteFilePath())
+                               .compare(PathTemplates::Canonical(running->Path),
+                                        Qt::CaseInsensitive)
+                        == 0;
+                })) {
                 m_workspace.SetStatus(QStringLiteral("正在处理的源文件不能重复追加。"));
                 continue;
             }

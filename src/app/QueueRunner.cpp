@@ -1,6 +1,7 @@
 // The queue runner: a coroutine on the UI thread around blocking encodes on workers.
 #include "app/QueueRunner.h"
 
+#include "app/ActiveTaskGate.h"
 #include "app/Background.h"
 #include "app/ReplacementArming.h"
 #include "app/RunSettings.h"
@@ -62,6 +63,20 @@ struct QueueRunner::Run
     // The task's state before a trial, put back when the trial ends.
     TaskStatus savedStatus;
     QString savedError;
+};
+
+// A task the run has started and not yet seen end. Its flags are read and written on the queue's
+// thread only.
+struct QueueRunner::ActiveTask
+{
+    JobPtr job;
+    std::shared_ptr<ActiveTaskGate> gate;
+    // The gate of the task verified while this one encodes, or null.
+    std::shared_ptr<ActiveTaskGate> preceding;
+    bool encodeEnded = false;
+    bool ended = false;
+    // A stop (OperationCanceled) or an error that escaped the task.
+    std::exception_ptr outcome;
 };
 
 namespace {
@@ -138,7 +153,7 @@ QString QueueRunner::FormatRemainingEstimate(double elapsedSeconds, double fract
 
 void QueueRunner::PublishState()
 {
-    m_workspace.SetRunState(m_running, IsPaused(), m_current);
+    m_workspace.SetRunState(m_running, IsPaused(), m_current, m_verifying);
 }
 
 QCoro::Task<> QueueRunner::StartOrPauseAsync()
@@ -239,6 +254,8 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
 
     bool stopped = false;
     std::exception_ptr escaped;
+    // Tasks started and not yet awaited to their end: at most the verified one and the encoded one.
+    QList<std::shared_ptr<ActiveTask>> active;
     try {
         for (;;) {
             co_await WaitAtPausePointAsync(run);
@@ -251,6 +268,12 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
                 if (run->stop.stop_requested())
                     throw OperationCanceled();
                 continue;
+            }
+            // A verified task that ended during those waits is done with.
+            if (!active.isEmpty() && active.last()->ended) {
+                const std::shared_ptr<ActiveTask> ended = active.takeLast();
+                if (ended->outcome)
+                    std::rethrow_exception(ended->outcome);
             }
             JobPtr job;
             if (onlyTask) {
@@ -266,9 +289,26 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             }
             if (!job || run->attempted.contains(job.get()))
                 break;
+            // A task whose source could be one of the verified task's files waits for it to end.
+            if (!active.isEmpty() && active.last()->gate->MayCollide(job->Path)) {
+                const std::shared_ptr<ActiveTask> previous = active.takeLast();
+                co_await AwaitTaskAsync(previous, true);
+                if (!self)
+                    co_return;
+                if (previous->outcome)
+                    std::rethrow_exception(previous->outcome);
+                continue; // the list may have changed meanwhile
+            }
             run->attempted.insert(job.get());
             run->attemptedAlive.append(job);
 
+            auto task = std::make_shared<ActiveTask>();
+            task->job = job;
+            task->gate = std::make_shared<ActiveTaskGate>(job->Path);
+            if (!active.isEmpty()) {
+                task->preceding = active.last()->gate;
+                m_verifying = active.last()->job;
+            }
             m_current = job;
             PublishState();
             emit TaskStarted(job);
@@ -280,25 +320,32 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             job->MarkPreparing(isTrial);
             job->Refresh();
 
-            std::exception_ptr canceled;
-            try {
-                co_await ProcessTaskAsync(run, job);
-            } catch (const OperationCanceled &) {
-                canceled = std::current_exception();
+            active.append(task);
+            {
+                // Runs on by itself; its end is awaited through the task's flags.
+                QCoro::Task<> processing = RunTaskAsync(run, task);
             }
+            co_await AwaitTaskAsync(task, false);
             if (!self)
                 co_return;
-            if (isTrial) {
-                RestoreSaved(*run, *job);
+            // The next task starts only once the verified one has ended.
+            while (active.size() > 1 || (!active.isEmpty() && active.first()->ended)) {
+                const std::shared_ptr<ActiveTask> earlier = active.takeFirst();
+                co_await AwaitTaskAsync(earlier, true);
+                if (!self)
+                    co_return;
+                if (earlier->outcome)
+                    std::rethrow_exception(earlier->outcome);
             }
-            m_current.reset();
-            PublishState();
-            job->Refresh();
-            m_workspace.RefreshSelection();
-            ++run->processed;
-            emit TaskEnded(job);
-            if (canceled)
-                std::rethrow_exception(canceled);
+        }
+        // The closing summary waits for the last verification.
+        while (!active.isEmpty()) {
+            const std::shared_ptr<ActiveTask> last = active.takeFirst();
+            co_await AwaitTaskAsync(last, true);
+            if (!self)
+                co_return;
+            if (last->outcome)
+                std::rethrow_exception(last->outcome);
         }
         if (!isTrial) {
             const int successes = run->processed - run->failed - run->needsReview;
@@ -310,16 +357,28 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
         }
     } catch (const OperationCanceled &) {
         stopped = true;
-        if (self)
-            m_workspace.SetStatus(Text(u"已停止整个队列，未完成的任务保留在列表"));
     } catch (...) {
         escaped = std::current_exception();
     }
     if (!self)
         co_return;
+    // A run that ends early stops the task still active and waits for it to end.
+    if (!active.isEmpty())
+        run->stop.request_stop();
+    while (!active.isEmpty()) {
+        const std::shared_ptr<ActiveTask> left = active.takeFirst();
+        co_await AwaitTaskAsync(left, true);
+        if (!self)
+            co_return;
+    }
+    if (stopped)
+        m_workspace.SetStatus(Text(u"已停止整个队列，未完成的任务保留在列表"));
+    if (!self)
+        co_return;
     for (const auto &watch : std::as_const(watches))
         disconnect(watch);
     m_current.reset();
+    m_verifying.reset();
     m_running = false;
     m_trial = false;
     m_summary = {run->processed, run->failed, run->needsReview, run->replaced, stopped};
@@ -334,9 +393,55 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
         std::rethrow_exception(escaped);
 }
 
-QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job)
+QCoro::Task<> QueueRunner::AwaitTaskAsync(std::shared_ptr<ActiveTask> task, bool untilEnd)
+{
+    // The task's flags change on this thread between these checks.
+    while (!task->ended && (untilEnd || !task->encodeEnded))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+}
+
+QCoro::Task<> QueueRunner::RunTaskAsync(std::shared_ptr<Run> run, std::shared_ptr<ActiveTask> task)
 {
     QPointer<QueueRunner> self(this);
+    const JobPtr job = task->job;
+    try {
+        co_await ProcessTaskAsync(run, task);
+    } catch (...) {
+        task->outcome = std::current_exception();
+    }
+    bool counted = true;
+    if (task->outcome) {
+        try {
+            std::rethrow_exception(task->outcome);
+        } catch (const OperationCanceled &) {
+        } catch (...) {
+            counted = false; // the run ends with this error
+        }
+    }
+    task->gate->End();
+    if (self) {
+        if (run->trial)
+            RestoreSaved(*run, *job);
+        if (m_current == job)
+            m_current.reset();
+        if (m_verifying == job)
+            m_verifying.reset();
+        PublishState();
+        job->Refresh();
+        m_workspace.RefreshSelection();
+        if (counted) {
+            ++run->processed;
+            emit TaskEnded(job);
+        }
+    }
+    task->ended = true;
+}
+
+QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
+                                            std::shared_ptr<ActiveTask> task)
+{
+    QPointer<QueueRunner> self(this);
+    const JobPtr job = task->job;
     const bool isTrial = run->trial.has_value();
     if (!isTrial && job->Options.ReplaceSource) {
         // No braced lists in coroutines: GCC 12 cannot keep their arrays in the frame.
@@ -355,7 +460,7 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job
     std::optional<EncodeResult> outcome;
     std::exception_ptr failure;
     try {
-        QCoro::Task<EncodeResult> encoding = EncodeAsync(run, job);
+        QCoro::Task<EncodeResult> encoding = EncodeAsync(run, task);
         outcome = co_await encoding;
     } catch (const OperationCanceled &) {
         if (self && !isTrial)
@@ -377,8 +482,11 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job
         co_return;
     }
     const EncodeResult &result = *outcome;
-    m_workspace.SetProgress(100);
-    m_workspace.SetQueueText(isTrial ? Text(u"100%  试压完成") : Text(u"100%  当前文件处理完成"));
+    if (m_current == job) {
+        m_workspace.SetProgress(100);
+        m_workspace.SetQueueText(isTrial ? Text(u"100%  试压完成")
+                                         : Text(u"100%  当前文件处理完成"));
+    }
     if (isTrial) {
         m_workspace.SetStatus(Text(u"试压完成：") + result.Output);
         RestoreSaved(*run, *job);
@@ -397,10 +505,12 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job
         emit FileCompleted(options);
 }
 
-QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run, JobPtr job)
+QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
+                                                   std::shared_ptr<ActiveTask> task)
 {
     // Reports come from worker threads; each is queued to this thread in order.
     QPointer<QueueRunner> self(this);
+    const JobPtr job = task->job;
     auto onProgress = [self, run, job](const EncodeProgress &progress) {
         QMetaObject::invokeMethod(
             self.data(),
@@ -419,10 +529,30 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run, Job
     const QStringList queued = run->sources->Get();
     std::shared_ptr<SourceSnapshot> sources = run->sources;
     const RunContext context {run->stop.get_token(), run->control.get()};
-    auto encode = [run, source, options, queued, sources, onProgress, onLogPath, context] {
-        return EncoderService::EncodeAsync(run->environment, source, options, queued, *run->claimed,
-                                           onProgress, onLogPath, context, run->trial,
-                                           [sources] { return sources->Get(); });
+    // The task verified meanwhile ends before this one's output is verified, and before this one
+    // prepares a destination whose name could meet its files.
+    auto phases = std::make_shared<EncoderService::EncodePhases>();
+    std::shared_ptr<ActiveTaskGate> gate = task->gate;
+    std::shared_ptr<ActiveTaskGate> preceding = task->preceding;
+    phases->AwaitDestination = [preceding](const QString &planned, const RunContext &context) {
+        if (!preceding || preceding->HasEnded() || !preceding->MayCollide(planned))
+            return false;
+        preceding->AwaitEnd(context);
+        return true;
+    };
+    phases->EncodeEnded = [self, gate, task](const QString &target) {
+        gate->SetTarget(target);
+        QMetaObject::invokeMethod(
+            self.data(), [task] { task->encodeEnded = true; }, Qt::QueuedConnection);
+    };
+    phases->AwaitVerification = [preceding](const RunContext &context) {
+        if (preceding)
+            preceding->AwaitEnd(context);
+    };
+    auto encode = [run, source, options, queued, sources, onProgress, onLogPath, context, phases] {
+        return EncoderService::EncodeAsync(
+            run->environment, source, options, queued, *run->claimed, onProgress, onLogPath,
+            context, run->trial, [sources] { return sources->Get(); }, phases.get());
     };
     return RunInBackground(std::move(encode));
 }
@@ -430,11 +560,17 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run, Job
 void QueueRunner::OnProgress(const std::shared_ptr<Run> &run, const JobPtr &job, double fraction,
                              const QString &detail)
 {
-    if (m_run != run || m_current != job || run->control->IsPaused())
+    if (m_run != run || (m_current != job && m_verifying != job) || run->control->IsPaused())
         return;
     if (!std::isfinite(fraction))
         fraction = 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
+    if (m_current != job) {
+        // The verified task shows its phase in its own row only.
+        job->ShowProgress(fraction, run->trial.has_value());
+        job->Refresh();
+        return;
+    }
     m_workspace.SetProgress(fraction * 100);
     job->ShowProgress(fraction, run->trial.has_value());
     job->Refresh();

@@ -1,5 +1,7 @@
 // The queue's main loop: picks each eligible task in list order, encodes it on a worker, writes
 // the outcome into the task and the status, queue and progress lines; pause, resume and stop.
+// While one task's output is verified the next one already encodes: at most one encode and one
+// verification at once, each task's outcome written when it ends.
 #pragma once
 
 #include "app/PausableStopwatch.h"
@@ -48,11 +50,12 @@ public:
     bool IsRunning() const { return m_running; }
     bool IsPaused() const;
     bool IsTrial() const { return m_trial; }
+    // The task being encoded (or processed alone); the progress line follows it.
     JobPtr CurrentTask() const { return m_current; }
     // The window closes itself when a run that was stopped for closing has ended.
     bool CloseAfterStop() const { return m_closeAfterStop; }
     const RunSummary &LastSummary() const { return m_summary; }
-    // Running time of the current task's encode, paused time excluded; 0 without one.
+    // Running time of the current task's processing, paused time excluded; 0 without one.
     double TaskElapsedSeconds() const;
 
     // The start button: starts a run when idle, else pauses or resumes it.
@@ -84,9 +87,16 @@ signals:
 
 private:
     struct Run;
+    struct ActiveTask;
     static void RestoreSaved(const Run &run, MediaJob &job);
-    QCoro::Task<> ProcessTaskAsync(std::shared_ptr<Run> run, JobPtr job);
-    QCoro::Task<EncodeResult> EncodeAsync(std::shared_ptr<Run> run, JobPtr job);
+    // Processes the task and writes its outcome; never throws: a stop or an escaped error is
+    // kept in the task.
+    QCoro::Task<> RunTaskAsync(std::shared_ptr<Run> run, std::shared_ptr<ActiveTask> task);
+    QCoro::Task<> ProcessTaskAsync(std::shared_ptr<Run> run, std::shared_ptr<ActiveTask> task);
+    QCoro::Task<EncodeResult> EncodeAsync(std::shared_ptr<Run> run,
+                                          std::shared_ptr<ActiveTask> task);
+    // Until the task's encode has ended or the task has ended; or only the latter.
+    static QCoro::Task<> AwaitTaskAsync(std::shared_ptr<ActiveTask> task, bool untilEnd);
     QCoro::Task<> WaitAtPausePointAsync(std::shared_ptr<Run> run);
     void PublishState();
     void OnProgress(const std::shared_ptr<Run> &run, const JobPtr &job, double fraction,
@@ -98,6 +108,8 @@ private:
     bool m_trial = false;
     bool m_closeAfterStop = false;
     JobPtr m_current;
+    // The task verified while m_current encodes.
+    JobPtr m_verifying;
     std::shared_ptr<Run> m_run;
     RunSummary m_summary;
 };

@@ -36,10 +36,9 @@ QCoro::Task<> ReplacementArming::ChangeReplacementAsync(Selection selection, boo
         if (!self || !workspace)
             co_return;
         if (yes) {
-            const JobPtr running = m_workspace.RunningTask();
             for (const JobPtr &job : editable) {
                 if (!m_workspace.Tasks().Contains(job.get()) || job->SourceReplaced
-                    || job == running)
+                    || m_workspace.IsActive(*job))
                     continue;
                 job->Options.ReplaceSource = true;
                 job->Options.CheckFrames = job->Info && job->Info->HasVideo && job->Options.Video;

@@ -65,8 +65,7 @@ void TaskActions::RemoveSelected(const Selection &selection)
     if (m_workspace.IsAdding())
         return;
     JobList doomed = selection.Tasks;
-    const JobPtr running = m_workspace.RunningTask();
-    doomed.removeIf([&running](const JobPtr &j) { return j == running; });
+    doomed.removeIf([this](const JobPtr &j) { return m_workspace.IsActive(*j); });
     m_workspace.Tasks().Remove(doomed);
     m_workspace.RefreshSelection();
 }
@@ -75,8 +74,7 @@ void TaskActions::ClearList()
 {
     if (m_workspace.IsAdding())
         return;
-    const MediaJob *running = m_workspace.RunningTask().get();
-    m_workspace.Tasks().RemoveIf([running](const MediaJob &j) { return &j != running; });
+    m_workspace.Tasks().RemoveIf([this](const MediaJob &j) { return !m_workspace.IsActive(j); });
     m_workspace.RefreshSelection();
 }
 

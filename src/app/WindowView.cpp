@@ -10,7 +10,7 @@ WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection
 {
     const JobList &jobs = tasks.Jobs();
     const auto isRunning = [&flags](const JobPtr &job) {
-        return job.get() == flags.RunningTask;
+        return flags.IsActive(job.get());
     };
     const auto listed = [&tasks](const JobPtr &job) {
         return job && tasks.Contains(job.get());

@@ -20,17 +20,29 @@ Workspace::Workspace(Prompts &prompts, std::shared_ptr<UsageStore> store, AppSet
 
 Workspace::~Workspace() = default;
 
-void Workspace::SetRunState(bool running, bool paused, JobPtr current)
+void Workspace::SetRunState(bool running, bool paused, JobPtr current, JobPtr verifying)
 {
     m_flags.Running = running;
     m_flags.Paused = paused;
     m_flags.RunningTask = current.get();
+    m_flags.VerifyingTask = verifying.get();
     m_current = std::move(current);
+    m_verifying = std::move(verifying);
+}
+
+JobList Workspace::ActiveTasks() const
+{
+    JobList active;
+    if (m_current)
+        active.append(m_current);
+    if (m_verifying)
+        active.append(m_verifying);
+    return active;
 }
 
 bool Workspace::CanEdit(const MediaJob &job) const
 {
-    return m_current.get() != &job && !job.SourceReplaced;
+    return !IsActive(job) && !job.SourceReplaced;
 }
 
 JobList Workspace::EditableSelection(const Selection &selection) const

@@ -32,8 +32,15 @@ struct RunFlags
     bool Running = false;
     bool Paused = false;
     bool Adding = false;
-    // The task the queue is processing, or null.
+    // The task the queue is encoding (the progress line follows it), or null.
     const MediaJob *RunningTask = nullptr;
+    // The task whose output is verified while the running task encodes, or null.
+    const MediaJob *VerifyingTask = nullptr;
+    // The queue holds the task: it is neither edited, removed nor added again.
+    bool IsActive(const MediaJob *job) const
+    {
+        return job && (job == RunningTask || job == VerifyingTask);
+    }
 };
 
 class Workspace : public QObject
@@ -64,8 +71,11 @@ public:
     bool IsRunning() const { return m_flags.Running; }
     bool IsPaused() const { return m_flags.Paused; }
     bool IsAdding() const { return m_flags.Adding; }
-    // The task the queue is processing, or null.
+    // The task the queue is encoding (or processing alone), or null.
     JobPtr RunningTask() const { return m_current; }
+    // The running task and the task verified while it encodes, those there are.
+    JobList ActiveTasks() const;
+    bool IsActive(const MediaJob &job) const { return m_flags.IsActive(&job); }
     RunFlags Flags() const { return m_flags; }
 
     bool CanEdit(const MediaJob &job) const;
@@ -104,7 +114,7 @@ private:
     friend class QueueRunner;
     // Tests put a task into the running state without starting a run.
     friend struct WorkspaceTestAccess;
-    void SetRunState(bool running, bool paused, JobPtr current);
+    void SetRunState(bool running, bool paused, JobPtr current, JobPtr verifying = {});
 
     Prompts &m_prompts;
     std::shared_ptr<UsageStore> m_store;
@@ -113,6 +123,7 @@ private:
     std::unique_ptr<TaskListModel> m_tasks;
     RunFlags m_flags;
     JobPtr m_current;
+    JobPtr m_verifying;
     QString m_status;
     QString m_queueText;
     double m_progress = 0;

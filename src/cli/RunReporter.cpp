@@ -80,6 +80,7 @@ void RunReporter::RemovedTemporary(const QString &path)
 void RunReporter::Started(const JobPtr &job)
 {
     ++m_index;
+    m_indices.insert(job.get(), m_index);
     m_lastProgress = 0;
     if (m_json || m_console.OutIsTerminal())
         return;
@@ -100,7 +101,7 @@ void RunReporter::Progress(const JobPtr &job, double fraction, const QString &te
                           .Add("Text", text)
                           .Text());
     } else if (m_console.OutIsTerminal()) {
-        m_console.Status(Position() + text);
+        m_console.Status(Position(job) + text);
     }
 }
 
@@ -133,7 +134,7 @@ void RunReporter::Ended(const JobPtr &job)
         m_console.Out(line.Text());
         return;
     }
-    m_console.Out(Position() + job->Status() + QStringLiteral("  ") + job->Path);
+    m_console.Out(Position(job) + job->Status() + QStringLiteral("  ") + job->Path);
 }
 
 void RunReporter::TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped,
@@ -204,9 +205,10 @@ void RunReporter::Summary(const RunTally &tally, const QString &status, bool sho
         m_console.Out(tally.Text(stopped));
 }
 
-QString RunReporter::Position() const
+QString RunReporter::Position(const JobPtr &job) const
 {
-    return QStringLiteral("[%1/%2] ").arg(m_index).arg(m_total);
+    const int index = job ? m_indices.value(job.get(), m_index) : m_index;
+    return QStringLiteral("[%1/%2] ").arg(index).arg(m_total);
 }
 
 } // namespace tuk::cli

@@ -11,6 +11,7 @@
 #include "cli/SourceFiles.h"
 #include "cli/TerminalPrompts.h"
 
+#include <QHash>
 #include <QString>
 
 namespace tuk::cli {
@@ -51,12 +52,15 @@ public:
     void SetTotal(int total) { m_total = total; }
 
 private:
-    QString Position() const;
+    // "[i/n] " of the task started last, or of `job`: with one task verified while the next
+    // encodes, a task can end after the next one has started.
+    QString Position(const JobPtr &job = {}) const;
 
     Workspace &m_workspace;
     Console &m_console;
     bool m_json;
     int m_index = 0;
+    QHash<const MediaJob *, int> m_indices;
     int m_total = 0;
     qint64 m_lastProgress = 0;
 };

@@ -68,6 +68,11 @@ void ValidateDestination(const QString &outputPath, const MediaInfo &source,
     PathTemplates::ProtectSources(outputPath, sourcePaths);
 }
 
+QString PlannedTarget(const DestinationContext &context, const QString &encoder)
+{
+    return expandTarget(context, encoder);
+}
+
 QString PrepareDestination(const DestinationContext &context, const QString &encoder,
                            const QStringList &sourcePaths, const ClaimedOutputs &claimed)
 {

@@ -36,6 +36,9 @@ struct DestinationContext
     bool Trial = false;
 };
 
+// The target the output template gives for `encoder`, before any check or numbering.
+QString PlannedTarget(const DestinationContext &context, const QString &encoder);
+
 // Before encoding: the target for the chosen encoder (" (试压)" for a trial), checked, numbered
 // when neither overwriting nor replacing, its folder created, and checked again.
 QString PrepareDestination(const DestinationContext &context, const QString &encoder,

@@ -258,7 +258,8 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
                          const EncodeOptions &requested, const QStringList &queuedSources,
                          ClaimedOutputs &claimed, const ProgressListener &onProgress,
                          const TextListener &onLogPath, const RunContext &context,
-                         const std::optional<TrialRange> &trial, const QueueRefresh &refreshQueue)
+                         const std::optional<TrialRange> &trial, const QueueRefresh &refreshQueue,
+                         const EncodePhases *phases)
 {
     // Preparation.
     EncodeOptions options = requested;
@@ -269,7 +270,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         options.Overwrite = false;
     }
     Validate(source, options);
-    const QStringList queued = queuedSources;
+    QStringList queued = queuedSources;
     const double expectedSeconds = trial ? trial->Duration() : source.Duration;
 
     RunResources run;
@@ -291,6 +292,13 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
     // Destination before encoding.
     const DestinationContext destination {source, options, environment.Variables, start,
                                           trial.has_value()};
+    const auto awaitDestination = [&](const QString &chosenEncoder) {
+        if (phases && phases->AwaitDestination
+            && phases->AwaitDestination(PlannedTarget(destination, chosenEncoder), context)
+            && refreshQueue)
+            queued = refreshQueue();
+    };
+    awaitDestination(encoder);
     QString target = PrepareDestination(destination, encoder, queued, claimed);
     run.temporaryOutput = CreateTemporaryOutput(target, destination);
     run.temporary = run.temporaryOutput->Path();
@@ -329,6 +337,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
             encoder = SoftwareEncoder(options);
             notes.Add(QStringLiteral("硬件编码失败，已自动回退CPU"));
             run.Log(notes.Text());
+            awaitDestination(encoder);
             target = FallbackDestination(destination, encoder, queued, claimed);
             encoded = encode();
         }
@@ -343,7 +352,11 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
             throw dataError(message);
         }
 
-        // Output verification.
+        // Output verification, once the queue lets it start.
+        if (phases && phases->EncodeEnded)
+            phases->EncodeEnded(target);
+        if (phases && phases->AwaitVerification)
+            phases->AwaitVerification(context);
         checkCancel(context);
         report(onProgress, 0.96, QStringLiteral("正在验证输出…"));
         const std::int64_t outputBytes = QFileInfo(run.temporary).size();

@@ -6,6 +6,7 @@
 #include "core/ClaimedOutputs.h"
 #include "core/EncodeEnvironment.h"
 #include "core/EncodeOptions.h"
+#include "core/EncodePhases.h"
 #include "core/EncodeProgress.h"
 #include "core/EncodeResult.h"
 #include "core/MediaInfo.h"
@@ -28,13 +29,16 @@ using QueueRefresh = std::function<QStringList()>;
 
 // Runs one job. Blocks; run it on a worker thread. `options` is copied and never changed.
 // Throws TukError with the message for the job, or OperationCanceled; in every case the
-// temporary output is gone and the source untouched unless the output replaced it.
+// temporary output is gone and the source untouched unless the output replaced it. With
+// `phases`, the run reports the end of its encode and waits where they say; without, it runs
+// straight through.
 EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &source,
                          const EncodeOptions &options, const QStringList &queuedSources,
                          ClaimedOutputs &claimed, const ProgressListener &onProgress,
                          const TextListener &onLogPath, const RunContext &context,
                          const std::optional<TrialRange> &trial = std::nullopt,
-                         const QueueRefresh &refreshQueue = {});
+                         const QueueRefresh &refreshQueue = {},
+                         const EncodePhases *phases = nullptr);
 
 // Decodes the output completely. Returns a warning (empty when clean) or throws TukError (Data)
 // "输出视频完整解码校验失败：…" / "输出音频完整解码校验失败：…".

@@ -11,7 +11,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -425,4 +427,29 @@ TEST_F(Cli, RunTakesTheMediaFilesOfAFolder)
     const Outcome empty
         = Run(Base(QStringLiteral("run")) << dir.filePath(QStringLiteral("settings")));
     EXPECT_EQ(empty.code, 2);
+}
+
+TEST_F(Cli, EachTasksLinesCarryItsOwnPosition)
+{
+    // A task may end after the next one has started (it is verified while the next encodes);
+    // its lines still carry its own place in the run.
+    const QString first = dir.filePath(QStringLiteral("first.mp4"));
+    const QString second = dir.filePath(QStringLiteral("second.mp4"));
+    ASSERT_TRUE(QFile::copy(clip, first));
+    ASSERT_TRUE(QFile::copy(clip, second));
+    const Outcome run
+        = Run(Base(QStringLiteral("run"))
+              << QStringLiteral("--codec") << QStringLiteral("x264") << first << second);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    const QRegularExpression line(QStringLiteral("^\\[(\\d)/2\\] .*(first|second)\\.mp4$"));
+    QMap<QString, QStringList> positions;
+    for (const QString &text : run.out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            positions[match.captured(2)].append(match.captured(1));
+    }
+    EXPECT_EQ(positions.value(QStringLiteral("first")), QStringList({"1", "1"}))
+        << run.out.toStdString();
+    EXPECT_EQ(positions.value(QStringLiteral("second")), QStringList({"2", "2"}))
+        << run.out.toStdString();
 }

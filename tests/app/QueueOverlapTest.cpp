@@ -1,0 +1,564 @@
+// The queue verifying one task while it encodes the next, with the real ffmpeg behind a wrapper
+// script that logs when each of its runs begins and ends (with the run's process group) and
+// stretches encodes and verifications so that the two phases meet: pause, stop, a failed
+// verification, tasks whose files could meet, and the rules for the two active tasks.
+#include "AppParts.h"
+#include "app/QueueRunner.h"
+
+#include "app/WindowView.h"
+#include "support/AwaitTask.h"
+#include "support/MediaFixtures.h"
+#include "support/Polling.h"
+#include "support/TestPrinters.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace tuk;
+
+namespace {
+
+void Sync(QCoro::Task<> task)
+{
+    tuk::test::Await(std::move(task));
+}
+
+// One line of the wrapper's log.
+struct ToolRunLine
+{
+    bool Begin = false;
+    QString Kind; // "encode", "verify" or "other"
+    qint64 Group = 0;
+    qint64 Nanoseconds = 0;
+    QString Arguments;
+};
+
+// A run of the wrapper: when it began and, once it has, ended.
+struct LoggedRun
+{
+    QString Kind;
+    qint64 Group = 0;
+    qint64 Began = 0;
+    qint64 Ended = -1;
+    QString Arguments;
+    bool Open() const { return Ended < 0; }
+};
+
+QList<LoggedRun> OfKind(const QList<LoggedRun> &runs, const QString &kind)
+{
+    QList<LoggedRun> matching;
+    for (const LoggedRun &run : runs)
+        if (run.Kind == kind)
+            matching.append(run);
+    return matching;
+}
+
+bool AnyOpen(const QList<LoggedRun> &runs)
+{
+    return std::any_of(runs.cbegin(), runs.cend(), [](const LoggedRun &run) { return run.Open(); });
+}
+
+// The process ids whose process group is `group`.
+QList<qint64> GroupMembers(qint64 group)
+{
+    QList<qint64> members;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        // After the name: state, parent, process group.
+        if (fields.size() > 2 && fields.at(2).toLongLong() == group)
+            members.append(pid);
+    }
+    return members;
+}
+
+// Every process of the group is in state `state` (and there is at least one).
+bool WholeGroupIn(qint64 group, char state)
+{
+    const QList<qint64> members = GroupMembers(group);
+    return !members.isEmpty() && std::all_of(members.cbegin(), members.cend(), [state](qint64 pid) {
+        return tuk::test::processState(pid) == state;
+    });
+}
+
+class QueueOverlap : public ::testing::Test, protected tuk::test::AppParts
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        media = std::make_unique<QTemporaryDir>();
+        clip = tuk::test::GenerateMedia(
+            media->path(),
+            {QStringLiteral("clip.mp4"),
+             {QStringLiteral("testsrc2=s=160x96:d=1:r=25"), QStringLiteral("sine=d=1")},
+             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
+              QStringLiteral("aac"), QStringLiteral("-shortest")}});
+    }
+    static void TearDownTestSuite() { media.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(clip.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(tools.path()));
+        QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
+                         [this](const JobPtr &job) { started.append(job); });
+        QObject::connect(&workspace, &Workspace::StatusTextChanged, &workspace,
+                         [this](const QString &text) { statuses.append(text); });
+    }
+
+    // Puts the wrapper in place of ffmpeg: each encode sleeps `encodeDelay` seconds and each
+    // run that reads a temporary output `verifyDelay` seconds before the real ffmpeg starts.
+    // Runs that read the output of the task whose source is named `damaged` fail.
+    void Wrap(double encodeDelay, double verifyDelay, const QString &damaged = {})
+    {
+        const QString script = tools.filePath(QStringLiteral("ffmpeg"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString text
+            = QStringLiteral(
+                  "#!/bin/bash\n"
+                  "log='%1'\n"
+                  "kind=other\n"
+                  "for a in \"$@\"; do [ \"$a\" = -progress ] && kind=encode; done\n"
+                  "if [ $kind = other ]; then\n"
+                  "  for a in \"$@\"; do case \"$a\" in */.tuk-*) kind=verify;; esac; done\n"
+                  "fi\n"
+                  "echo \"begin $kind $$ $(date +%s%N) $*\" >> \"$log\"\n"
+                  "case $kind in encode) sleep %2;; verify) sleep %3;; esac\n"
+                  "if [ $kind = verify ] && [ -s \"$log.bad\" ]; then\n"
+                  "  for a in \"$@\"; do\n"
+                  "    if [ \"$a\" = \"$(cat \"$log.bad\")\" ]; then\n"
+                  "      echo 'injected decode error' >&2\n"
+                  "      echo \"end $kind $$ $(date +%s%N)\" >> \"$log\"\n"
+                  "      exit 1\n"
+                  "    fi\n"
+                  "  done\n"
+                  "fi\n"
+                  "'%4' \"$@\"\n"
+                  "rc=$?\n"
+                  "if [ $kind = encode ] && [ -n '%5' ]; then\n"
+                  "  case \"$*\" in *'/%5 '*) printf '%s' \"${@: -1}\" > \"$log.bad\";; esac\n"
+                  "fi\n"
+                  "echo \"end $kind $$ $(date +%s%N)\" >> \"$log\"\n"
+                  "exit $rc\n")
+                  .arg(LogPath())
+                  .arg(encodeDelay)
+                  .arg(verifyDelay)
+                  .arg(tuk::test::FfmpegPath(), damaged);
+        file.write(text.toUtf8());
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        | QFileDevice::ExeOwner));
+        ChangeSettings([script](AppSettings &settings) {
+            settings.Ffmpeg = script;
+            settings.Ffprobe = tuk::test::FfprobePath();
+        });
+    }
+
+    QString LogPath() const { return tools.filePath(QStringLiteral("runs.log")); }
+
+    // The wrapper's runs in the order they began.
+    QList<LoggedRun> Runs() const
+    {
+        QFile file(LogPath());
+        QList<LoggedRun> runs;
+        if (!file.open(QIODevice::ReadOnly))
+            return runs;
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            const QStringList fields = QString::fromUtf8(raw).split(u' ');
+            if (fields.size() < 4)
+                continue;
+            const qint64 group = fields.at(2).toLongLong();
+            const qint64 time = fields.at(3).toLongLong();
+            if (fields.at(0) == QStringLiteral("begin")) {
+                runs.append({fields.at(1), group, time, -1, fields.mid(4).join(u' ')});
+                continue;
+            }
+            for (LoggedRun &run : runs)
+                if (run.Group == group && run.Open())
+                    run.Ended = time;
+        }
+        return runs;
+    }
+
+    QString Copy(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(QFile::copy(clip, path));
+        return path;
+    }
+
+    JobList Add(const QStringList &paths)
+    {
+        JobList added = tuk::test::Await(adder.AddFilesAsync(paths));
+        editor.Edit({added, nullptr}, [](EncodeOptions &o) {
+            o.SetEncoding(2);
+            o.SetQuality(35, false);
+        });
+        return added;
+    }
+
+    QStringList Leftovers() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
+    }
+
+    // Calls `act` once, on the event loop, when `state` holds for the wrapper's runs.
+    void WhenRuns(const std::function<bool(const QList<LoggedRun> &)> &state,
+                  const std::function<void()> &act)
+    {
+        auto *timer = new QTimer(&workspace);
+        QObject::connect(timer, &QTimer::timeout, &workspace, [this, timer, state, act] {
+            if (!state(Runs()))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act();
+        });
+        timer->start(10);
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> media;
+    static inline QString clip;
+
+    QTemporaryDir dir;
+    QTemporaryDir toolRoot;
+    QDir tools {toolRoot.filePath(QStringLiteral("tools"))};
+    JobList started;
+    QStringList statuses;
+};
+
+// The second encode is running while a verification runs.
+bool SecondEncodesWhileOneVerifies(const QList<LoggedRun> &runs)
+{
+    const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
+    return encodes.size() == 2 && encodes.at(1).Open()
+        && AnyOpen(OfKind(runs, QStringLiteral("verify")));
+}
+
+// The second encode has ended while the first task's verification still runs.
+bool SecondWaitsWhileOneVerifies(const QList<LoggedRun> &runs)
+{
+    const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
+    const QList<LoggedRun> verifies = OfKind(runs, QStringLiteral("verify"));
+    return encodes.size() == 2 && !encodes.at(1).Open() && verifies.size() == 1
+        && verifies.at(0).Open();
+}
+
+// The last of two tasks verifies alone: the first has ended.
+bool SecondVerifiesAlone(const QList<LoggedRun> &runs)
+{
+    const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
+    const QList<LoggedRun> verifies = OfKind(runs, QStringLiteral("verify"));
+    return encodes.size() == 2 && verifies.size() >= 2 && !verifies.first().Open()
+        && verifies.last().Began > encodes.at(1).Ended && verifies.last().Open();
+}
+
+} // namespace
+
+TEST_F(QueueOverlap, PauseStopsBothActiveTasksWhichStayHeldUntilTheyEnd)
+{
+    Wrap(1.0, 2.0);
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
+    const JobPtr a = jobs[0];
+    const JobPtr b = jobs[1];
+    JobList progressAfterSecondStarted;
+    QObject::connect(&runner, &QueueRunner::ProgressShown, &workspace, [&](const JobPtr &job) {
+        if (started.size() == 2)
+            progressAfterSecondStarted.append(job);
+    });
+    qint64 encoding = 0;
+    qint64 verifying = 0;
+    bool stoppedWhilePaused = false;
+    bool stillStoppedLater = false;
+    bool runningAfterResume = false;
+    WhenRuns(SecondEncodesWhileOneVerifies, [&] {
+        const QList<LoggedRun> runs = Runs();
+        encoding = OfKind(runs, QStringLiteral("encode")).at(1).Group;
+        for (const LoggedRun &run : OfKind(runs, QStringLiteral("verify")))
+            if (run.Open())
+                verifying = run.Group;
+        runner.TogglePause();
+        stoppedWhilePaused = tuk::test::eventually(
+            [&] { return WholeGroupIn(encoding, 'T') && WholeGroupIn(verifying, 'T'); });
+
+        // Both active tasks are held: not editable, not removable, not added again.
+        EXPECT_EQ(workspace.RunningTask(), b);
+        EXPECT_EQ(workspace.ActiveTasks(), (JobList {b, a}));
+        EXPECT_FALSE(workspace.CanEdit(*a));
+        EXPECT_FALSE(workspace.CanEdit(*b));
+        const Selection both {{a, b}, a};
+        const WindowView view = DescribeWindow(workspace, both);
+        EXPECT_FALSE(view.Editable);
+        EXPECT_FALSE(view.RemoveEnabled);
+        EXPECT_FALSE(view.ClearEnabled);
+        actions.RemoveSelected(both);
+        actions.ClearList();
+        EXPECT_EQ(workspace.Tasks().Jobs(), jobs);
+        QCoro::Task<JobList> adding = adder.AddFilesAsync({a->Path, b->Path});
+
+        QTimer::singleShot(1000, &workspace, [&] {
+            stillStoppedLater = WholeGroupIn(encoding, 'T') && WholeGroupIn(verifying, 'T');
+            runner.TogglePause();
+            runningAfterResume = tuk::test::eventually(
+                [&] { return !WholeGroupIn(encoding, 'T') || !WholeGroupIn(verifying, 'T'); });
+        });
+    });
+    Sync(runner.RunJobsAsync());
+    EXPECT_TRUE(stoppedWhilePaused);
+    EXPECT_TRUE(stillStoppedLater);
+    EXPECT_TRUE(runningAfterResume);
+    EXPECT_EQ(workspace.Tasks().Jobs(), jobs);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("正在处理的源文件不能重复追加。")));
+    EXPECT_TRUE(a->Completed);
+    EXPECT_TRUE(b->Completed);
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral("处理结束：成功 2，失败 0，待检查 0，已替换 0。"));
+    // The progress line followed the encoded task only.
+    EXPECT_FALSE(progressAfterSecondStarted.isEmpty());
+    EXPECT_FALSE(progressAfterSecondStarted.contains(a));
+    EXPECT_TRUE(workspace.ActiveTasks().isEmpty());
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+}
+
+TEST_F(QueueOverlap, StopEndsBothActiveTasksWithoutTemporaries)
+{
+    const struct
+    {
+        const char *name;
+        double encodeDelay;
+        double verifyDelay;
+        bool (*state)(const QList<LoggedRun> &);
+        // The first task's status once stopped; the second one is always stopped.
+        const char16_t *first;
+        int failed;
+    } cases[] = {
+        {"second encodes", 1.0, 2.0, SecondEncodesWhileOneVerifies, u"已停止", 0},
+        {"second waits for the first", 0, 3.0, SecondWaitsWhileOneVerifies, u"已停止", 0},
+        {"second verifies alone", 0, 1.0, SecondVerifiesAlone, nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        started.clear();
+        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
+        QFile::remove(LogPath());
+        Wrap(c.encodeDelay, c.verifyDelay);
+        const QString a = folder.filePath(QStringLiteral("a.mp4"));
+        const QString b = folder.filePath(QStringLiteral("b.mp4"));
+        const QString rest = folder.filePath(QStringLiteral("c.mp4"));
+        for (const QString &path : {a, b, rest})
+            ASSERT_TRUE(QFile::copy(clip, path));
+        const JobList jobs = Add({a, b});
+        JobList last;
+        if (c.first) // a third task that is never started
+            last = Add({rest});
+        bool stopRequested = false;
+        WhenRuns(c.state, [&] {
+            stopRequested = true;
+            runner.Stop();
+        });
+        Sync(runner.RunJobsAsync());
+        ASSERT_TRUE(stopRequested);
+        if (c.first) {
+            EXPECT_EQ(jobs[0]->Status(), QString::fromUtf16(c.first));
+            EXPECT_EQ(last[0]->Status(), QStringLiteral("待处理"));
+        } else {
+            EXPECT_TRUE(jobs[0]->Completed) << jobs[0]->Status().toStdString();
+        }
+        EXPECT_EQ(jobs[1]->Status(), QStringLiteral("已停止"));
+        EXPECT_EQ(started, jobs);
+        const RunSummary &summary = runner.LastSummary();
+        EXPECT_TRUE(summary.Stopped);
+        EXPECT_EQ(summary.Processed, 2);
+        EXPECT_EQ(summary.Failed, c.failed);
+        EXPECT_EQ(workspace.StatusText(), QStringLiteral("已停止整个队列，未完成的任务保留在列表"));
+        EXPECT_FALSE(runner.IsRunning());
+        EXPECT_TRUE(workspace.ActiveTasks().isEmpty());
+        const QStringList leftovers
+            = QDir(folder.path()).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
+        // No process of the wrapper's runs outlives the run.
+        for (const LoggedRun &run : Runs())
+            EXPECT_TRUE(tuk::test::eventually([&run] { return GroupMembers(run.Group).isEmpty(); },
+                                              std::chrono::seconds(2)))
+                << run.Arguments.toStdString();
+    }
+}
+
+TEST_F(QueueOverlap, AFailedVerificationEndsOnlyItsTaskWhileTheNextEncodes)
+{
+    Wrap(0.5, 1.0, QStringLiteral("a.mp4"));
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
+    Sync(runner.RunJobsAsync());
+    EXPECT_EQ(jobs[0]->Status(), QStringLiteral("× 编码失败"));
+    EXPECT_TRUE(jobs[0]->Error.startsWith(QStringLiteral("输出视频完整解码校验失败：")))
+        << jobs[0]->Error.toStdString();
+    EXPECT_TRUE(jobs[0]->Error.contains(QStringLiteral("injected decode error")));
+    EXPECT_TRUE(jobs[1]->Completed) << jobs[1]->Error.toStdString();
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral("处理结束：成功 1，失败 1，待检查 0，已替换 0。"));
+    // The second encode ran while the first task was verified.
+    const QList<LoggedRun> runs = Runs();
+    const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
+    const QList<LoggedRun> verifies = OfKind(runs, QStringLiteral("verify"));
+    ASSERT_EQ(encodes.size(), 2);
+    ASSERT_FALSE(verifies.isEmpty());
+    EXPECT_LT(encodes.at(1).Began, verifies.first().Ended);
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+}
+
+TEST_F(QueueOverlap, ATaskWhoseSourceCouldBeTheFirstTasksFileWaitsForItsEnd)
+{
+    const struct
+    {
+        const char *name;
+        // The second task: a copy of the first task, or a file named like its numbered output.
+        bool duplicate;
+    } cases[] = {{"same source", true}, {"source named like the output", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
+        QFile::remove(LogPath());
+        Wrap(0, 1.0);
+        QTemporaryDir folder;
+        const QString first = folder.filePath(QStringLiteral("a.mp4"));
+        const QString second = folder.filePath(QStringLiteral("a (1).mp4"));
+        ASSERT_TRUE(QFile::copy(clip, first));
+        ASSERT_TRUE(QFile::copy(clip, second));
+        JobList jobs = Add({first});
+        if (c.duplicate)
+            jobs += actions.DuplicateSelected({jobs, jobs[0]});
+        else
+            jobs += Add({second});
+        ASSERT_EQ(jobs.size(), 2);
+        Sync(runner.RunJobsAsync());
+        EXPECT_TRUE(jobs[0]->Completed) << jobs[0]->Error.toStdString();
+        EXPECT_TRUE(jobs[1]->Completed) << jobs[1]->Error.toStdString();
+        const QList<LoggedRun> runs = Runs();
+        const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
+        ASSERT_EQ(encodes.size(), 2);
+        // Every run of the first task had ended before the second encode began.
+        for (const LoggedRun &run : runs) {
+            if (run.Began < encodes.at(1).Began) {
+                EXPECT_FALSE(run.Open()) << run.Arguments.toStdString();
+                EXPECT_LT(run.Ended, encodes.at(1).Began) << run.Arguments.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(QueueOverlap, ATaskWhoseOutputCouldMeetTheFirstTasksOutputPreparesItAfterItsEnd)
+{
+    // Two sources of one name in two folders, both written to one output folder: the second
+    // output is numbered, or refused when overwriting, exactly as one task after the other.
+    const struct
+    {
+        const char *name;
+        bool overwrite;
+        // The first task replaces its source, and the second one's output is that file.
+        bool ontoReplaced;
+    } cases[] = {{"numbered", false, false},
+                 {"overwriting", true, false},
+                 {"overwriting the replaced source", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
+        QFile::remove(LogPath());
+        Wrap(0, 1.0);
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("one")));
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("two")));
+        const QString first = folder.filePath(QStringLiteral("one/clip.mp4"));
+        const QString second = folder.filePath(QStringLiteral("two/clip.mp4"));
+        ASSERT_TRUE(QFile::copy(clip, first));
+        ASSERT_TRUE(QFile::copy(clip, second));
+        const JobList jobs = Add({first, second});
+        const QString output
+            = c.ontoReplaced ? folder.filePath(QStringLiteral("one")) : folder.filePath("out");
+        editor.Edit({jobs, nullptr}, [&](EncodeOptions &o) {
+            o.OutputTemplate = output + QStringLiteral("/{name}.{f}");
+            o.Overwrite = c.overwrite;
+        });
+        if (c.ontoReplaced)
+            editor.Edit({{jobs[0]}, nullptr}, [](EncodeOptions &o) {
+                o.ReplaceSource = true;
+                o.CheckFrames = false;
+            });
+        Sync(runner.RunJobsAsync());
+        EXPECT_TRUE(jobs[0]->Completed) << jobs[0]->Error.toStdString();
+        EXPECT_EQ(jobs[0]->SourceReplaced, c.ontoReplaced);
+        EXPECT_EQ(jobs[0]->LastOutput, output + QStringLiteral("/clip.mp4"));
+        if (c.overwrite) {
+            EXPECT_EQ(jobs[1]->Status(), QStringLiteral("× 编码失败"));
+            EXPECT_EQ(jobs[1]->Error,
+                      QStringLiteral("同批任务输出目标冲突：") + output
+                          + QStringLiteral("/clip.mp4"));
+        } else {
+            EXPECT_TRUE(jobs[1]->Completed) << jobs[1]->Error.toStdString();
+            EXPECT_EQ(jobs[1]->LastOutput, output + QStringLiteral("/clip (1).mp4"));
+        }
+        const QList<LoggedRun> runs = Runs();
+        // The second task prepared its output (and encoded) only once the first had ended.
+        const QList<LoggedRun> verifies = OfKind(runs, QStringLiteral("verify"));
+        ASSERT_FALSE(verifies.isEmpty());
+        const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
+        if (encodes.size() == 2)
+            EXPECT_GT(encodes.at(1).Began, verifies.first().Ended);
+        EXPECT_EQ(encodes.size(), c.overwrite ? 1 : 2);
+        QStringList leftovers
+            = QDir(output).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
+    }
+}
+
+TEST_F(QueueOverlap, ATaskThatEndsWhileFilesAreAddedIsNoLongerHeld)
+{
+    Wrap(1.0, 1.0);
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
+    const QString added = Copy(QStringLiteral("c.mp4"));
+    // Files are added from the first encode on, with a probe that outlasts the first task; the run
+    // keeps the real ffprobe it started with.
+    const QString slowProbe = tools.filePath(QStringLiteral("ffprobe"));
+    QFile script(slowProbe);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/bash\nsleep 3\nexec '%1' \"$@\"\n")
+                     .arg(tuk::test::FfprobePath())
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner));
+    WhenRuns([](const QList<LoggedRun> &runs) { return AnyOpen(OfKind(runs, "encode")); },
+             [&] {
+                 ChangeSettings([&](AppSettings &settings) { settings.Ffprobe = slowProbe; });
+                 QCoro::Task<JobList> adding = adder.AddFilesAsync({added});
+             });
+    JobList activeWhenSecondStarted;
+    QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&](const JobPtr &job) {
+        if (job == jobs[1])
+            activeWhenSecondStarted = workspace.ActiveTasks();
+    });
+    Sync(runner.RunJobsAsync());
+    EXPECT_EQ(activeWhenSecondStarted, JobList {jobs[1]});
+    ASSERT_EQ(workspace.Tasks().Count(), 3);
+    EXPECT_EQ(started, workspace.Tasks().Jobs());
+    for (const JobPtr &job : workspace.Tasks().Jobs())
+        EXPECT_TRUE(job->Completed) << job->Path.toStdString() << " " << job->Error.toStdString();
+}
