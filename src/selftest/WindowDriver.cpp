@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QDialog>
 #include <QImage>
@@ -214,6 +215,11 @@ void WindowDriver::CloseOpenWindows()
 
 void WindowDriver::Render(QWidget *control, const QString &path)
 {
+    // Layouts changed by the last click settle on the event loop, nested ones (and the scroll
+    // area sizing its content) one level per round; a picture taken before that would show rows
+    // just hidden still holding their room. No user input is handled meanwhile.
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // One image pixel per device-independent pixel, whatever the screen's scaling.
     QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);

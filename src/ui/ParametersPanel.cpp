@@ -75,6 +75,9 @@ ParametersPanel::ParametersPanel(AppSession &session, Hooks hooks, QWidget *pare
     stack->addWidget(BuildVideo());
     stack->addWidget(BuildAudio());
     stack->addWidget(BuildOther());
+    // Height the card gives beyond what the sections need (a row just closed, a card taller
+    // than the panel) stays below them instead of spreading between them.
+    stack->addStretch(1);
     connect(&session, &AppSession::UserPresetsChanged, this, &ParametersPanel::ReloadChooser);
     ReloadChooser();
 }

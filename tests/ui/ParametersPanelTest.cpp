@@ -305,5 +305,47 @@ TEST(ParametersPanel, LutFileChosenInThePickerBecomesTheSetting)
     EXPECT_EQ(f.Work().StatusText(), QStringLiteral("已设置 LUT1：look.cube"));
 }
 
+TEST(ParametersPanel, HiddenCustomRowsGiveTheirRoomBack)
+{
+    Panel f;
+    f.Select({f.a});
+    f.Click(f.Named(QStringLiteral("rate-crf")));
+    QWidget *size = f.Toggle(QStringLiteral("100%"));
+    // Within the panel: a focused field scrolls the card, which moves the panel as a whole. A
+    // pixel either way comes from the card's scroll bar coming and going while it settles.
+    QWidget *panel = f.Named(QStringLiteral("parameters-panel"));
+    ASSERT_NE(panel, nullptr);
+    const auto top = [&] {
+        QTest::qWait(20);
+        return size->mapTo(panel, QPoint()).y();
+    };
+    const int before = top();
+    // A typed custom CRF opens its row and pushes the rows below down...
+    f.Click(f.Named(QStringLiteral("custom-crf-toggle")));
+    auto *crf = f.Named<QLineEdit>(QStringLiteral("custom-crf"));
+    ASSERT_NE(crf, nullptr);
+    crf->setFocus();
+    QTest::keyClicks(crf, QStringLiteral("31"));
+    QTest::keyClick(crf, Qt::Key_Return);
+    EXPECT_EQ(f.a->Options.Quality, 31);
+    EXPECT_GT(top(), before);
+    // ...and a listed value closes it and gives the room back.
+    f.Click(f.Toggle(QStringLiteral("CRF 30")));
+    EXPECT_EQ(f.a->Options.Quality, 30);
+    EXPECT_FALSE(f.Named(QStringLiteral("custom-crf"))->isVisible());
+    EXPECT_NEAR(top(), before, 1);
+
+    // A custom bit rate typed, then the CRF tab: the bit-rate block and its row go together.
+    f.Click(f.Named(QStringLiteral("rate-bitrate")));
+    f.Click(f.Named(QStringLiteral("custom-bitrate-toggle")));
+    auto *bitrate = f.Named<QLineEdit>(QStringLiteral("custom-bitrate"));
+    bitrate->setFocus();
+    QTest::keyClicks(bitrate, QStringLiteral("7.5"));
+    QTest::keyClick(bitrate, Qt::Key_Return);
+    f.Click(f.Named(QStringLiteral("rate-crf")));
+    EXPECT_FALSE(bitrate->isVisible());
+    EXPECT_NEAR(top(), before, 1);
+}
+
 } // namespace
 } // namespace tuk::test
