@@ -2,6 +2,8 @@
 // file: a second holder, even in this process, has to wait until the first lets go.
 #pragma once
 
+#include "platform/OwnedHandle.h"
+
 #include <QString>
 
 #include <chrono>
@@ -17,18 +19,16 @@ public:
                             std::chrono::milliseconds timeout = std::chrono::seconds(5),
                             std::chrono::milliseconds interval = std::chrono::milliseconds(25));
 
-    FileLock(FileLock &&other) noexcept;
-    FileLock &operator=(FileLock &&other) noexcept;
-    FileLock(const FileLock &) = delete;
-    FileLock &operator=(const FileLock &) = delete;
+    FileLock(FileLock &&other) noexcept = default;
+    FileLock &operator=(FileLock &&other) noexcept = default;
     // Releases the lock.
-    ~FileLock();
+    ~FileLock() = default;
 
 private:
     explicit FileLock(int handle)
         : m_handle(handle)
     { }
-    int m_handle = -1;
+    OwnedHandle m_handle;
 };
 
 } // namespace tuk

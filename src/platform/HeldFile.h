@@ -2,6 +2,8 @@
 // that another process can tell a file in use from one left behind by a process that died.
 #pragma once
 
+#include "platform/OwnedHandle.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,18 +23,16 @@ public:
     // held, replaced meanwhile or not deletable is left alone. Never fails.
     static bool RemoveIfUnheld(const QString &path);
 
-    HeldFile(HeldFile &&other) noexcept;
-    HeldFile &operator=(HeldFile &&other) noexcept;
-    HeldFile(const HeldFile &) = delete;
-    HeldFile &operator=(const HeldFile &) = delete;
+    HeldFile(HeldFile &&other) noexcept = default;
+    HeldFile &operator=(HeldFile &&other) noexcept = default;
     // Releases the lock; the file itself stays (wherever it was renamed to).
-    ~HeldFile();
+    ~HeldFile() = default;
 
 private:
     explicit HeldFile(int handle)
         : m_handle(handle)
     { }
-    int m_handle = -1;
+    OwnedHandle m_handle;
 };
 
 } // namespace tuk

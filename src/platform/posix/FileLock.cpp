@@ -41,27 +41,4 @@ FileLock FileLock::acquire(const QString &path, std::chrono::milliseconds timeou
     }
 }
 
-FileLock::FileLock(FileLock &&other) noexcept
-    : m_handle(other.m_handle)
-{
-    other.m_handle = -1;
-}
-
-FileLock &FileLock::operator=(FileLock &&other) noexcept
-{
-    if (this != &other) {
-        if (m_handle >= 0)
-            ::close(m_handle);
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
-FileLock::~FileLock()
-{
-    if (m_handle >= 0)
-        ::close(m_handle);
-}
-
 } // namespace tuk

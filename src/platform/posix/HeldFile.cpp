@@ -85,27 +85,4 @@ bool HeldFile::RemoveIfUnheld(const QString &path)
     return removed;
 }
 
-HeldFile::HeldFile(HeldFile &&other) noexcept
-    : m_handle(other.m_handle)
-{
-    other.m_handle = -1;
-}
-
-HeldFile &HeldFile::operator=(HeldFile &&other) noexcept
-{
-    if (this != &other) {
-        if (m_handle >= 0)
-            ::close(m_handle);
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
-HeldFile::~HeldFile()
-{
-    if (m_handle >= 0)
-        ::close(m_handle);
-}
-
 } // namespace tuk
