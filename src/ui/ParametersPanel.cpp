@@ -217,6 +217,23 @@ QWidget *ParametersPanel::CustomRow(const QString &label, CustomValueBox *box)
     return row;
 }
 
+QWidget *ParametersPanel::CustomBlock(QWidget *values, const QString &columns, QPushButton *toggle,
+                                      const QString &label, CustomValueBox *box, QWidget **row)
+{
+    auto *choices = new QWidget;
+    QGridLayout *grid = Grid(columns);
+    choices->setLayout(grid);
+    grid->addWidget(values, 0, 0);
+    auto *toggleCell = new QWidget;
+    auto *cellLayout = new QVBoxLayout(toggleCell);
+    cellLayout->setContentsMargins(4, 0, 0, 0);
+    cellLayout->addWidget(toggle);
+    grid->addWidget(toggleCell, 0, 1);
+    *row = CustomRow(label, box);
+    (*row)->setVisible(false);
+    return VerticalBox(8, {choices, *row});
+}
+
 QPushButton *ParametersPanel::CustomToggle(CustomValueBox *box, QWidget **row)
 {
     QPushButton *toggle = ChoiceToggle(tr("自定"));
@@ -249,20 +266,8 @@ QWidget *ParametersPanel::BuildQualityBlock(bool crf)
     QPushButton *toggle = CustomToggle(box, row);
     (crf ? m_crf : m_bitrate) = box;
     (crf ? m_crfToggle : m_bitrateToggle) = toggle;
-
-    auto *choices = new QWidget;
-    QGridLayout *grid = Grid(QStringLiteral("3*,*"));
-    choices->setLayout(grid);
-    grid->addWidget(values, 0, 0);
-    auto *toggleCell = new QWidget;
-    auto *cellLayout = new QVBoxLayout(toggleCell);
-    cellLayout->setContentsMargins(4, 0, 0, 0);
-    cellLayout->addWidget(toggle);
-    grid->addWidget(toggleCell, 0, 1);
-    *row = CustomRow(crf ? tr("CRF 值") : tr("目标码率"), box);
-    (*row)->setVisible(false);
-
-    QWidget *block = VerticalBox(8, {choices, *row});
+    QWidget *block = CustomBlock(values, QStringLiteral("3*,*"), toggle,
+                                 crf ? tr("CRF 值") : tr("目标码率"), box, row);
     block->setObjectName(crf ? QStringLiteral("crf-block") : QStringLiteral("bitrate-block"));
     block->setToolTip(crf ? tr("CRF 25 / 27 / 30，或自定义。") : tr("固定码率单位：Mbps。"));
     return block;
@@ -281,18 +286,8 @@ QWidget *ParametersPanel::BuildFrameRate()
     m_frameRate = CustomBox(CustomFieldKind::FrameRate, QStringLiteral("custom-framerate"),
                             QStringLiteral("fps"), QStringLiteral("fps"));
     m_frameRateToggle = CustomToggle(m_frameRate, &m_frameRateRow);
-    auto *choices = new QWidget;
-    QGridLayout *grid = Grid(QStringLiteral("4*,*"));
-    choices->setLayout(grid);
-    grid->addWidget(values, 0, 0);
-    auto *toggleCell = new QWidget;
-    auto *cellLayout = new QVBoxLayout(toggleCell);
-    cellLayout->setContentsMargins(4, 0, 0, 0);
-    cellLayout->addWidget(m_frameRateToggle);
-    grid->addWidget(toggleCell, 0, 1);
-    m_frameRateRow = CustomRow(tr("自定帧率"), m_frameRate);
-    m_frameRateRow->setVisible(false);
-    QWidget *block = VerticalBox(8, {choices, m_frameRateRow});
+    QWidget *block = CustomBlock(values, QStringLiteral("4*,*"), m_frameRateToggle, tr("自定帧率"),
+                                 m_frameRate, &m_frameRateRow);
     block->setObjectName(QStringLiteral("framerate-block"));
     return block;
 }

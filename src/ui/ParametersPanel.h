@@ -69,6 +69,10 @@ private:
     CustomValueBox *CustomBox(CustomFieldKind kind, const QString &name, const QString &placeholder,
                               const QString &unit);
     QPushButton *CustomToggle(CustomValueBox *box, QWidget **row);
+    // The listed values with the "自定" toggle beside them (grid `columns`), above the custom
+    // row (`label`, `box`), which starts hidden and is stored in `row`.
+    QWidget *CustomBlock(QWidget *values, const QString &columns, QPushButton *toggle,
+                         const QString &label, CustomValueBox *box, QWidget **row);
     ThreeStateBox *Switch(const QString &text, PanelCheck check);
     void WireLut(LutRow *row);
 
