@@ -116,8 +116,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
             ++tally.ProbeFailed;
     }
     if (interrupted) {
-        reporter.Summary(tally, QStringLiteral("已停止，尚未开始处理。"), true, true,
-                         options.Trial.has_value());
+        reporter.StoppedBeforeRunning(tally, options.Trial.has_value());
         co_return exitStopped;
     }
 
@@ -179,8 +178,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
 
     // Ctrl+C while the options were applied: nothing is started.
     if (interrupted) {
-        reporter.Summary(tally, QStringLiteral("已停止，尚未开始处理。"), true, true,
-                         trial.has_value());
+        reporter.StoppedBeforeRunning(tally, trial.has_value());
         co_return exitStopped;
     }
     if (trial)

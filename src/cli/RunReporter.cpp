@@ -173,6 +173,11 @@ void RunReporter::TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, 
     m_console.Out(line.Text());
 }
 
+void RunReporter::StoppedBeforeRunning(const RunTally &tally, bool trial)
+{
+    Summary(tally, QStringLiteral("已停止，尚未开始处理。"), true, true, trial);
+}
+
 void RunReporter::Summary(const RunTally &tally, const QString &status, bool showStatus,
                           bool stopped, bool trial)
 {

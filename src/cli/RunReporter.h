@@ -46,6 +46,8 @@ public:
 
     // The closing summary: the tasks with their outcome (text only; none after a trial), the
     // status line (in text only when `showStatus`) and the counts.
+    // The summary of a run stopped while its files were added or its options applied.
+    void StoppedBeforeRunning(const RunTally &tally, bool trial);
     void Summary(const RunTally &tally, const QString &status, bool showStatus, bool stopped,
                  bool trial);
 
