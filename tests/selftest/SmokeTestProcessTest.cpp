@@ -143,12 +143,10 @@ TEST_F(SmokeTestProcess, PassesTwiceInOneFolderAndLeavesItsFilesAndPictures)
         EXPECT_TRUE(result.at(4).startsWith(QStringLiteral("GUID=lin")));
         EXPECT_EQ(result.at(5), File(QStringLiteral("sample.mkv")));
 
-        const QByteArray upgrade = [&] {
-            QFile file(File(QStringLiteral("native-upgrade-result.txt")));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        EXPECT_TRUE(upgrade.startsWith("PASS process pause/resume")) << upgrade.constData();
-        EXPECT_EQ(upgrade.count('\n'), 1);
+        const QString upgrade = Read(File(QStringLiteral("native-upgrade-result.txt")));
+        EXPECT_TRUE(upgrade.startsWith(QStringLiteral("PASS process pause/resume")))
+            << upgrade.toStdString();
+        EXPECT_EQ(upgrade.count(u'\n'), 1);
         const QString tools = Read(File(QStringLiteral("bundled-tools.txt")));
         EXPECT_TRUE(tools.startsWith(QStringLiteral("Build date: 20"))) << tools.toStdString();
         EXPECT_TRUE(tools.contains(QStringLiteral("\nFFmpeg: "))
