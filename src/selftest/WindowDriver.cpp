@@ -34,6 +34,15 @@ bool NameMatches(const QAbstractButton *button, const QString &name)
     return button->text() == name;
 }
 
+// The first visible button under `parent` with that accessible name or text.
+QAbstractButton *VisibleButton(const QWidget *parent, const QString &name)
+{
+    for (QAbstractButton *button : parent->findChildren<QAbstractButton *>())
+        if (button->isVisible() && NameMatches(button, name))
+            return button;
+    return nullptr;
+}
+
 } // namespace
 
 void Check(bool condition, const QString &message)
@@ -48,11 +57,7 @@ WindowDriver::WindowDriver(QWidget &window)
 
 QAbstractButton *WindowDriver::Button(const QString &name, QWidget *root) const
 {
-    QWidget *parent = root ? root : &m_window;
-    for (QAbstractButton *button : parent->findChildren<QAbstractButton *>())
-        if (button->isVisible() && NameMatches(button, name))
-            return button;
-    return nullptr;
+    return VisibleButton(root ? root : &m_window, name);
 }
 
 QAbstractButton *WindowDriver::RequireButton(const QString &name, const QString &missing,
@@ -67,9 +72,8 @@ QAbstractButton *WindowDriver::NearestButton(QWidget *control, const QString &na
 {
     for (QWidget *level = control ? control->parentWidget() : nullptr; level;
          level = level->isWindow() ? nullptr : level->parentWidget())
-        for (QAbstractButton *button : level->findChildren<QAbstractButton *>())
-            if (button->isVisible() && NameMatches(button, name))
-                return button;
+        if (QAbstractButton *button = VisibleButton(level, name))
+            return button;
     return nullptr;
 }
 

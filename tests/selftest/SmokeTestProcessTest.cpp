@@ -2,6 +2,8 @@
 // server. It passes and leaves its result files and seven pictures; run again in the same folder
 // it checks the window geometry the first run left; and broken fixtures make it fail at their
 // own stage with their own message. Whenever a run fails, "native-failure.txt" is printed.
+#include "support/DesktopSession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -64,28 +66,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Folder()));
     }
 
-    // The user's desktop session, in a home of its own; the sanitizers' notes about the X
-    // libraries are left out as in the other window-process tests.
+    // The user's desktop session, in a home of its own; xvfb-run names the display.
     QProcessEnvironment Session() const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        for (const auto &[name, folder] :
-             {std::pair {"XDG_CONFIG_HOME", ".config"}, std::pair {"XDG_DATA_HOME", ".local/share"},
-              std::pair {"XDG_CACHE_HOME", ".cache"}, std::pair {"XDG_STATE_HOME", ".local/state"},
-              std::pair {"XDG_RUNTIME_DIR", "runtime"}})
-            environment.insert(QString::fromLatin1(name),
-                               home.filePath(QString::fromLatin1(folder)));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment environment = tuk::test::desktopSession(home.path());
         environment.remove(QStringLiteral("DISPLAY"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS"))
-                               + QStringLiteral(":strict_string_checks=0"));
-        environment.insert(
-            QStringLiteral("LSAN_OPTIONS"),
-            QStringLiteral("suppressions=" TUK_SOURCE_DIR "/tests/window_process/xcb-lsan.supp"));
         return environment;
     }
 
@@ -158,12 +143,10 @@ TEST_F(SmokeTestProcess, PassesTwiceInOneFolderAndLeavesItsFilesAndPictures)
         EXPECT_TRUE(result.at(4).startsWith(QStringLiteral("GUID=lin")));
         EXPECT_EQ(result.at(5), File(QStringLiteral("sample.mkv")));
 
-        const QByteArray upgrade = [&] {
-            QFile file(File(QStringLiteral("native-upgrade-result.txt")));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        EXPECT_TRUE(upgrade.startsWith("PASS process pause/resume")) << upgrade.constData();
-        EXPECT_EQ(upgrade.count('\n'), 1);
+        const QString upgrade = Read(File(QStringLiteral("native-upgrade-result.txt")));
+        EXPECT_TRUE(upgrade.startsWith(QStringLiteral("PASS process pause/resume")))
+            << upgrade.toStdString();
+        EXPECT_EQ(upgrade.count(u'\n'), 1);
         const QString tools = Read(File(QStringLiteral("bundled-tools.txt")));
         EXPECT_TRUE(tools.startsWith(QStringLiteral("Build date: 20"))) << tools.toStdString();
         EXPECT_TRUE(tools.contains(QStringLiteral("\nFFmpeg: "))

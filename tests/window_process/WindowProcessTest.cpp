@@ -2,6 +2,7 @@
 // window manager asks, writes the geometry it had on screen, shows files given on its command
 // line; and without any display it says so in one line instead of aborting.
 #include "storage/UsageStore.h"
+#include "support/DesktopSession.h"
 #include "support/MediaFixtures.h"
 #include "support/Polling.h"
 
@@ -119,36 +120,12 @@ protected:
         }
     }
 
-    // A desktop session of a user whose home is the temporary folder: the default settings
-    // store lands in its Documents folder, nothing of the real user's is read or written.
+    // A desktop session of a user whose home is the temporary folder, on the test's X server.
     QProcessEnvironment Session() const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           home.filePath(QStringLiteral(".config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                           home.filePath(QStringLiteral(".local/share")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                           home.filePath(QStringLiteral(".cache")));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"),
-                           home.filePath(QStringLiteral(".local/state")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                           home.filePath(QStringLiteral("runtime")));
-        environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment environment = tuk::test::desktopSession(home.path());
         if (server)
             environment.insert(QStringLiteral("DISPLAY"), server->Display());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // The sanitizers stay on for the program; strict string checks misfire on
-        // libxkbcommon-x11, which strndup()s length-bounded, unterminated X replies.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS"))
-                               + QStringLiteral(":strict_string_checks=0"));
-        environment.insert(
-            QStringLiteral("LSAN_OPTIONS"),
-            QStringLiteral("suppressions=" TUK_SOURCE_DIR "/tests/window_process/xcb-lsan.supp"));
         return environment;
     }
 
