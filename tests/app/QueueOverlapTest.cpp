@@ -2,7 +2,7 @@
 // script that logs when each of its runs begins and ends (with the run's process group) and
 // stretches encodes and verifications so that the two phases meet: pause, stop, a failed
 // verification, tasks whose files could meet, and the rules for the two active tasks.
-#include "AppParts.h"
+#include "ClipQueueTest.h"
 #include "app/QueueRunner.h"
 
 #include "app/WindowView.h"
@@ -98,27 +98,13 @@ bool WholeGroupIn(qint64 group, char state)
     });
 }
 
-class QueueOverlap : public ::testing::Test, protected tuk::test::AppParts
+class QueueOverlap : public tuk::test::ClipQueueTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        media = std::make_unique<QTemporaryDir>();
-        clip = tuk::test::GenerateMedia(
-            media->path(),
-            {QStringLiteral("clip.mp4"),
-             {QStringLiteral("testsrc2=s=160x96:d=1:r=25"), QStringLiteral("sine=d=1")},
-             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
-              QStringLiteral("aac"), QStringLiteral("-shortest")}});
-    }
-    static void TearDownTestSuite() { media.reset(); }
-
     void SetUp() override
     {
-        ASSERT_FALSE(clip.isEmpty());
+        ClipQueueTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(tools.path()));
-        QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
-                         [this](const JobPtr &job) { started.append(job); });
         QObject::connect(&workspace, &Workspace::StatusTextChanged, &workspace,
                          [this](const QString &text) { statuses.append(text); });
     }
@@ -198,28 +184,6 @@ protected:
         return runs;
     }
 
-    QString Copy(const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(QFile::copy(clip, path));
-        return path;
-    }
-
-    JobList Add(const QStringList &paths)
-    {
-        JobList added = tuk::test::Await(adder.AddFilesAsync(paths));
-        editor.Edit({added, nullptr}, [](EncodeOptions &o) {
-            o.SetEncoding(2);
-            o.SetQuality(35, false);
-        });
-        return added;
-    }
-
-    QStringList Leftovers() const
-    {
-        return QDir(dir.path()).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
-    }
-
     // Calls `act` once, on the event loop, when `state` holds for the wrapper's runs.
     void WhenRuns(const std::function<bool(const QList<LoggedRun> &)> &state,
                   const std::function<void()> &act)
@@ -235,13 +199,8 @@ protected:
         timer->start(10);
     }
 
-    static inline std::unique_ptr<QTemporaryDir> media;
-    static inline QString clip;
-
-    QTemporaryDir dir;
     QTemporaryDir toolRoot;
     QDir tools {toolRoot.filePath(QStringLiteral("tools"))};
-    JobList started;
     QStringList statuses;
 };
 
