@@ -160,6 +160,14 @@ protected:
 
     QString LogPath() const { return tools.filePath(QStringLiteral("runs.log")); }
 
+    // A case of a table test: an empty list, a fresh log and the wrapper with these delays.
+    void StartCase(double encodeDelay, double verifyDelay)
+    {
+        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
+        QFile::remove(LogPath());
+        Wrap(encodeDelay, verifyDelay);
+    }
+
     // The wrapper's runs in the order they began.
     QList<LoggedRun> Runs() const
     {
@@ -317,9 +325,7 @@ TEST_F(QueueOverlap, StopEndsBothActiveTasksWithoutTemporaries)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         started.clear();
-        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
-        QFile::remove(LogPath());
-        Wrap(c.encodeDelay, c.verifyDelay);
+        StartCase(c.encodeDelay, c.verifyDelay);
         const QString a = folder.filePath(QStringLiteral("a.mp4"));
         const QString b = folder.filePath(QStringLiteral("b.mp4"));
         const QString rest = folder.filePath(QStringLiteral("c.mp4"));
@@ -394,9 +400,7 @@ TEST_F(QueueOverlap, ATaskWhoseSourceCouldBeTheFirstTasksFileWaitsForItsEnd)
     } cases[] = {{"same source", true}, {"source named like the output", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
-        QFile::remove(LogPath());
-        Wrap(0, 1.0);
+        StartCase(0, 1.0);
         QTemporaryDir folder;
         const QString first = folder.filePath(QStringLiteral("a.mp4"));
         const QString second = folder.filePath(QStringLiteral("a (1).mp4"));
@@ -439,9 +443,7 @@ TEST_F(QueueOverlap, ATaskWhoseOutputCouldMeetTheFirstTasksOutputPreparesItAfter
                  {"overwriting the replaced source", true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
-        QFile::remove(LogPath());
-        Wrap(0, 1.0);
+        StartCase(0, 1.0);
         QTemporaryDir folder;
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("one")));
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("two")));
