@@ -111,10 +111,11 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             if (!file.isFile())
                 continue;
             const JobList active = m_workspace.ActiveTasks();
-            if (std::any_of(active.cbegin(), active.cend(), [&file](const JobPtr &running) {
-                    return PathTemplates::Canonical(file.absoluteFilePath())
-                               .compare(PathTemplates::Canonical(running->Path),
-                                        Qt::CaseInsensitive)
+            const QString canonical
+                = active.isEmpty() ? QString() : PathTemplates::Canonical(file.absoluteFilePath());
+            if (std::any_of(active.cbegin(), active.cend(), [&canonical](const JobPtr &running) {
+                    return canonical.compare(PathTemplates::Canonical(running->Path),
+                                             Qt::CaseInsensitive)
                         == 0;
                 })) {
                 m_workspace.SetStatus(QStringLiteral("正在处理的源文件不能重复追加。"));

@@ -58,18 +58,16 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     int exitStopped = exitInterrupted;
     bool pausedForSuspend = false;
     // A stop while files are still being probed ends the adding there; nothing runs after it.
-    QObject::connect(&bridge, &SignalBridge::Interrupted, &workspace, [&] {
+    const auto stopRun = [&] {
         interrupted = true;
         adder.StopAdding();
         if (runner.IsRunning())
             runner.Stop();
-    });
+    };
+    QObject::connect(&bridge, &SignalBridge::Interrupted, &workspace, [&] { stopRun(); });
     QObject::connect(&bridge, &SignalBridge::HungUp, &workspace, [&] {
-        interrupted = true;
         exitStopped = exitHungUp;
-        adder.StopAdding();
-        if (runner.IsRunning())
-            runner.Stop();
+        stopRun();
     });
     QObject::connect(&bridge, &SignalBridge::SuspendRequested, &workspace, [&] {
         if (runner.IsRunning() && !runner.IsPaused()) {

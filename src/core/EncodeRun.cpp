@@ -64,8 +64,6 @@ struct RunResources
 {
     std::unique_ptr<EncodeLog> log;
     std::unique_ptr<TemporaryOutput> temporaryOutput;
-    // The temporary output's path, once it exists.
-    QString temporary;
     std::unique_ptr<SourceReplacement> replacement;
 
     ~RunResources()
@@ -301,7 +299,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
     awaitDestination(encoder);
     QString target = PrepareDestination(destination, encoder, queued, claimed);
     run.temporaryOutput = CreateTemporaryOutput(target, destination);
-    run.temporary = run.temporaryOutput->Path();
+    const QString temporary = run.temporaryOutput->Path();
 
     const QString logFolder = QDir(environment.SettingsDirectory).filePath(QStringLiteral("logs"));
     const QString logPath = EncodeLog::PathFor(logFolder, start);
@@ -327,7 +325,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         auto encode = [&] {
             ProgressParser progress(onProgress, expectedSeconds, encoder, notes.Text());
             const QStringList arguments
-                = BuildArguments(source, options, encoder, run.temporary, environment.Luts, trial);
+                = BuildArguments(source, options, encoder, temporary, environment.Luts, trial);
             return ProcessRunner::RunAsync(
                 environment.Ffmpeg, arguments, context,
                 [&progress](const QString &line) { progress.Line(line); }, logLine);
@@ -343,8 +341,8 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         }
         if (encoded.ExitCode != 0) {
             QString message = QStringLiteral("FFmpeg编码失败：") + Tail(encoded.Error);
-            if (PathTemplates::ExtensionOf(run.temporary)
-                        .compare(QLatin1String(".mp4"), Qt::CaseInsensitive)
+            if (PathTemplates::ExtensionOf(temporary).compare(QLatin1String(".mp4"),
+                                                              Qt::CaseInsensitive)
                     == 0
                 && options.Audio && options.AudioMode == AudioMode::Copy)
                 message += QStringLiteral(
@@ -359,7 +357,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
             phases->AwaitVerification(context);
         checkCancel(context);
         report(onProgress, 0.96, QStringLiteral("正在验证输出…"));
-        const std::int64_t outputBytes = QFileInfo(run.temporary).size();
+        const std::int64_t outputBytes = QFileInfo(temporary).size();
         const bool keptLarger = options.ReplaceSource && outputBytes >= sourceBytes;
         const bool checkFrames = options.CheckFrames && !keptLarger;
         // The probe and the full decode only read the output, so the decode already runs while
@@ -378,11 +376,11 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
             const RunContext decodeContext {decodeStop.get_token(), context.control};
             if (checkFrames && outputBytes > 0) {
                 if (auto frames = FrameComparison::CheckWithFullDecodeAsync(
-                        environment.Ffmpeg, source, run.temporary, options, environment.Luts,
-                        logLine, decodeContext))
+                        environment.Ffmpeg, source, temporary, options, environment.Luts, logLine,
+                        decodeContext))
                     return {QString(), std::move(frames)};
             }
-            return {ValidateDecodedOutputAsync(environment.Ffmpeg, source, run.temporary, options,
+            return {ValidateDecodedOutputAsync(environment.Ffmpeg, source, temporary, options,
                                                logLine, decodeContext),
                     std::nullopt};
         });
@@ -399,8 +397,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
                 }
             }
         } abandon {decodeStop, decoding};
-        const MediaInfo outputInfo
-            = MediaProbe(environment.Ffprobe).ReadAsync(run.temporary, context);
+        const MediaInfo outputInfo = MediaProbe(environment.Ffprobe).ReadAsync(temporary, context);
         verifyOutput(source, options, outputInfo, expectedSeconds);
 
         report(onProgress, 0.98, QStringLiteral("正在完整解码校验…"));
@@ -424,7 +421,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
             } else {
                 try {
                     check
-                        = FrameComparison::CheckAsync(environment.Ffmpeg, source, run.temporary,
+                        = FrameComparison::CheckAsync(environment.Ffmpeg, source, temporary,
                                                       options, environment.Luts, logLine, context);
                 } catch (const OperationCanceled &) {
                     throw;
@@ -458,15 +455,14 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         bool sourceReplaced = false;
         if (placement.Move || !run.replacement) {
             // The content reaches the disk before the name does.
-            ReplacementOps::SyncFile(run.temporary);
+            ReplacementOps::SyncFile(temporary);
             if (placement.ReplaceExisting)
-                DurableFile::moveReplacing(run.temporary, target);
+                DurableFile::moveReplacing(temporary, target);
             else
-                DurableFile::moveNoReplace(run.temporary, target);
+                DurableFile::moveNoReplace(temporary, target);
         } else {
-            const ReplacementResult replaced
-                = run.replacement->Commit(run.temporary, target, options.Overwrite,
-                                          environment.SettingsDirectory, context.token);
+            const ReplacementResult replaced = run.replacement->Commit(
+                temporary, target, options.Overwrite, environment.SettingsDirectory, context.token);
             sourceReplaced = replaced.SourceChanged;
             if (!replaced.Warning.isEmpty()) {
                 needsReview = true;

@@ -2,7 +2,7 @@
 // script that logs when each of its runs begins and ends (with the run's process group) and
 // stretches encodes and verifications so that the two phases meet: pause, stop, a failed
 // verification, tasks whose files could meet, and the rules for the two active tasks.
-#include "AppParts.h"
+#include "ClipQueueTest.h"
 #include "app/QueueRunner.h"
 
 #include "app/WindowView.h"
@@ -98,27 +98,13 @@ bool WholeGroupIn(qint64 group, char state)
     });
 }
 
-class QueueOverlap : public ::testing::Test, protected tuk::test::AppParts
+class QueueOverlap : public tuk::test::ClipQueueTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        media = std::make_unique<QTemporaryDir>();
-        clip = tuk::test::GenerateMedia(
-            media->path(),
-            {QStringLiteral("clip.mp4"),
-             {QStringLiteral("testsrc2=s=160x96:d=1:r=25"), QStringLiteral("sine=d=1")},
-             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
-              QStringLiteral("aac"), QStringLiteral("-shortest")}});
-    }
-    static void TearDownTestSuite() { media.reset(); }
-
     void SetUp() override
     {
-        ASSERT_FALSE(clip.isEmpty());
+        ClipQueueTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(tools.path()));
-        QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
-                         [this](const JobPtr &job) { started.append(job); });
         QObject::connect(&workspace, &Workspace::StatusTextChanged, &workspace,
                          [this](const QString &text) { statuses.append(text); });
     }
@@ -174,6 +160,14 @@ protected:
 
     QString LogPath() const { return tools.filePath(QStringLiteral("runs.log")); }
 
+    // A case of a table test: an empty list, a fresh log and the wrapper with these delays.
+    void StartCase(double encodeDelay, double verifyDelay)
+    {
+        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
+        QFile::remove(LogPath());
+        Wrap(encodeDelay, verifyDelay);
+    }
+
     // The wrapper's runs in the order they began.
     QList<LoggedRun> Runs() const
     {
@@ -198,28 +192,6 @@ protected:
         return runs;
     }
 
-    QString Copy(const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(QFile::copy(clip, path));
-        return path;
-    }
-
-    JobList Add(const QStringList &paths)
-    {
-        JobList added = tuk::test::Await(adder.AddFilesAsync(paths));
-        editor.Edit({added, nullptr}, [](EncodeOptions &o) {
-            o.SetEncoding(2);
-            o.SetQuality(35, false);
-        });
-        return added;
-    }
-
-    QStringList Leftovers() const
-    {
-        return QDir(dir.path()).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
-    }
-
     // Calls `act` once, on the event loop, when `state` holds for the wrapper's runs.
     void WhenRuns(const std::function<bool(const QList<LoggedRun> &)> &state,
                   const std::function<void()> &act)
@@ -235,13 +207,8 @@ protected:
         timer->start(10);
     }
 
-    static inline std::unique_ptr<QTemporaryDir> media;
-    static inline QString clip;
-
-    QTemporaryDir dir;
     QTemporaryDir toolRoot;
     QDir tools {toolRoot.filePath(QStringLiteral("tools"))};
-    JobList started;
     QStringList statuses;
 };
 
@@ -358,9 +325,7 @@ TEST_F(QueueOverlap, StopEndsBothActiveTasksWithoutTemporaries)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         started.clear();
-        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
-        QFile::remove(LogPath());
-        Wrap(c.encodeDelay, c.verifyDelay);
+        StartCase(c.encodeDelay, c.verifyDelay);
         const QString a = folder.filePath(QStringLiteral("a.mp4"));
         const QString b = folder.filePath(QStringLiteral("b.mp4"));
         const QString rest = folder.filePath(QStringLiteral("c.mp4"));
@@ -435,9 +400,7 @@ TEST_F(QueueOverlap, ATaskWhoseSourceCouldBeTheFirstTasksFileWaitsForItsEnd)
     } cases[] = {{"same source", true}, {"source named like the output", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
-        QFile::remove(LogPath());
-        Wrap(0, 1.0);
+        StartCase(0, 1.0);
         QTemporaryDir folder;
         const QString first = folder.filePath(QStringLiteral("a.mp4"));
         const QString second = folder.filePath(QStringLiteral("a (1).mp4"));
@@ -480,9 +443,7 @@ TEST_F(QueueOverlap, ATaskWhoseOutputCouldMeetTheFirstTasksOutputPreparesItAfter
                  {"overwriting the replaced source", true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        workspace.Tasks().RemoveIf([](const MediaJob &) { return true; });
-        QFile::remove(LogPath());
-        Wrap(0, 1.0);
+        StartCase(0, 1.0);
         QTemporaryDir folder;
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("one")));
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("two")));

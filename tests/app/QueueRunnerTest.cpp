@@ -2,7 +2,7 @@
 // tiny generated clips: eligibility, failures, the summary, adding during a run, pause, stop
 // and trial runs.
 #include "app/QueueRunner.h"
-#include "AppParts.h"
+#include "ClipQueueTest.h"
 
 #include "support/AwaitTask.h"
 #include "support/MediaFixtures.h"
@@ -33,61 +33,17 @@ void Sync(QCoro::Task<> task)
     tuk::test::Await(std::move(task));
 }
 
-class QueueRun : public ::testing::Test, protected tuk::test::AppParts
+class QueueRun : public tuk::test::ClipQueueTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        media = std::make_unique<QTemporaryDir>();
-        clip = tuk::test::GenerateMedia(
-            media->path(),
-            {QStringLiteral("clip.mp4"),
-             {QStringLiteral("testsrc2=s=160x96:d=1:r=25"), QStringLiteral("sine=d=1")},
-             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
-              QStringLiteral("aac"), QStringLiteral("-shortest")}});
-    }
-    static void TearDownTestSuite() { media.reset(); }
-
     void SetUp() override
     {
-        ASSERT_FALSE(clip.isEmpty());
+        ClipQueueTest::SetUp();
         ChangeSettings([](AppSettings &settings) {
             settings.Ffmpeg = tuk::test::FfmpegPath();
             settings.Ffprobe = tuk::test::FfprobePath();
         });
-        QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
-                         [this](const JobPtr &job) { started.append(job); });
     }
-
-    // A copy of the clip in this test's folder.
-    QString Copy(const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(QFile::copy(clip, path));
-        return path;
-    }
-
-    // Adds the files and sets them to a quick CPU encode.
-    JobList Add(const QStringList &paths)
-    {
-        JobList added = tuk::test::Await(adder.AddFilesAsync(paths));
-        editor.Edit({added, nullptr}, [](EncodeOptions &o) {
-            o.SetEncoding(2);
-            o.SetQuality(35, false);
-        });
-        return added;
-    }
-
-    QStringList Leftovers() const
-    {
-        return QDir(dir.path()).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> media;
-    static inline QString clip;
-
-    QTemporaryDir dir;
-    JobList started;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/ReplacementJournal.h"
 
 #include "platform/FileIdentity.h"
+#include "support/FileBytes.h"
 #include "support/TestPrinters.h"
 
 #include <QDir>
@@ -13,21 +14,10 @@
 #include <gtest/gtest.h>
 
 using namespace tuk;
+using tuk::testing::readFile;
+using tuk::testing::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class ReplacementJournalTest : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/TukError.h"
 #include "support/ErrorText.h"
+#include "support/FileBytes.h"
 #include "support/TestPrinters.h"
 
 #include <QDir>
@@ -22,21 +23,10 @@
 using namespace tuk;
 
 using tuk::testing::errorOf;
+using tuk::testing::readFile;
+using tuk::testing::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class SourceReplacementTest : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 
 #include "platform/TukError.h"
 #include "platform/posix/FileErrorText.h"
+#include "platform/posix/OpenRetrying.h"
 
 #include <QFile>
 
@@ -18,15 +19,6 @@
 namespace tuk {
 
 namespace {
-
-int openRetrying(const QByteArray &path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 bool lockNow(int fd)
 {
@@ -53,7 +45,8 @@ bool stillNamed(int fd, const QByteArray &path)
 std::optional<HeldFile> HeldFile::CreateNew(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = openRetrying(native, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd
+        = posix::openRetrying(native, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         const int error = errno;
         throw TukError::io(
@@ -72,7 +65,7 @@ std::optional<HeldFile> HeldFile::CreateNew(const QString &path)
 bool HeldFile::RemoveIfUnheld(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = openRetrying(native, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = posix::openRetrying(native, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat info

@@ -3,6 +3,7 @@
 #include "platform/ReplacementOps.h"
 
 #include "platform/TukError.h"
+#include "platform/posix/OpenRetrying.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,15 +34,6 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
-int openRetrying(const QByteArray &path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 void syncDescriptor(int fd, const QString &path)
 {
     int rc;
@@ -57,7 +49,7 @@ void syncDescriptor(int fd, const QString &path)
 
 void syncPath(const QString &path, int flags)
 {
-    const int fd = openRetrying(native(path), flags | O_RDONLY | O_CLOEXEC);
+    const int fd = posix::openRetrying(native(path), flags | O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         fail(errno, QStringLiteral("无法打开：%1").arg(path), "open");
     syncDescriptor(fd, path);
@@ -118,7 +110,8 @@ void SyncDirectory(const QString &directory)
 JournalFile::JournalFile(const QString &path, const QByteArray &text)
     : m_path(path)
 {
-    m_fd = openRetrying(native(path), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    m_fd = posix::openRetrying(native(path), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC,
+                               0644);
     if (m_fd < 0)
         fail(errno, QStringLiteral("无法创建替换记录：%1").arg(path), "open");
     writeAll(text);
@@ -129,7 +122,7 @@ JournalFile JournalFile::OpenExisting(const QString &path)
 {
     JournalFile journal;
     journal.m_path = path;
-    journal.m_fd = openRetrying(native(path), O_RDWR | O_APPEND | O_CLOEXEC);
+    journal.m_fd = posix::openRetrying(native(path), O_RDWR | O_APPEND | O_CLOEXEC);
     if (journal.m_fd < 0)
         fail(errno, QStringLiteral("无法打开替换记录：%1").arg(path), "open");
     struct stat info
