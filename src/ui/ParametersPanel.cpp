@@ -9,7 +9,7 @@
 #include "ui/DisclosureSection.h"
 #include "ui/GlyphButton.h"
 #include "ui/LutRow.h"
-#include "ui/ThreeStateBox.h"
+#include "ui/SelectionCheckBox.h"
 
 #include <QComboBox>
 #include <QCoroSignal>
@@ -112,10 +112,9 @@ void ParametersPanel::ReloadChooser()
     m_refreshing = was;
 }
 
-ThreeStateBox *ParametersPanel::Switch(const QString &text, PanelCheck check)
+SelectionCheckBox *ParametersPanel::Switch(const QString &text, PanelCheck check)
 {
-    auto *box = new ThreeStateBox(text);
-    box->setAccessibleName(text);
+    auto *box = new SelectionCheckBox(text);
     connect(box, &QCheckBox::clicked, this, [this, box, check] { OnCheck(box, check); });
     return box;
 }
@@ -438,7 +437,7 @@ void ParametersPanel::Choose(ChoiceGroup group, int key)
     m_refreshing = false;
 }
 
-void ParametersPanel::OnCheck(ThreeStateBox *box, PanelCheck check)
+void ParametersPanel::OnCheck(SelectionCheckBox *box, PanelCheck check)
 {
     if (Ignored())
         return;
@@ -588,12 +587,12 @@ void ParametersPanel::ShowView(const SelectionView &view)
     if (m_preset->currentIndex() != view.PresetChooser.Index)
         m_preset->setCurrentIndex(view.PresetChooser.Index);
 
-    m_video->SetCheck(view.Video);
-    m_audio->SetCheck(view.Audio);
-    m_other->SetCheck(view.Other);
-    m_hdr->SetCheck(view.HdrToSdr);
-    m_lut1->Load()->SetCheck(view.LoadLut1);
-    m_lut2->Load()->SetCheck(view.LoadLut2);
+    m_video->Show(view.Video);
+    m_audio->Show(view.Audio);
+    m_other->Show(view.Other);
+    m_hdr->Show(view.HdrToSdr);
+    m_lut1->Load()->Show(view.LoadLut1);
+    m_lut2->Load()->Show(view.LoadLut2);
     m_otherPanel->setEnabled(view.AnyOther);
 
     m_codecs.Highlight(view.Codecs);
