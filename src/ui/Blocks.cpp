@@ -29,17 +29,6 @@ void SetClasses(QWidget *widget, const QStringList &classes)
     widget->update();
 }
 
-void SetLook(QLabel *label, int size, const QColor &color)
-{
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    label->setPalette(palette);
-}
-
 QWidget *LabelledRow(const QString &label, QWidget *control, bool top)
 {
     auto *row = new QWidget;
@@ -108,6 +97,17 @@ QLabel *Heading(const QString &text, bool pane)
     SetWeight(label, 600);
     AddClass(label, pane ? QStringLiteral("pane-title") : QStringLiteral("section-title"));
     return label;
+}
+
+void SetLook(QLabel *label, int size, const QColor &color)
+{
+    QFont font = label->font();
+    font.setPixelSize(size);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
 }
 
 void SetWeight(QLabel *label, int weight)

@@ -37,6 +37,8 @@ QLabel *Text(const QString &text, int size, const QColor &color);
 QLabel *SingleLineText(const QString &text, int size, const QColor &color);
 // Size 18 ("pane-title") or 14 ("section-title"), colour AppText.
 QLabel *Heading(const QString &text, bool pane);
+// Sets the label's pixel size and text colour.
+void SetLook(QLabel *label, int size, const QColor &color);
 void SetWeight(QLabel *label, int weight);
 
 // A push button of class "desktop".
