@@ -20,7 +20,11 @@ QStringList Classes(const QWidget *widget)
 
 void SetClasses(QWidget *widget, const QStringList &classes)
 {
-    widget->setProperty("class", classes.join(u' '));
+    const QString joined = classes.join(u' ');
+    // Repolishing is the costly part: a refresh that changes nothing leaves the widget alone.
+    if (widget->property("class").toString() == joined)
+        return;
+    widget->setProperty("class", joined);
     // A widget not yet polished picks the classes up when it is first shown.
     if (!widget->testAttribute(Qt::WA_WState_Polished))
         return;
@@ -63,6 +67,14 @@ void RemoveClass(QWidget *widget, const QString &classes)
     for (const QString &name : classes.split(u' ', Qt::SkipEmptyParts))
         current.removeAll(name);
     SetClasses(widget, current);
+}
+
+void SetClass(QWidget *widget, const QString &name, bool on)
+{
+    if (on)
+        AddClass(widget, name);
+    else
+        RemoveClass(widget, name);
 }
 
 bool HasClass(const QWidget *widget, const QString &name)

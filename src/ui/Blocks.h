@@ -26,9 +26,12 @@ inline const QColor Muted {0x75, 0x75, 0x75};
 inline const QColor Danger {0xC4, 0x2B, 0x1C};
 } // namespace colors
 
-// Adds space-separated style classes to the widget's "class" property and repolishes it.
+// Adds space-separated style classes to the widget's "class" property and repolishes it when
+// they change.
 void AddClass(QWidget *widget, const QString &classes);
 void RemoveClass(QWidget *widget, const QString &classes);
+// Adds the one class or removes it.
+void SetClass(QWidget *widget, const QString &name, bool on);
 bool HasClass(const QWidget *widget, const QString &name);
 
 // A wrapping, vertically centred text of the given pixel size and colour.
