@@ -22,7 +22,6 @@ DisclosureSection::DisclosureSection(SelectionCheckBox *sectionSwitch, QWidget *
                                      QWidget *parent)
     : QFrame(parent)
     , m_title(title)
-    , m_content(content)
 {
     setObjectName(QStringLiteral("section-divider-") + title);
     AddClass(this, last ? QStringLiteral("section-last") : QStringLiteral("section-divider"));
