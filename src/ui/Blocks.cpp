@@ -20,24 +20,17 @@ QStringList Classes(const QWidget *widget)
 
 void SetClasses(QWidget *widget, const QStringList &classes)
 {
-    widget->setProperty("class", classes.join(u' '));
+    const QString joined = classes.join(u' ');
+    // Repolishing is the costly part: a refresh that changes nothing leaves the widget alone.
+    if (widget->property("class").toString() == joined)
+        return;
+    widget->setProperty("class", joined);
     // A widget not yet polished picks the classes up when it is first shown.
     if (!widget->testAttribute(Qt::WA_WState_Polished))
         return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
-}
-
-void SetLook(QLabel *label, int size, const QColor &color)
-{
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    label->setPalette(palette);
 }
 
 QWidget *LabelledRow(const QString &label, QWidget *control, bool top)
@@ -76,6 +69,14 @@ void RemoveClass(QWidget *widget, const QString &classes)
     SetClasses(widget, current);
 }
 
+void SetClass(QWidget *widget, const QString &name, bool on)
+{
+    if (on)
+        AddClass(widget, name);
+    else
+        RemoveClass(widget, name);
+}
+
 bool HasClass(const QWidget *widget, const QString &name)
 {
     return Classes(widget).contains(name);
@@ -108,6 +109,17 @@ QLabel *Heading(const QString &text, bool pane)
     SetWeight(label, 600);
     AddClass(label, pane ? QStringLiteral("pane-title") : QStringLiteral("section-title"));
     return label;
+}
+
+void SetLook(QLabel *label, int size, const QColor &color)
+{
+    QFont font = label->font();
+    font.setPixelSize(size);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
 }
 
 void SetWeight(QLabel *label, int weight)

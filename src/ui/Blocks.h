@@ -26,9 +26,12 @@ inline const QColor Muted {0x75, 0x75, 0x75};
 inline const QColor Danger {0xC4, 0x2B, 0x1C};
 } // namespace colors
 
-// Adds space-separated style classes to the widget's "class" property and repolishes it.
+// Adds space-separated style classes to the widget's "class" property and repolishes it when
+// they change.
 void AddClass(QWidget *widget, const QString &classes);
 void RemoveClass(QWidget *widget, const QString &classes);
+// Adds the one class or removes it.
+void SetClass(QWidget *widget, const QString &name, bool on);
 bool HasClass(const QWidget *widget, const QString &name);
 
 // A wrapping, vertically centred text of the given pixel size and colour.
@@ -37,6 +40,8 @@ QLabel *Text(const QString &text, int size, const QColor &color);
 QLabel *SingleLineText(const QString &text, int size, const QColor &color);
 // Size 18 ("pane-title") or 14 ("section-title"), colour AppText.
 QLabel *Heading(const QString &text, bool pane);
+// Sets the label's pixel size and text colour.
+void SetLook(QLabel *label, int size, const QColor &color);
 void SetWeight(QLabel *label, int weight);
 
 // A push button of class "desktop".

@@ -85,12 +85,7 @@ void CustomValueBox::ShowView(const FieldView &view)
 
 void CustomValueBox::SetInvalid(bool invalid)
 {
-    if (invalid == Invalid())
-        return;
-    if (invalid)
-        AddClass(this, QStringLiteral("invalid"));
-    else
-        RemoveClass(this, QStringLiteral("invalid"));
+    SetClass(this, QStringLiteral("invalid"), invalid);
 }
 
 bool CustomValueBox::Invalid() const

@@ -34,12 +34,12 @@ QWidget *Stack(int spacing, int margin, const QList<QWidget *> &children)
 
 } // namespace
 
-Dialog::Dialog(QWidget *owner, const QString &title, int height)
+Dialog::Dialog(QWidget *owner, const QString &title, int height, int width)
     : QDialog(owner)
 {
     setWindowTitle(title);
     setMinimumSize(480, 240);
-    resize(560, height);
+    resize(width, height);
     setModal(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
@@ -48,7 +48,7 @@ Dialog::Dialog(QWidget *owner, const QString &title, int height)
     if (owner) {
         setFont(owner->font());
         const QPoint centre = owner->geometry().center();
-        move(centre.x() - width() / 2, centre.y() - height / 2);
+        move(centre.x() - this->width() / 2, centre.y() - height / 2);
     }
 }
 

@@ -20,8 +20,8 @@ class Dialog : public QDialog
     Q_OBJECT
 
 public:
-    // Width 560, the given height, at least 480 × 240, centred on the owner.
-    Dialog(QWidget *owner, const QString &title, int height);
+    // The given height and width (560 unless told), at least 480 × 240, centred on the owner.
+    Dialog(QWidget *owner, const QString &title, int height, int width = 560);
 
     // The body: the content in a white, vertically scrolling area above the button bar.
     void SetBody(QWidget *content, const QList<QPushButton *> &buttons);

@@ -5,7 +5,7 @@
 #include "ui/Dialog.h"
 #include "ui/GlyphButton.h"
 #include "ui/GlyphView.h"
-#include "ui/ThreeStateBox.h"
+#include "ui/SelectionCheckBox.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -17,12 +17,11 @@
 
 namespace tuk::ui {
 
-DisclosureSection::DisclosureSection(ThreeStateBox *sectionSwitch, QWidget *content,
+DisclosureSection::DisclosureSection(SelectionCheckBox *sectionSwitch, QWidget *content,
                                      const QString &title, const QString &help, bool last,
                                      QWidget *parent)
     : QFrame(parent)
     , m_title(title)
-    , m_content(content)
 {
     setObjectName(QStringLiteral("section-divider-") + title);
     AddClass(this, last ? QStringLiteral("section-last") : QStringLiteral("section-divider"));

@@ -11,14 +11,14 @@ class QPushButton;
 namespace tuk::ui {
 
 class GlyphView;
-class ThreeStateBox;
+class SelectionCheckBox;
 
 class DisclosureSection : public QFrame
 {
     Q_OBJECT
 
 public:
-    DisclosureSection(ThreeStateBox *sectionSwitch, QWidget *content, const QString &title,
+    DisclosureSection(SelectionCheckBox *sectionSwitch, QWidget *content, const QString &title,
                       const QString &help, bool last, QWidget *parent = nullptr);
 
     QPushButton *Fold() const { return m_fold; }

@@ -3,7 +3,7 @@
 
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
-#include "ui/ThreeStateBox.h"
+#include "ui/SelectionCheckBox.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -22,7 +22,7 @@ LutRow::LutRow(int n, const CustomValueBox::Context &context, QWidget *parent)
     QGridLayout *grid = Grid(QStringLiteral("Auto,8,82,8,*"));
     setLayout(grid);
 
-    m_load = new ThreeStateBox(tr("加载Lut") + number);
+    m_load = new SelectionCheckBox(tr("加载Lut") + number);
     m_load->setObjectName(QStringLiteral("load-lut%1").arg(n));
     grid->addWidget(m_load, 0, 0);
 

@@ -14,7 +14,7 @@ class QSlider;
 namespace tuk::ui {
 
 class GlyphButton;
-class ThreeStateBox;
+class SelectionCheckBox;
 
 class LutRow : public QWidget
 {
@@ -25,7 +25,7 @@ public:
     LutRow(int n, const CustomValueBox::Context &context, QWidget *parent = nullptr);
 
     int Number() const { return m_n; }
-    ThreeStateBox *Load() const { return m_load; }
+    SelectionCheckBox *Load() const { return m_load; }
     QPushButton *StrengthButton() const { return m_strength; }
     GlyphButton *FileButton() const { return m_file; }
     QFrame *Flyout() const { return m_flyout; }
@@ -42,7 +42,7 @@ private:
     QFrame *BuildFlyout(const CustomValueBox::Context &context);
 
     int m_n;
-    ThreeStateBox *m_load = nullptr;
+    SelectionCheckBox *m_load = nullptr;
     QPushButton *m_strength = nullptr;
     GlyphButton *m_file = nullptr;
     QFrame *m_flyout = nullptr;

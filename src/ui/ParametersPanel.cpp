@@ -9,7 +9,7 @@
 #include "ui/DisclosureSection.h"
 #include "ui/GlyphButton.h"
 #include "ui/LutRow.h"
-#include "ui/ThreeStateBox.h"
+#include "ui/SelectionCheckBox.h"
 
 #include <QComboBox>
 #include <QCoroSignal>
@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -100,8 +101,7 @@ QWidget *ParametersPanel::BuildChooser()
 
 void ParametersPanel::ReloadChooser()
 {
-    const bool was = m_refreshing;
-    m_refreshing = true;
+    const QScopedValueRollback quiet(m_refreshing, true);
     m_preset->clear();
     for (const Preset preset : AllPresets)
         m_preset->addItem(PresetDisplayName(preset));
@@ -109,13 +109,11 @@ void ParametersPanel::ReloadChooser()
     for (const LoadedUserPreset &preset : m_session.UserPresets())
         m_preset->addItem(preset.Value.Name);
     m_preset->setCurrentIndex(m_view.PresetChooser.Index);
-    m_refreshing = was;
 }
 
-ThreeStateBox *ParametersPanel::Switch(const QString &text, PanelCheck check)
+SelectionCheckBox *ParametersPanel::Switch(const QString &text, PanelCheck check)
 {
-    auto *box = new ThreeStateBox(text);
-    box->setAccessibleName(text);
+    auto *box = new SelectionCheckBox(text);
     connect(box, &QCheckBox::clicked, this, [this, box, check] { OnCheck(box, check); });
     return box;
 }
@@ -433,19 +431,17 @@ void ParametersPanel::Choose(ChoiceGroup group, int key)
         return;
     m_actions->Choose(m_hooks.CurrentSelection(), group, key);
     // A refused or skipped change leaves the toggles as the tasks hold them.
-    m_refreshing = true;
+    const QScopedValueRollback quiet(m_refreshing, true);
     ShowView(m_view);
-    m_refreshing = false;
 }
 
-void ParametersPanel::OnCheck(ThreeStateBox *box, PanelCheck check)
+void ParametersPanel::OnCheck(SelectionCheckBox *box, PanelCheck check)
 {
     if (Ignored())
         return;
     m_actions->Check(m_hooks.CurrentSelection(), check, box->State());
-    m_refreshing = true;
+    const QScopedValueRollback quiet(m_refreshing, true);
     ShowView(m_view);
-    m_refreshing = false;
 }
 
 void ParametersPanel::OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row)
@@ -453,10 +449,11 @@ void ParametersPanel::OnCustomToggle(QPushButton *toggle, CustomValueBox *box, Q
     if (Ignored())
         return;
     OnCommitted(box, box->Commit(true));
-    m_refreshing = true;
-    toggle->setChecked(true);
-    row->setVisible(true);
-    m_refreshing = false;
+    {
+        const QScopedValueRollback quiet(m_refreshing, true);
+        toggle->setChecked(true);
+        row->setVisible(true);
+    }
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
 }
@@ -469,9 +466,8 @@ void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commi
     case CustomCommit::Outcome::Applied:
         box->SetInvalid(false);
         if (!commit.Text.isEmpty() && box->text() != commit.Text) {
-            m_refreshing = true;
+            const QScopedValueRollback quiet(m_refreshing, true);
             box->setText(commit.Text);
-            m_refreshing = false;
         }
         m_session.Editor().Edit(m_hooks.CurrentSelection(), commit.Change);
         return;
@@ -491,10 +487,9 @@ void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commi
         else if (box == m_lut2->StrengthInput())
             field = &m_view.Lut2Strength.Field;
         if (field) {
-            m_refreshing = true;
+            const QScopedValueRollback quiet(m_refreshing, true);
             box->setText(field->Text);
             box->SetInvalid(false);
-            m_refreshing = false;
         }
         return;
     }
@@ -554,9 +549,8 @@ void ParametersPanel::Refresh(const Selection &selection)
     m_view = DescribeSelection(m_session.Workspace(), selection, m_session.UserPresetIds(),
                                m_actions->RememberedCrf());
     m_actions->Follow(m_view);
-    m_refreshing = true;
+    const QScopedValueRollback quiet(m_refreshing, true);
     ShowView(m_view);
-    m_refreshing = false;
 }
 
 void ParametersPanel::ShowCustom(const CustomView &view, QPushButton *toggle, CustomValueBox *box,
@@ -588,12 +582,12 @@ void ParametersPanel::ShowView(const SelectionView &view)
     if (m_preset->currentIndex() != view.PresetChooser.Index)
         m_preset->setCurrentIndex(view.PresetChooser.Index);
 
-    m_video->SetCheck(view.Video);
-    m_audio->SetCheck(view.Audio);
-    m_other->SetCheck(view.Other);
-    m_hdr->SetCheck(view.HdrToSdr);
-    m_lut1->Load()->SetCheck(view.LoadLut1);
-    m_lut2->Load()->SetCheck(view.LoadLut2);
+    m_video->Show(view.Video);
+    m_audio->Show(view.Audio);
+    m_other->Show(view.Other);
+    m_hdr->Show(view.HdrToSdr);
+    m_lut1->Load()->Show(view.LoadLut1);
+    m_lut2->Load()->Show(view.LoadLut2);
     m_otherPanel->setEnabled(view.AnyOther);
 
     m_codecs.Highlight(view.Codecs);

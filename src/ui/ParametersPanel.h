@@ -27,7 +27,7 @@ namespace tuk::ui {
 
 class DisclosureSection;
 class LutRow;
-class ThreeStateBox;
+class SelectionCheckBox;
 
 class ParametersPanel : public QWidget
 {
@@ -73,13 +73,13 @@ private:
     // row (`label`, `box`), which starts hidden and is stored in `row`.
     QWidget *CustomBlock(QWidget *values, const QString &columns, QPushButton *toggle,
                          const QString &label, CustomValueBox *box, QWidget **row);
-    ThreeStateBox *Switch(const QString &text, PanelCheck check);
+    SelectionCheckBox *Switch(const QString &text, PanelCheck check);
     void WireLut(LutRow *row);
 
     // Control events: each does nothing while a refresh runs.
     bool Ignored() const;
     void Choose(ChoiceGroup group, int key);
-    void OnCheck(ThreeStateBox *box, PanelCheck check);
+    void OnCheck(SelectionCheckBox *box, PanelCheck check);
     void OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row);
     void OnCommitted(CustomValueBox *box, const CustomCommit &commit);
     void OnPreset(int index);
@@ -97,10 +97,10 @@ private:
     bool m_refreshing = false;
 
     QComboBox *m_preset = nullptr;
-    ThreeStateBox *m_video = nullptr;
-    ThreeStateBox *m_audio = nullptr;
-    ThreeStateBox *m_other = nullptr;
-    ThreeStateBox *m_hdr = nullptr;
+    SelectionCheckBox *m_video = nullptr;
+    SelectionCheckBox *m_audio = nullptr;
+    SelectionCheckBox *m_other = nullptr;
+    SelectionCheckBox *m_hdr = nullptr;
     ChoiceList m_codecs, m_rateTabs, m_qualities, m_sizes, m_frameRates, m_audioModes, m_transforms;
     QWidget *m_bitrateBlock = nullptr;
     QWidget *m_crfBlock = nullptr;

@@ -54,12 +54,7 @@ void SafetySwitches::Show(const SelectionView &view)
     m_overwrite->Show(view.Overwrite);
     m_replace->Show(view.ReplaceSource);
     m_checkFrames->Show(view.CheckFrames);
-    if (view.ReplacementArmed != HasClass(m_replace, QStringLiteral("replacement-armed"))) {
-        if (view.ReplacementArmed)
-            AddClass(m_replace, QStringLiteral("replacement-armed"));
-        else
-            RemoveClass(m_replace, QStringLiteral("replacement-armed"));
-    }
+    SetClass(m_replace, QStringLiteral("replacement-armed"), view.ReplacementArmed);
 }
 
 } // namespace tuk::ui

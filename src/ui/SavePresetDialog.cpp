@@ -21,8 +21,6 @@ namespace tuk::ui {
 
 namespace {
 
-constexpr int dialogWidth = 620;
-
 QCheckBox *Box(const QString &name, const QString &text, bool checked)
 {
     auto *box = new QCheckBox(text);
@@ -36,16 +34,13 @@ QCheckBox *Box(const QString &name, const QString &text, bool checked)
 
 SavePresetDialog::SavePresetDialog(QWidget *owner, AppSession &session, Selection selection,
                                    JobPtr source)
-    : Dialog(owner, tr("保存压缩预设"), 560)
+    : Dialog(owner, tr("保存压缩预设"), 560, 620)
     , m_session(session)
     , m_selection(std::move(selection))
     , m_source(std::move(source))
     , m_openedAt(QDateTime::currentDateTime())
 {
     setObjectName(QStringLiteral("save-preset-dialog"));
-    const int wider = dialogWidth - width();
-    resize(dialogWidth, height());
-    move(x() - wider / 2, y());
     const PresetSaveChoices initial = PresetSaveChoices::InitialFor(m_source->Options);
 
     auto *content = new QWidget;

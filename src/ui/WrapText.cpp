@@ -2,6 +2,8 @@
 // whole dialog body instead of wrapping.
 #include "ui/WrapText.h"
 
+#include "ui/Blocks.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -25,13 +27,7 @@ WrapText::WrapText(const QString &text, int size, const QColor &color, QWidget *
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont font = this->font();
-    font.setPixelSize(size);
-    setFont(font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    setPalette(palette);
+    SetLook(this, size, color);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

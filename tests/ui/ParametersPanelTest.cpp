@@ -4,9 +4,9 @@
 #include "WindowTestSupport.h"
 
 #include "ui/CustomValueBox.h"
+#include "ui/SelectionCheckBox.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
-#include "ui/ThreeStateBox.h"
 #include "ui_support/DialogDriver.h"
 
 #include <QFile>
@@ -137,7 +137,7 @@ TEST(ParametersPanel, SwitchGoesFromIndeterminateToUncheckedToChecked)
     Panel f;
     f.b->Options.Video = false;
     f.Select({f.a, f.b});
-    auto *video = f.Named<ui::ThreeStateBox>(QStringLiteral("switch-视频"));
+    auto *video = f.Named<ui::SelectionCheckBox>(QStringLiteral("switch-视频"));
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->checkState(), Qt::PartiallyChecked);
 
