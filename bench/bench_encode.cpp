@@ -6,8 +6,10 @@
 //
 // The batch figure: four different noisy 1080p 8 s clips with stereo AAC through the queue runner
 // of an app session (ShareLarge on libx264; frame check on with replacement, then off with the
-// outputs beside the sources), against the sum of the four bare encodes with the same arguments
-// measured just before each batch; printed as "batch check on: R" and "batch check off: R".
+// outputs beside the sources), against the sum of the four bare encodes with the same arguments,
+// measured just before and just after each batch (their mean, so a machine whose speed drifts
+// during a round weighs on both sides alike); printed as "batch check on: R" and
+// "batch check off: R".
 //
 // Usage: bench_encode [pairs] [batch rounds]   (defaults 3 and 3; "bench_encode 0 3" runs only
 // the batch figure, "bench_encode 3 0" only the single-run figures)
@@ -271,18 +273,22 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
     };
 
     std::vector<double> ratioOn, ratioOff;
+    double bareBefore = bareSum();
     for (int round = 0; round < rounds; ++round) {
-        const double bareBeforeOn = bareSum();
         const double on = batch(true);
-        const double bareBeforeOff = bareSum();
+        const double bareBetween = bareSum();
         const double off = batch(false);
-        if (bareBeforeOn <= 0 || bareBeforeOff <= 0 || on <= 0 || off <= 0)
+        const double bareAfter = bareSum();
+        if (bareBefore <= 0 || bareBetween <= 0 || bareAfter <= 0 || on <= 0 || off <= 0)
             return 1;
-        ratioOn.push_back(on / bareBeforeOn);
-        ratioOff.push_back(off / bareBeforeOff);
+        const double bareOn = (bareBefore + bareBetween) / 2;
+        const double bareOff = (bareBetween + bareAfter) / 2;
+        ratioOn.push_back(on / bareOn);
+        ratioOff.push_back(off / bareOff);
         std::printf("round %d: bare sum %.2f s, batch check on %.2f s; bare sum %.2f s, batch "
                     "check off %.2f s\n",
-                    round + 1, bareBeforeOn, on, bareBeforeOff, off);
+                    round + 1, bareOn, on, bareOff, off);
+        bareBefore = bareAfter;
     }
     std::printf("\nShareLarge on libx264, 4 x 1920x1080 8 s noisy + stereo AAC, %d rounds "
                 "(medians; TukPress batch wall / sum of the 4 bare encodes)\n",
