@@ -26,7 +26,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s TITLE OUT.png\n", argv[0]);
         return 64;
     }
-    Display *display = XOpenDisplay(nullptr);
+    Display *display = tuk::test::OpenDisplay();
     if (!display) {
         std::fprintf(stderr, "cannot open display\n");
         return 3;

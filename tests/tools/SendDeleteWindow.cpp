@@ -21,7 +21,7 @@ int main(int argc, char **argv)
         return 64;
     }
     const std::string title = argv[argc - 1];
-    Display *display = XOpenDisplay(nullptr);
+    Display *display = tuk::test::OpenDisplay();
     if (!display) {
         std::fprintf(stderr, "cannot open display\n");
         return 3;
@@ -31,6 +31,13 @@ int main(int argc, char **argv)
         XCloseDisplay(display);
         return 2;
     }
+    // Where the window is, read before the request: once asked, the window may be gone.
+    XWindowAttributes attributes {};
+    XGetWindowAttributes(display, *window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     if (!findOnly) {
         XEvent event {};
         event.xclient.type = ClientMessage;
@@ -43,12 +50,6 @@ int main(int argc, char **argv)
         XSendEvent(display, *window, False, NoEventMask, &event);
         XSync(display, False);
     }
-    XWindowAttributes attributes {};
-    XGetWindowAttributes(display, *window, &attributes);
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     std::printf("0x%lx %d %d %d %d\n", *window, x, y, attributes.width, attributes.height);
     XCloseDisplay(display);
     return 0;

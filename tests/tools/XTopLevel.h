@@ -11,6 +11,16 @@
 
 namespace tuk::test {
 
+// The display named by DISPLAY, or null. Other clients create and destroy windows of their own
+// (tool tips, drag icons) while the tools walk the tree, so a request about a window that has
+// just gone is answered with an error: the call then fails and the tool carries on instead of
+// being ended by Xlib's default handler.
+inline Display *OpenDisplay()
+{
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    return XOpenDisplay(nullptr);
+}
+
 inline std::optional<std::string> WindowTitle(Display *display, Window window)
 {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);

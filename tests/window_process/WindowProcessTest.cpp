@@ -32,17 +32,19 @@ QString Tool(const char *name)
 }
 
 // One Xvfb for the suite, on the first free display number it finds itself (-displayfd), so
-// parallel test runs never race for a display.
+// parallel test runs never race for a display. An X server resets itself whenever its last client
+// disconnects and drops connections that arrive meanwhile; the helpers connect and disconnect
+// many times, so a program starting just then could not reach its display: -noreset.
 class XServer
 {
 public:
     bool Start()
     {
         m_process.setProgram(QStringLiteral("Xvfb"));
-        m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
-                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_process.setArguments(
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         if (!m_process.waitForStarted(10000))
@@ -156,7 +158,8 @@ protected:
     {
         return tuk::test::eventually(
                    [&] {
-                       return program.state() != QProcess::Running
+                       // Without an event loop QProcess learns of the end only when asked.
+                       return program.waitForFinished(0) || program.state() != QProcess::Running
                            || Helper("tuk_send_delete_window",
                                      {QStringLiteral("--find"), windowTitle})
                                   .Code
@@ -189,6 +192,11 @@ protected:
     QString Diagnostics()
     {
         QString text = QString::fromLocal8Bit(program.readAllStandardError());
+        if (program.state() == QProcess::NotRunning)
+            text += QStringLiteral("\nprogram ended: %1 %2")
+                        .arg(program.exitStatus() == QProcess::NormalExit ? "exit code"
+                                                                          : "crashed, code")
+                        .arg(program.exitCode());
         if (program.state() == QProcess::Running) {
             const qint64 pid = program.processId();
             QFile status(QStringLiteral("/proc/%1/status").arg(pid));
