@@ -25,9 +25,7 @@ QCoro::Task<> SmokePanel::ChoosePresetAsync(QString entry, QString failure)
     auto *chooser = m_run.Driver().Named<QComboBox>(QStringLiteral("preset"));
     Check(chooser != nullptr, failure + QStringLiteral("：找不到压缩预设选择框（preset）"));
     Check(chooser->isEnabled(), failure + QStringLiteral("：压缩预设选择框不可用"));
-    const QString missing
-        = failure + QStringLiteral("：预设列表中没有“") + entry + QStringLiteral("”");
-    auto pending1 = m_run.Driver().ChooseItem(chooser, entry, missing);
+    auto pending1 = m_run.Driver().ChooseItem(chooser, entry, failure);
     co_await pending1;
 }
 

@@ -128,21 +128,30 @@ void WindowDriver::PressKey(QWidget *control, int key)
     QTest::keyClick(control, Qt::Key(key));
 }
 
-QCoro::Task<> WindowDriver::ChooseItem(QComboBox *combo, QString item, QString missing)
+QCoro::Task<> WindowDriver::ChooseItem(QComboBox *combo, QString item, QString failure)
 {
     const int row = combo->findText(item);
-    Check(row >= 0, missing);
+    Check(row >= 0, failure + QStringLiteral("：列表中没有“") + item + QStringLiteral("”"));
     Click(combo);
     QAbstractItemView *list = combo->view();
-    auto pending1 = WaitUntil([list] { return list->isVisible(); }, missing, 5000);
+    auto pending1 = WaitUntil([list] { return list->isVisible(); },
+                              failure + QStringLiteral("：列表没有打开"), 5000);
     co_await pending1;
+    // A list opened by a press ignores releases for a double-click interval (the release of
+    // the same click), unless the pointer has moved away first; the pointer's move comes back
+    // through the display server and may arrive after a quick click. A hand is not that quick:
+    // wait the interval out, so the click counts on a loaded machine too.
+    auto pending2 = Pause(QApplication::doubleClickInterval() + 100);
+    co_await pending2;
     const QModelIndex index = combo->model()->index(row, combo->modelColumn());
     list->scrollTo(index);
     const QPoint centre = list->visualRect(index).center();
     QTest::mouseMove(list->viewport(), centre);
     Click(list->viewport(), centre);
-    auto pending2 = WaitUntil([list] { return !list->isVisible(); }, missing, 5000);
-    co_await pending2;
+    auto pending3 = WaitUntil(
+        [list] { return !list->isVisible(); },
+        failure + QStringLiteral("：点击“") + item + QStringLiteral("”后列表没有关闭"), 5000);
+    co_await pending3;
 }
 
 void WindowDriver::ChooseMenuEntry(QMenu *menu, const QString &text, const QString &missing)

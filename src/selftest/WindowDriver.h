@@ -62,8 +62,9 @@ public:
     // (characters outside ASCII too, as an input method hands them over) and presses Enter.
     static void TypeInto(QLineEdit *field, const QString &text, bool pressEnter = true);
     static void PressKey(QWidget *control, int key);
-    // Opens the combo box with a click and clicks the item whose text is `item` in its list.
-    QCoro::Task<> ChooseItem(QComboBox *combo, QString item, QString missing);
+    // Opens the combo box with a click and clicks the item whose text is `item` in its list;
+    // fails with `failure` and what went wrong.
+    QCoro::Task<> ChooseItem(QComboBox *combo, QString item, QString failure);
     // Clicks the menu entry whose text is `text`.
     static void ChooseMenuEntry(QMenu *menu, const QString &text, const QString &missing);
 
