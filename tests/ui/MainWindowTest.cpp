@@ -275,23 +275,34 @@ TEST(MainWindow, DeleteAndClearNeverRemoveTheRunningTask)
     f.StopAndWait();
 }
 
+// Closes the window as a user does and returns the question it asks. Until the answer to an
+// earlier question has been taken in, a close changes nothing, so the user's close is repeated
+// until the window asks.
+QDialog *CloseAndAwaitQuestion(QWidget &window)
+{
+    QDialog *question = nullptr;
+    QTest::qWaitFor([&] {
+        if ((question = testing::OpenWindow<QDialog>()))
+            return true;
+        window.close();
+        return false;
+    });
+    return question;
+}
+
 TEST(MainWindow, ClosingWhileRunningAsksAndStopsOnlyWhenConfirmed)
 {
     RunningQueue f;
-    f.window->close();
-    QTest::qWait(20);
-    ASSERT_TRUE(f.window->isVisible());
-    QDialog *ask = testing::OpenWindow<QDialog>();
+    QDialog *ask = CloseAndAwaitQuestion(*f.window);
     ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(f.window->isVisible());
     EXPECT_EQ(ask->windowTitle(), QStringLiteral("停止任务"));
     Click(ask, QStringLiteral("继续编码"));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::OpenWindow<QDialog>() == nullptr; }));
     EXPECT_TRUE(f.window->isVisible());
     EXPECT_TRUE(f.window->Session().Runner().IsRunning());
 
-    f.window->close();
-    QTest::qWait(20);
-    ask = testing::OpenWindow<QDialog>();
+    ask = CloseAndAwaitQuestion(*f.window);
     ASSERT_NE(ask, nullptr);
     Click(ask, QStringLiteral("停止并退出"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isVisible(); }, 20000));
@@ -311,18 +322,14 @@ TEST(MainWindow, AnUnsavableExitStateOffersReturnOrQuit)
     ASSERT_TRUE(QDir().mkpath(file));
     ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".bak")));
 
-    f.window->close();
-    QTest::qWait(20);
-    QDialog *dialog = testing::OpenWindow<QDialog>();
+    QDialog *dialog = CloseAndAwaitQuestion(*f.window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("配置保存失败"));
     Click(dialog, QStringLiteral("返回程序"));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::OpenWindow<QDialog>() == nullptr; }));
     EXPECT_TRUE(f.window->isVisible());
 
-    f.window->close();
-    QTest::qWait(20);
-    dialog = testing::OpenWindow<QDialog>();
+    dialog = CloseAndAwaitQuestion(*f.window);
     ASSERT_NE(dialog, nullptr);
     Click(dialog, QStringLiteral("不保存并退出"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isVisible(); }, 5000));

@@ -226,8 +226,7 @@ TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
     // Through the window system, as a real click reaches an open popup first.
     const QPoint onToggle = toggle->mapTo(f.window.get(), toggle->rect().center());
     QTest::mouseClick(f.window->windowHandle(), Qt::LeftButton, {}, onToggle);
-    QTest::qWait(20);
-    EXPECT_EQ(f.Popup(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Popup() == nullptr; }));
 
     QTest::mouseClick(toggle, Qt::LeftButton);
     popup = f.Popup();

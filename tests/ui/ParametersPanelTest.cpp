@@ -315,9 +315,17 @@ TEST(ParametersPanel, HiddenCustomRowsGiveTheirRoomBack)
     // pixel either way comes from the card's scroll bar coming and going while it settles.
     QWidget *panel = f.Named(QStringLiteral("parameters-panel"));
     ASSERT_NE(panel, nullptr);
+    // Layout requests climb from the changed row to the card one posted event per level, so the
+    // place is read once a few rounds of events in a row leave it where it is.
     const auto top = [&] {
-        QTest::qWait(20);
-        return size->mapTo(panel, QPoint()).y();
+        int last = -1;
+        for (int round = 0, unchanged = 0; round < 400 && unchanged < 3; ++round) {
+            QTest::qWait(5);
+            const int now = size->mapTo(panel, QPoint()).y();
+            unchanged = now == last ? unchanged + 1 : 0;
+            last = now;
+        }
+        return last;
     };
     const int before = top();
     // A typed custom CRF opens its row and pushes the rows below down...
