@@ -135,7 +135,12 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const std::array<QRect, 5> columns = Columns(option.rect);
     const QRect iconHolder(columns[0].left() + 2,
                            option.rect.top() + (option.rect.height() - 24) / 2, 24, 24);
+    // On a screen too narrow for every column the name column gives way first; its icon goes
+    // with it instead of covering the next column.
+    painter->save();
+    painter->setClipRect(columns[0]);
     PaintMediaFileIcon(*painter, QRectF(iconHolder).adjusted(1, 1, -1, -1), row.IconKind);
+    painter->restore();
     DrawText(painter, columns[0].adjusted(28, 0, 0, 0), row.FileName, 14, colors::AppText,
              Qt::AlignLeft, 12);
     DrawText(painter, columns[1], row.InputLabel, 14, colors::AppSecondary, Qt::AlignLeft, 12);

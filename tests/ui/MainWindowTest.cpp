@@ -117,6 +117,28 @@ TEST(MainWindow, SelectedRowShowsTheAccentBarAndStatusesTheirColours)
     EXPECT_TRUE(red);
 }
 
+// On a screen too narrow for every column the name column gives way and its icon with it: the
+// MP4 icon's colour is in the first row at the normal width and nowhere in it when narrow.
+TEST(MainWindow, ANarrowListDropsTheNameColumnWithItsIcon)
+{
+    Rows f;
+    const auto iconShown = [&] {
+        const QImage image = f.Viewport();
+        const QRect row = f.RowRect(0);
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                if (image.pixelColor(x, y).rgb() == QColor(0x1267B1).rgb())
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(iconShown());
+    // As on a screen 800 wide, where the window's minimum size is lowered to fit it.
+    f.window->setMinimumSize(320, 240);
+    f.window->resize(800, 760);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.List()->viewport()->width() < 500; }));
+    EXPECT_FALSE(iconShown());
+}
+
 TEST(MainWindow, RightClickSelectsAnUnselectedTaskAloneAndKeepsASelectionClickedInside)
 {
     Rows f;
