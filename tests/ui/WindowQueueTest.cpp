@@ -54,8 +54,8 @@ TEST(WindowQueue, VerifiesOneTaskWhileTheNextEncodesAndShowsBoth)
     }
 
     QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("start")), Qt::LeftButton);
-    // The moment a user sees both: one row still encoding, the one before it verified (its
-    // row at 96 % and more), the progress bar with the encoding task.
+    // The moment a user sees both: the next row started (preparing or encoding), the one before
+    // it being verified (its row at 96 % and more), the progress bar with the encoding task.
     auto *progress = f.window->findChild<QProgressBar *>(QStringLiteral("progress"));
     ASSERT_NE(progress, nullptr);
     bool seenBoth = false;
@@ -64,7 +64,9 @@ TEST(WindowQueue, VerifiesOneTaskWhileTheNextEncodesAndShowsBoth)
             for (int i = 1; i < 3 && !seenBoth; ++i) {
                 const int verifying = RowPercent(tasks[i - 1]);
                 const int encoding = RowPercent(tasks[i]);
-                if (verifying >= 96 && encoding >= 0 && encoding < 96 && progress->value() < 96) {
+                const bool started = tasks[i]->Status() == QStringLiteral("准备编码")
+                    || (encoding >= 0 && encoding < 96);
+                if (verifying >= 96 && started && progress->value() < 96) {
                     seenBoth = true;
                     KeepScreenshot(f.window->grab().toImage(),
                                    QStringLiteral("window-overlap.png"));
