@@ -17,6 +17,7 @@
 
 #include <future>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -280,7 +281,11 @@ protected:
                 if (!injectionReached(outcome.trace, injection))
                     return label + QStringLiteral("the injection was not reached");
                 const QString fault = checkMaterial(fixture, outcome.output);
-                results[label] = outcome.output;
+                {
+                    // Four runs end side by side.
+                    const std::lock_guard lock(resultsLock);
+                    results[label] = outcome.output;
+                }
                 return fault.isEmpty() ? QString() : label + fault;
             }));
             if (running.size() == 4)
@@ -309,6 +314,7 @@ protected:
     std::map<QString, CallWindow> windows;
     int runs = 0;
     std::map<QString, QString> results;
+    std::mutex resultsLock;
 };
 
 } // namespace
