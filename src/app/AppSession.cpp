@@ -21,6 +21,7 @@ AppSession::AppSession(Prompts &prompts, const AppSessionOptions &options, QObje
     , m_actions(std::make_unique<TaskActions>(*m_workspace))
     , m_runner(std::make_unique<QueueRunner>(*m_workspace, *m_arming))
 {
+    m_runner->SetStampLogLines(m_debugMode);
     if (options.RegisterOpen)
         m_store->RegisterOpen();
 }

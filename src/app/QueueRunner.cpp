@@ -231,6 +231,7 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
     run->environment.Statistics = run->statistics.get();
     run->environment.SettingsDirectory = m_workspace.Store().Directory();
     run->environment.Encoders = &run->encoders;
+    run->environment.StampLogLines = m_stampLogLines;
     m_run = run;
     m_running = true;
     m_trial = trial.has_value();

@@ -70,6 +70,9 @@ public:
     // The close flow: stop, and close the window when the run has ended.
     void StopForClose();
 
+    // Debug mode: every line of the encode logs starts with the time it was written.
+    void SetStampLogLines(bool on) { m_stampLogLines = on; }
+
     static QString FormatRemainingEstimate(double elapsedSeconds, double fraction);
 
 signals:
@@ -107,6 +110,7 @@ private:
     bool m_running = false;
     bool m_trial = false;
     bool m_closeAfterStop = false;
+    bool m_stampLogLines = false;
     JobPtr m_current;
     // The task verified while m_current encodes.
     JobPtr m_verifying;

@@ -29,6 +29,8 @@ struct EncodeEnvironment
     EncodeStatistics *Statistics = nullptr;
     // Lasts one queue run; shared by its encodes.
     EncoderService::EncoderTestCache *Encoders = nullptr;
+    // Every log line starts with the time it was written (debug mode).
+    bool StampLogLines = false;
 };
 
 } // namespace tuk

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTime>
 #include <QUuid>
 
 #include <algorithm>
@@ -18,8 +19,9 @@ QString EncodeLog::PathFor(const QString &folder, const QDateTime &start)
                                  + QLatin1Char('-') + id + QStringLiteral(".log"));
 }
 
-EncodeLog::EncodeLog(const QString &path)
+EncodeLog::EncodeLog(const QString &path, bool stampLines)
     : m_file(path)
+    , m_stampLines(stampLines)
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw TukError::io(
@@ -37,7 +39,13 @@ EncodeLog::~EncodeLog()
 
 void EncodeLog::Write(const QString &text)
 {
-    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    QString lines = text + QLatin1Char('\n');
+    if (m_stampLines) {
+        const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz "));
+        lines.replace(QLatin1Char('\n'), QLatin1Char('\n') + stamp);
+        lines = stamp + lines.chopped(stamp.size());
+    }
+    const QByteArray bytes = lines.toUtf8();
     QMutexLocker locker(&m_lock);
     if (!m_file.isOpen())
         return;

@@ -16,8 +16,10 @@ public:
     // "yyyyMMdd-HHmmss" of `start` + "-" + 8 random hexadecimal digits + ".log" in `folder`.
     static QString PathFor(const QString &folder, const QDateTime &start);
 
-    // Creates the file. Throws TukError (Io) when it cannot.
-    explicit EncodeLog(const QString &path);
+    // Creates the file. Throws TukError (Io) when it cannot. With `stampLines` every line starts
+    // with the local time it was written ("HH:mm:ss.zzz "), so the phases of a run can be
+    // measured from its log.
+    explicit EncodeLog(const QString &path, bool stampLines = false);
     ~EncodeLog();
     EncodeLog(const EncodeLog &) = delete;
     EncodeLog &operator=(const EncodeLog &) = delete;
@@ -30,6 +32,7 @@ public:
 private:
     QMutex m_lock;
     QFile m_file;
+    bool m_stampLines = false;
 };
 
 namespace EncoderService {

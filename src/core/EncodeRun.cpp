@@ -312,7 +312,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
     if (environment.Statistics)
         environment.Statistics->RegisterAttempt();
 
-    run.log = std::make_unique<EncodeLog>(logPath);
+    run.log = std::make_unique<EncodeLog>(logPath, environment.StampLogLines);
     RetainLatestLogs(logFolder, 10);
     run.Log(QStringLiteral("源：") + source.Path + QStringLiteral("\n目标：") + target
             + QStringLiteral("\n编码器：") + encoder + QLatin1Char(' ') + notes.Text());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,33 @@ TEST(EncodeLog, NameBomAndLinesFromSeveralThreads)
                 << line.toStdString();
         log.Close();
         log.Write(QStringLiteral("after close"));
+    }
+}
+
+TEST(EncodeLog, StampedLinesEachStartWithTheirTime)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stamped.log"));
+    {
+        EncodeLog log(path, true);
+        log.Write(QStringLiteral("源：a.mp4\n目标：b.mp4"));
+        log.Write(QStringLiteral("完成：b.mp4"));
+    }
+    QFile reader(path);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    const QByteArray bytes = reader.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u'\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.last(), QString());
+    const QRegularExpression stamped(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (.+)$"));
+    const QStringList texts = {QStringLiteral("源：a.mp4"), QStringLiteral("目标：b.mp4"),
+                               QStringLiteral("完成：b.mp4")};
+    for (int i = 0; i < 3; ++i) {
+        const QRegularExpressionMatch match = stamped.match(lines.at(i));
+        ASSERT_TRUE(match.hasMatch()) << lines.at(i).toStdString();
+        EXPECT_EQ(match.captured(2), texts.at(i));
+        EXPECT_TRUE(QTime::fromString(match.captured(1), QStringLiteral("HH:mm:ss.zzz")).isValid());
     }
 }
 

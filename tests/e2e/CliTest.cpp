@@ -136,6 +136,45 @@ TEST_F(Cli, BadValuesAndMissingToolsRunNothing)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("clip_*")}).size(), 0);
 }
 
+// The encode log as written: its fixed lines as they are, or in debug mode ("debug.txt" with
+// the code in the settings folder) each line after the time it was written.
+TEST_F(Cli, DebugModeStampsEveryLogLineWithItsTime)
+{
+    const QString settings = dir.filePath(QStringLiteral("settings"));
+    const auto firstLogLines = [&] {
+        const QDir logs(settings + QStringLiteral("/logs"));
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files);
+        QFile log(names.isEmpty() ? QString() : logs.filePath(names.first()));
+        if (!log.open(QIODevice::ReadOnly))
+            return QStringList();
+        QStringList lines = QString::fromUtf8(log.readAll().mid(3)).split(u'\n');
+        lines.removeAll(QString());
+        QDir(settings + QStringLiteral("/logs")).removeRecursively();
+        return lines;
+    };
+    const QStringList run = Base(QStringLiteral("run"))
+        << QStringLiteral("--template") << QStringLiteral("{Source}/{name}_out.{f}") << clip;
+    ASSERT_EQ(Run(run).code, 0);
+    const QStringList plain = firstLogLines();
+    ASSERT_GE(plain.size(), 4);
+    EXPECT_EQ(plain.first(), QStringLiteral("源：") + clip);
+    EXPECT_TRUE(plain.last().startsWith(QStringLiteral("完成：")));
+
+    QFile debug(settings + QStringLiteral("/debug.txt"));
+    ASSERT_TRUE(debug.open(QIODevice::WriteOnly));
+    debug.write("Qrx58174263");
+    debug.close();
+    QFile::remove(dir.filePath(QStringLiteral("clip_out.mp4")));
+    ASSERT_EQ(Run(run).code, 0);
+    const QStringList stamped = firstLogLines();
+    ASSERT_EQ(stamped.size(), plain.size());
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+    for (const QString &line : stamped)
+        EXPECT_TRUE(time.match(line).hasMatch()) << line.toStdString();
+    EXPECT_EQ(stamped.first().mid(13), plain.first());
+    EXPECT_EQ(stamped.last().mid(13), plain.last());
+}
+
 TEST_F(Cli, RunPrintsEventsAndTheSummary)
 {
     const QString copy = dir.filePath(QStringLiteral("copy.mp4"));
