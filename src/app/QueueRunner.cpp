@@ -293,11 +293,9 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             // A task whose source could be one of the verified task's files waits for it to end.
             if (!active.isEmpty() && active.last()->gate->MayCollide(job->Path)) {
                 const std::shared_ptr<ActiveTask> previous = active.takeLast();
-                co_await AwaitTaskAsync(previous, true);
+                co_await FinishTaskAsync(previous);
                 if (!self)
                     co_return;
-                if (previous->outcome)
-                    std::rethrow_exception(previous->outcome);
                 continue; // the list may have changed meanwhile
             }
             run->attempted.insert(job.get());
@@ -332,21 +330,17 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             // The next task starts only once the verified one has ended.
             while (active.size() > 1 || (!active.isEmpty() && active.first()->ended)) {
                 const std::shared_ptr<ActiveTask> earlier = active.takeFirst();
-                co_await AwaitTaskAsync(earlier, true);
+                co_await FinishTaskAsync(earlier);
                 if (!self)
                     co_return;
-                if (earlier->outcome)
-                    std::rethrow_exception(earlier->outcome);
             }
         }
         // The closing summary waits for the last verification.
         while (!active.isEmpty()) {
             const std::shared_ptr<ActiveTask> last = active.takeFirst();
-            co_await AwaitTaskAsync(last, true);
+            co_await FinishTaskAsync(last);
             if (!self)
                 co_return;
-            if (last->outcome)
-                std::rethrow_exception(last->outcome);
         }
         if (!isTrial) {
             const int successes = run->processed - run->failed - run->needsReview;
@@ -399,6 +393,13 @@ QCoro::Task<> QueueRunner::AwaitTaskAsync(std::shared_ptr<ActiveTask> task, bool
     // The task's flags change on this thread between these checks.
     while (!task->ended && (untilEnd || !task->encodeEnded))
         co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+}
+
+QCoro::Task<> QueueRunner::FinishTaskAsync(std::shared_ptr<ActiveTask> task)
+{
+    co_await AwaitTaskAsync(task, true);
+    if (task->outcome)
+        std::rethrow_exception(task->outcome);
 }
 
 QCoro::Task<> QueueRunner::RunTaskAsync(std::shared_ptr<Run> run, std::shared_ptr<ActiveTask> task)

@@ -100,6 +100,8 @@ private:
                                           std::shared_ptr<ActiveTask> task);
     // Until the task's encode has ended or the task has ended; or only the latter.
     static QCoro::Task<> AwaitTaskAsync(std::shared_ptr<ActiveTask> task, bool untilEnd);
+    // Until the task has ended; then a stop or an error that escaped it goes on from here.
+    static QCoro::Task<> FinishTaskAsync(std::shared_ptr<ActiveTask> task);
     QCoro::Task<> WaitAtPausePointAsync(std::shared_ptr<Run> run);
     void PublishState();
     void OnProgress(const std::shared_ptr<Run> &run, const JobPtr &job, double fraction,

@@ -54,7 +54,7 @@ void RunControl::Toggle()
 {
     std::lock_guard guard(m_lock);
     if (m_gate) {
-        signalChildren(m_current, false);
+        signalChildren(m_children, false);
         {
             std::lock_guard gateGuard(m_gate->lock);
             m_gate->open = true;
@@ -62,7 +62,7 @@ void RunControl::Toggle()
         m_gate->released.notify_all();
         m_gate.reset();
     } else {
-        signalChildren(m_current, true);
+        signalChildren(m_children, true);
         m_gate = std::make_shared<PauseGate>();
     }
 }
@@ -85,7 +85,7 @@ void RunControl::WaitAsync(std::stop_token token) const
 void RunControl::Attach(platform::Process *child)
 {
     std::lock_guard guard(m_lock);
-    m_current.push_back(child);
+    m_children.push_back(child);
     if (m_gate)
         signalChild(child, true);
 }
@@ -93,7 +93,7 @@ void RunControl::Attach(platform::Process *child)
 void RunControl::Detach(const platform::Process *child)
 {
     std::lock_guard guard(m_lock);
-    std::erase(m_current, child);
+    std::erase(m_children, child);
 }
 
 } // namespace tuk

@@ -44,7 +44,7 @@ private:
 
     mutable std::mutex m_lock;
     // Usually one; two while an output is probed and decoded side by side.
-    std::vector<platform::Process *> m_current;
+    std::vector<platform::Process *> m_children;
     std::shared_ptr<PauseGate> m_gate;
 };
 
