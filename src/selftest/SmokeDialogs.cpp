@@ -31,6 +31,21 @@ bool HasDrawing(const QPixmap &pixmap)
     return false;
 }
 
+// Clicks `button` in the dialog titled `title`, called `name` in messages, and waits until the
+// dialog has closed.
+QCoro::Task<> CloseWith(WindowDriver &driver, QDialog *dialog, QString title, QString name,
+                        QString button)
+{
+    WindowDriver::Click(driver.RequireButton(
+        button, name + QStringLiteral("没有“") + button + QStringLiteral("”按钮"), dialog));
+    auto pending
+        = WindowDriver::WaitUntil([title] { return WindowDriver::OpenDialog(title) == nullptr; },
+                                  QStringLiteral("点击“") + button + QStringLiteral("”后") + name
+                                      + QStringLiteral("没有关闭"),
+                                  openLimitMs);
+    co_await pending;
+}
+
 } // namespace
 
 SmokeDialogs::SmokeDialogs(SmokeRun &run)
@@ -70,11 +85,8 @@ QCoro::Task<> SmokeDialogs::CheckAboutAsync()
     WindowDriver::Render(dialog, m_run.File(QStringLiteral("native-about.png")));
     m_run.Report().WriteBundledTools(buildDate, m_run.Tool(QStringLiteral("ffmpeg")),
                                      m_run.Tool(QStringLiteral("ffprobe")));
-    WindowDriver::Click(driver.RequireButton(QStringLiteral("关闭"),
-                                             QStringLiteral("关于对话框没有“关闭”按钮"), dialog));
-    auto pending2 = WindowDriver::WaitUntil(
-        [] { return WindowDriver::OpenDialog(QStringLiteral("关于 TukPress")) == nullptr; },
-        QStringLiteral("点击“关闭”后关于对话框没有关闭"), openLimitMs);
+    auto pending2 = CloseWith(driver, dialog, QStringLiteral("关于 TukPress"),
+                              QStringLiteral("关于对话框"), QStringLiteral("关闭"));
     co_await pending2;
 }
 
@@ -92,11 +104,8 @@ QCoro::Task<> SmokeDialogs::CheckSettingsAsync()
                                  QStringLiteral("LUT1"), QStringLiteral("LUT2")})
         Check(shown.contains(label), QStringLiteral("默认输出路径或LUT设置缺失"));
     WindowDriver::Render(dialog, m_run.File(QStringLiteral("native-settings.png")));
-    WindowDriver::Click(driver.RequireButton(QStringLiteral("取消"),
-                                             QStringLiteral("设置对话框没有“取消”按钮"), dialog));
-    auto pending4 = WindowDriver::WaitUntil(
-        [] { return WindowDriver::OpenDialog(QStringLiteral("设置")) == nullptr; },
-        QStringLiteral("点击“取消”后设置对话框没有关闭"), openLimitMs);
+    auto pending4 = CloseWith(driver, dialog, QStringLiteral("设置"), QStringLiteral("设置对话框"),
+                              QStringLiteral("取消"));
     co_await pending4;
 }
 
