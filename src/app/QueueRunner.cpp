@@ -13,8 +13,10 @@
 #include "core/RunControl.h"
 #include "platform/TukError.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QPointer>
+#include <QPromise>
 
 #include <chrono>
 #include <cmath>
@@ -65,16 +67,25 @@ struct QueueRunner::Run
     QString savedError;
 };
 
-// A task the run has started and not yet seen end. Its flags are read and written on the queue's
-// thread only.
+// A task the run has started and not yet seen end. Its milestones are reached on the queue's
+// thread only, where the run awaits them.
 struct QueueRunner::ActiveTask
 {
+    ActiveTask()
+    {
+        encoded.start();
+        done.start();
+    }
+    bool Ended() const { return done.future().isFinished(); }
+
     JobPtr job;
     std::shared_ptr<ActiveTaskGate> gate;
     // The gate of the task verified while this one encodes, or null.
     std::shared_ptr<ActiveTaskGate> preceding;
-    bool encodeEnded = false;
-    bool ended = false;
+    // Reached when its encoder has ended, or when the task ended before that.
+    QPromise<void> encoded;
+    // Reached when the task's result, failure or stop is written.
+    QPromise<void> done;
     // A stop (OperationCanceled) or an error that escaped the task.
     std::exception_ptr outcome;
 };
@@ -85,6 +96,12 @@ namespace {
 QString Text(const char16_t *text)
 {
     return QString::fromUtf16(text);
+}
+
+void Reach(QPromise<void> &milestone)
+{
+    if (!milestone.future().isFinished())
+        milestone.finish();
 }
 
 QStringList CurrentSources(const TaskListModel &tasks)
@@ -271,7 +288,7 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
                 continue;
             }
             // A verified task that ended during those waits is done with.
-            if (!active.isEmpty() && active.last()->ended) {
+            if (!active.isEmpty() && active.last()->Ended()) {
                 const std::shared_ptr<ActiveTask> ended = active.takeLast();
                 if (ended->outcome)
                     std::rethrow_exception(ended->outcome);
@@ -328,7 +345,7 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             if (!self)
                 co_return;
             // The next task starts only once the verified one has ended.
-            while (active.size() > 1 || (!active.isEmpty() && active.first()->ended)) {
+            while (active.size() > 1 || (!active.isEmpty() && active.first()->Ended())) {
                 const std::shared_ptr<ActiveTask> earlier = active.takeFirst();
                 co_await FinishTaskAsync(earlier);
                 if (!self)
@@ -390,9 +407,8 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
 
 QCoro::Task<> QueueRunner::AwaitTaskAsync(std::shared_ptr<ActiveTask> task, bool untilEnd)
 {
-    // The task's flags change on this thread between these checks.
-    while (!task->ended && (untilEnd || !task->encodeEnded))
-        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    QFuture<void> milestone = untilEnd ? task->done.future() : task->encoded.future();
+    co_await milestone;
 }
 
 QCoro::Task<> QueueRunner::FinishTaskAsync(std::shared_ptr<ActiveTask> task)
@@ -436,7 +452,8 @@ QCoro::Task<> QueueRunner::RunTaskAsync(std::shared_ptr<Run> run, std::shared_pt
             emit TaskEnded(job);
         }
     }
-    task->ended = true;
+    Reach(task->encoded);
+    Reach(task->done);
 }
 
 QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
@@ -545,7 +562,7 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
     phases->EncodeEnded = [self, gate, task](const QString &target) {
         gate->SetTarget(target);
         QMetaObject::invokeMethod(
-            self.data(), [task] { task->encodeEnded = true; }, Qt::QueuedConnection);
+            self.data(), [task] { Reach(task->encoded); }, Qt::QueuedConnection);
     };
     phases->AwaitVerification = [preceding](const RunContext &context) {
         if (preceding)
