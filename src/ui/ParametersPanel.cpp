@@ -85,9 +85,12 @@ ParametersPanel::ParametersPanel(AppSession &session, Hooks hooks, QWidget *pare
 
 ParametersPanel::~ParametersPanel() = default;
 
-bool ParametersPanel::Ignored() const
+CustomValueBox::Context ParametersPanel::CustomContext()
 {
-    return m_refreshing;
+    return {[this] { return m_hooks.CurrentSelection().Tasks; },
+            [this] {
+                return m_refreshing;
+            }};
 }
 
 QWidget *ParametersPanel::BuildChooser()
@@ -190,11 +193,7 @@ QWidget *ParametersPanel::BuildQuality()
 CustomValueBox *ParametersPanel::CustomBox(CustomFieldKind kind, const QString &name,
                                            const QString &placeholder, const QString &unit)
 {
-    const CustomValueBox::Context context {[this] { return m_hooks.CurrentSelection().Tasks; },
-                                           [this] {
-                                               return m_refreshing;
-                                           }};
-    auto *box = new CustomValueBox(kind, unit, context);
+    auto *box = new CustomValueBox(kind, unit, CustomContext());
     box->setObjectName(name);
     box->setPlaceholderText(placeholder);
     box->setToolTip(box->Field().ToolTip());
@@ -321,7 +320,7 @@ QWidget *ParametersPanel::BuildAudioQuality()
     m_audioCodec->setAccessibleName(tr("自定音频编码"));
     m_audioCodec->setToolTip(tr("选择自定音频使用AAC或MP3编码。"));
     connect(m_audioCodec, &QComboBox::activated, this, [this](int index) {
-        if (Ignored() || index < 0)
+        if (m_refreshing || index < 0)
             return;
         m_actions->ChooseCustomAudioCodec(m_hooks.CurrentSelection(), AudioCodec(index));
     });
@@ -385,12 +384,8 @@ QWidget *ParametersPanel::BuildTransforms()
 
 QWidget *ParametersPanel::BuildOther()
 {
-    const CustomValueBox::Context context {[this] { return m_hooks.CurrentSelection().Tasks; },
-                                           [this] {
-                                               return m_refreshing;
-                                           }};
-    m_lut1 = new LutRow(1, context);
-    m_lut2 = new LutRow(2, context);
+    m_lut1 = new LutRow(1, CustomContext());
+    m_lut2 = new LutRow(2, CustomContext());
     WireLut(m_lut1);
     WireLut(m_lut2);
     m_hdr = Switch(tr("HDR 转 SDR"), PanelCheck::HdrToSdr);
@@ -416,7 +411,7 @@ void ParametersPanel::WireLut(LutRow *row)
     connect(row->Slider(), &QSlider::valueChanged, this,
             [this, row](int value) { OnSlider(row, value); });
     connect(row->Reset(), &QPushButton::clicked, this, [this, row] {
-        if (Ignored())
+        if (m_refreshing)
             return;
         OnCommitted(row->StrengthInput(), row->StrengthInput()->Field().ApplyStrength(100));
     });
@@ -427,7 +422,7 @@ void ParametersPanel::WireLut(LutRow *row)
 
 void ParametersPanel::Choose(ChoiceGroup group, int key)
 {
-    if (Ignored())
+    if (m_refreshing)
         return;
     m_actions->Choose(m_hooks.CurrentSelection(), group, key);
     // A refused or skipped change leaves the toggles as the tasks hold them.
@@ -437,7 +432,7 @@ void ParametersPanel::Choose(ChoiceGroup group, int key)
 
 void ParametersPanel::OnCheck(SelectionCheckBox *box, PanelCheck check)
 {
-    if (Ignored())
+    if (m_refreshing)
         return;
     m_actions->Check(m_hooks.CurrentSelection(), check, box->State());
     const QScopedValueRollback quiet(m_refreshing, true);
@@ -446,7 +441,7 @@ void ParametersPanel::OnCheck(SelectionCheckBox *box, PanelCheck check)
 
 void ParametersPanel::OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row)
 {
-    if (Ignored())
+    if (m_refreshing)
         return;
     OnCommitted(box, box->Commit(true));
     {
@@ -460,7 +455,7 @@ void ParametersPanel::OnCustomToggle(QPushButton *toggle, CustomValueBox *box, Q
 
 void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commit)
 {
-    if (Ignored())
+    if (m_refreshing)
         return;
     switch (commit.Result) {
     case CustomCommit::Outcome::Applied:
@@ -501,7 +496,7 @@ void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commi
 
 void ParametersPanel::OnSlider(LutRow *row, int value)
 {
-    if (Ignored())
+    if (m_refreshing)
         return;
     CustomValueBox *input = row->StrengthInput();
     OnCommitted(input, input->Field().ApplyStrength(SliderStrength(value)));
@@ -509,7 +504,7 @@ void ParametersPanel::OnSlider(LutRow *row, int value)
 
 void ParametersPanel::OnPreset(int index)
 {
-    if (Ignored())
+    if (m_refreshing)
         return;
     AppSession &session = m_session;
     m_hooks.RunUi(ChoosePresetAsync(session.Workspace(), session.Editor(), session.Arming(),

@@ -76,8 +76,10 @@ private:
     SelectionCheckBox *Switch(const QString &text, PanelCheck check);
     void WireLut(LutRow *row);
 
+    // What the custom fields ask of the panel: the selection, and whether a refresh runs.
+    CustomValueBox::Context CustomContext();
+
     // Control events: each does nothing while a refresh runs.
-    bool Ignored() const;
     void Choose(ChoiceGroup group, int key);
     void OnCheck(SelectionCheckBox *box, PanelCheck check);
     void OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row);
