@@ -15,6 +15,7 @@
 #include "storage/UsageStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/Dialog.h"
+#include "ui/FilePicker.h"
 #include "ui/Footer.h"
 #include "ui/GlyphButton.h"
 #include "ui/InfoPanes.h"
@@ -319,20 +320,14 @@ void MainWindow::ShowPathTemplates()
 
 QCoro::Task<> MainWindow::PickOutputAsync()
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(this, tr("选择输出目录"));
-    dialog->setObjectName(QStringLiteral("folder-picker"));
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->open();
-    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return;
-    const QList<QUrl> chosen = answer == QDialog::Accepted ? dialog->selectedUrls() : QList<QUrl>();
-    dialog->deleteLater();
+    PickRequest request;
+    request.Title = tr("选择输出目录");
+    request.ObjectName = QStringLiteral("folder-picker");
+    request.Mode = QFileDialog::Directory;
+    const PickResult chosen = co_await PickLocalPathsAsync(this, request);
     // Only a local folder is a place to write to.
-    const QString folder = chosen.isEmpty() ? QString() : chosen.first().toLocalFile();
-    if (!folder.isEmpty())
-        m_pathEditor->PickFolder(CurrentSelection(), folder);
+    if (!chosen.Paths.isEmpty())
+        m_pathEditor->PickFolder(CurrentSelection(), chosen.Paths.first());
 }
 
 void MainWindow::BuildParametersPanel()
@@ -384,29 +379,19 @@ void MainWindow::OpenWeb(const QString &url)
 
 QCoro::Task<> MainWindow::PickFilesAsync()
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(this, tr("添加视频或音频"));
-    dialog->setObjectName(QStringLiteral("file-picker"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilters(
-        {tr("媒体文件")
-             + QStringLiteral(" (*.mp4 *.mov *.mxf *.mkv *.avi *.mts *.m2ts *.webm "
-                              "*.wav *.mp3 *.m4a *.flac *.aac *.ogg *.wma)"),
-         tr("所有文件") + QStringLiteral(" (*)")});
-    if (!m_lastPickedFolder.isEmpty())
-        dialog->setDirectory(m_lastPickedFolder);
-    dialog->open();
-    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
-    QStringList paths;
-    if (dialog) {
-        if (answer == QDialog::Accepted) {
-            for (const QUrl &url : dialog->selectedUrls())
-                if (!url.toLocalFile().isEmpty())
-                    paths.append(url.toLocalFile());
-            m_lastPickedFolder = dialog->directory().absolutePath();
-        }
-        dialog->deleteLater();
-    }
-    co_await AddFilesAsync(paths);
+    PickRequest request;
+    request.Title = tr("添加视频或音频");
+    request.ObjectName = QStringLiteral("file-picker");
+    request.Mode = QFileDialog::ExistingFiles;
+    request.Filters = {tr("媒体文件")
+                           + QStringLiteral(" (*.mp4 *.mov *.mxf *.mkv *.avi *.mts *.m2ts *.webm "
+                                            "*.wav *.mp3 *.m4a *.flac *.aac *.ogg *.wma)"),
+                       tr("所有文件") + QStringLiteral(" (*)")};
+    request.Directory = m_lastPickedFolder;
+    const PickResult chosen = co_await PickLocalPathsAsync(this, request);
+    if (!chosen.Directory.isEmpty())
+        m_lastPickedFolder = chosen.Directory;
+    co_await AddFilesAsync(chosen.Paths);
 }
 
 QCoro::Task<> MainWindow::AddFilesAsync(QStringList paths)

@@ -7,21 +7,18 @@
 #include "core/Enums.h"
 #include "ui/Blocks.h"
 #include "ui/DisclosureSection.h"
+#include "ui/FilePicker.h"
 #include "ui/GlyphButton.h"
 #include "ui/LutRow.h"
 #include "ui/SelectionCheckBox.h"
 
 #include <QComboBox>
-#include <QCoroSignal>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QSlider>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tuk::ui {
@@ -517,20 +514,15 @@ QCoro::Task<> ParametersPanel::PickLutAsync(int n)
     if (workspace.IsRunning() || workspace.IsAdding())
         co_return;
     const QString number = QString::number(n);
-    QPointer<QFileDialog> dialog = new QFileDialog(window(), tr("选择 LUT") + number + tr(" 文件"));
-    dialog->setObjectName(QStringLiteral("lut-picker"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({tr("LUT 文件") + QStringLiteral(" (*.cube *.3dl *.dat *.m3d)"),
-                            tr("所有文件") + QStringLiteral(" (*)")});
-    dialog->open();
-    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    PickRequest request;
+    request.Title = tr("选择 LUT") + number + tr(" 文件");
+    request.ObjectName = QStringLiteral("lut-picker");
+    request.Filters = {tr("LUT 文件") + QStringLiteral(" (*.cube *.3dl *.dat *.m3d)"),
+                       tr("所有文件") + QStringLiteral(" (*)")};
+    const PickResult chosen = co_await PickLocalPathsAsync(window(), request);
+    if (chosen.Paths.isEmpty())
         co_return;
-    dialog->deleteLater();
-    const QList<QUrl> urls = dialog->selectedUrls();
-    if (answer != QDialog::Accepted || urls.isEmpty() || urls.first().toLocalFile().isEmpty())
-        co_return;
-    const QString path = urls.first().toLocalFile();
+    const QString path = chosen.Paths.first();
     AppSettings settings = m_session.Settings();
     (n == 1 ? settings.Lut1 : settings.Lut2) = path;
     m_session.SaveSettings(settings);

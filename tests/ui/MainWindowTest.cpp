@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -137,6 +139,53 @@ TEST(MainWindow, ANarrowListDropsTheNameColumnWithItsIcon)
     f.window->resize(800, 760);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.List()->viewport()->width() < 500; }));
     EXPECT_FALSE(iconShown());
+}
+
+// "添加文件" opens the picker for media files; the chosen file becomes a task, and the next picker
+// starts in the folder of the last accepted one; a cancelled one adds nothing.
+TEST(MainWindow, AddFilesPickerAddsTheChosenFileAndReopensInItsFolder)
+{
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    const QString folder = f.Path(QStringLiteral("picked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString clip
+        = GenerateMedia(folder,
+                        MediaRecipe {QStringLiteral("clip.mp4"),
+                                     {QStringLiteral("testsrc2=s=160x96:d=1")},
+                                     {QStringLiteral("-c:v"), QStringLiteral("libx264")}});
+    const auto openPicker = [&]() -> QFileDialog * {
+        QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("add-files")),
+                          Qt::LeftButton);
+        QFileDialog *picker = nullptr;
+        QTest::qWaitFor([&] {
+            for (QFileDialog *dialog :
+                 f.window->findChildren<QFileDialog *>(QStringLiteral("file-picker")))
+                if (dialog->isVisible())
+                    picker = dialog;
+            return picker != nullptr;
+        });
+        return picker;
+    };
+
+    QFileDialog *picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("添加视频或音频"));
+    EXPECT_TRUE(picker->nameFilters().first().contains(QStringLiteral("*.mp4")));
+    picker->setDirectory(folder);
+    picker->selectFile(clip);
+    static_cast<QDialog *>(picker)->accept();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.Work().Tasks().Count() == 1 && !f.Work().IsAdding(); }, 20000));
+    EXPECT_EQ(f.Work().Tasks().At(0)->Path, clip);
+
+    picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->directory().absolutePath(), folder);
+    picker->reject();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return f.Work().StatusText() == QStringLiteral("已添加 0 项"); }));
+    EXPECT_EQ(f.Work().Tasks().Count(), 1);
 }
 
 TEST(MainWindow, RightClickSelectsAnUnselectedTaskAloneAndKeepsASelectionClickedInside)
