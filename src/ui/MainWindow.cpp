@@ -308,13 +308,8 @@ void MainWindow::NormalizeOutputPath()
 
 void MainWindow::ShowPathTemplates()
 {
-    OutputPathRow *path = m_outputBar->Path();
-    if (path->TemplatesOpen()) {
-        path->CloseTemplates();
-        return;
-    }
     const PathVariables variables = PathVariablesFrom(m_session->Settings());
-    path->OpenTemplates(
+    m_outputBar->Path()->OpenTemplates(
         TemplateChoices(CurrentSelection().Tasks, variables, QDateTime::currentDateTime()));
 }
 

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolTip>
 
@@ -151,14 +152,13 @@ OutputPathRow::OutputPathRow(QWidget *parent)
 
 void OutputPathRow::ShowField(const PathFieldView &view)
 {
-    m_showing = true;
+    const QScopedValueRollback showing(m_showing, true);
     if (m_field->text() != view.Text)
         m_field->setText(view.Text);
     m_field->setPlaceholderText(view.Placeholder);
     m_field->setEnabled(view.Enabled);
     m_field->TemplateButton()->setEnabled(view.Enabled);
     m_folder->setEnabled(view.Enabled);
-    m_showing = false;
 }
 
 void OutputPathRow::OpenTemplates(const QList<TemplateChoiceView> &choices)

@@ -61,8 +61,6 @@ public:
     // Pushes the selection's path; emits no text change.
     void ShowField(const PathFieldView &view);
     void ShowPreview(const PathPreview &preview) { m_field->ShowPreview(preview); }
-    // Whether a refresh is pushing values into the row right now.
-    bool Showing() const { return m_showing; }
 
     bool TemplatesOpen() const { return m_popup && m_popup->isVisible(); }
     void OpenTemplates(const QList<TemplateChoiceView> &choices);
