@@ -64,7 +64,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         if (runner.IsRunning())
             runner.Stop();
     };
-    QObject::connect(&bridge, &SignalBridge::Interrupted, &workspace, [&] { stopRun(); });
+    QObject::connect(&bridge, &SignalBridge::Interrupted, &workspace, stopRun);
     QObject::connect(&bridge, &SignalBridge::HungUp, &workspace, [&] {
         exitStopped = exitHungUp;
         stopRun();

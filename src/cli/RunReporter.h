@@ -44,10 +44,10 @@ public:
     void TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped,
                     const TrialRange &range);
 
-    // The closing summary: the tasks with their outcome (text only; none after a trial), the
-    // status line (in text only when `showStatus`) and the counts.
     // The summary of a run stopped while its files were added or its options applied.
     void StoppedBeforeRunning(const RunTally &tally, bool trial);
+    // The closing summary: the tasks with their outcome (text only; none after a trial), the
+    // status line (in text only when `showStatus`) and the counts.
     void Summary(const RunTally &tally, const QString &status, bool showStatus, bool stopped,
                  bool trial);
 
