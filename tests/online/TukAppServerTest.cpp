@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tuk;
 using namespace tuk::test;
 using namespace std::chrono_literals;
@@ -161,19 +163,26 @@ TEST(TukAppServer, UnreachablePortIsNoAnswer)
 
 TEST(TukAppServer, CancellationAndDisposeEndARequestInFlight)
 {
+    // Each request is ended once the service has it, by cancelling the first and disposing of
+    // the client during the second.
+    std::stop_source cancel;
+    std::function<void()> endRequest = [&cancel] {
+        cancel.request_stop();
+    };
     TestService service;
-    service.answer = [](const SeenRequest &) {
+    service.answer = [&endRequest](const SeenRequest &) {
+        QTimer::singleShot(0, endRequest);
         return Answer {{}, {}, -1};
     };
     TukAppServer server(service.url());
 
-    std::stop_source cancel;
-    QTimer::singleShot(100, [&cancel] { cancel.request_stop(); });
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(ask(server, 0, false, cancel.get_token()));
 
-    QTimer::singleShot(100, [&server] { server.Dispose(); });
+    endRequest = [&server] {
+        server.Dispose();
+    };
     EXPECT_FALSE(ask(server));
     EXPECT_LT(clock.elapsed(), 10'000);
     EXPECT_EQ(service.seen().size(), 2u);
