@@ -113,6 +113,14 @@ TEST_F(Cli, ProbeJsonAndFailures)
     EXPECT_TRUE(second.value(QStringLiteral("Error"))
                     .toString()
                     .startsWith(QStringLiteral("无法读取媒体：")));
+
+    // After "--" an argument named like an option is a file to probe, not a request for help.
+    const Outcome named
+        = Run(Base(QStringLiteral("probe"))
+              << QStringLiteral("--json") << QStringLiteral("--") << QStringLiteral("--help"));
+    EXPECT_EQ(named.code, 1) << named.out.toStdString();
+    EXPECT_FALSE(named.out.contains(QStringLiteral("--version"))) << named.out.toStdString();
+    EXPECT_TRUE(named.out.contains(QStringLiteral("--help"))) << named.out.toStdString();
 }
 
 TEST_F(Cli, BadValuesAndMissingToolsRunNothing)
