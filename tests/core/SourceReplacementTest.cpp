@@ -8,6 +8,7 @@
 #include "support/FileBytes.h"
 #include "support/TestPrinters.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 #include <unistd.h>
 
@@ -171,8 +170,12 @@ TEST_F(SourceReplacementTest, RefusalsBeforeAnythingMovesKeepTheSource)
     {
         SourceReplacement replacement(source, {source});
         // A different last-write time on a file of the same size is a change too.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const QDateTime written = QFileInfo(source).lastModified();
         writeFile(source, QByteArray(4000, 'S'));
+        QFile rewritten(source);
+        ASSERT_TRUE(rewritten.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(rewritten.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime));
+        rewritten.close();
         EXPECT_EQ(errorOf([&] { replacement.Commit(temporary, source, false, settings, {}); }),
                   QStringLiteral("源文件在编码期间发生变化，拒绝替换。"));
     }
