@@ -51,9 +51,12 @@ SourceReplacement::SourceReplacement(const QString &sourcePath, const QStringLis
         || FileIdentity::LinkCount(m_source) != 1)
         throw TukError::io(linkMessage);
 
+    // A bind mount gives the file a second path that is no link: the device and inode tell.
+    const QString identity = FileIdentity::DeviceAndInode(m_source);
     int matches = 0;
     for (const QString &queued : queuedSources) {
-        if (samePathText(PathTemplates::Canonical(queued), m_source))
+        if (samePathText(PathTemplates::Canonical(queued), m_source)
+            || (!identity.isEmpty() && FileIdentity::DeviceAndInode(queued) == identity))
             ++matches;
     }
     if (matches > 1)

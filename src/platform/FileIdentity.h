@@ -19,6 +19,11 @@ QString Stamp(const QString &path);
 // The number of names the file has. Throws TukError (Io) "无法验证目标文件身份。".
 std::uint64_t LinkCount(const QString &path);
 
+// Device and inode of the file `path` names, links followed: the stamp's first three numbers.
+// Every name of one file gives the same text, whatever links, hard links or mounts lead to it.
+// Empty when nothing can be queried there.
+QString DeviceAndInode(const QString &path);
+
 } // namespace FileIdentity
 
 // An open read descriptor with a shared advisory lock on an existing file. Others may still read

@@ -4,6 +4,7 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/TukError.h"
+#include "support/BindMount.h"
 #include "support/ErrorText.h"
 #include "support/FileBytes.h"
 #include "support/TestPrinters.h"
@@ -114,6 +115,18 @@ TEST_F(SourceReplacementTest, CreationRefusesLinksAndDuplicates)
     } catch (const TukError &error) {
         EXPECT_TRUE(error.isIo());
     }
+}
+
+TEST_F(SourceReplacementTest, CreationRefusesASourceQueuedAgainThroughABindMount)
+{
+    const tuk::test::BindMount bind(media, dir.filePath(QStringLiteral("bind")));
+    if (!bind.Mounted())
+        GTEST_SKIP() << "mount refused: " << bind.Refusal().toStdString();
+    EXPECT_EQ(
+        errorOf([&] {
+            SourceReplacement(source, {source, dir.filePath(QStringLiteral("bind/clip.mp4"))});
+        }),
+        QStringLiteral("同一源文件在队列中出现多次，不能启用替换。"));
 }
 
 TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)

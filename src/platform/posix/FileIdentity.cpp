@@ -39,6 +39,15 @@ int openForQuery(const QString &path)
     return fd;
 }
 
+QString deviceAndInodeOf(const struct stat &info)
+{
+    const auto inode = std::uint64_t(info.st_ino);
+    return QStringLiteral("%1:%2:%3")
+        .arg(std::uint64_t(info.st_dev))
+        .arg(std::uint32_t(inode >> 32))
+        .arg(std::uint32_t(inode & 0xffffffffu));
+}
+
 QString stampOf(const struct stat &info)
 {
     const auto inode = std::uint64_t(info.st_ino);
@@ -89,6 +98,16 @@ std::uint64_t FileIdentity::LinkCount(const QString &path)
     if (!statOpen(path, info, error))
         throw TukError::io(QStringLiteral("无法验证目标文件身份。"), systemError(error, "links"));
     return std::uint64_t(info.st_nlink);
+}
+
+// stat, not open: a source the user may not read is still one the output must not overwrite.
+QString FileIdentity::DeviceAndInode(const QString &path)
+{
+    struct stat info
+    { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return deviceAndInodeOf(info);
 }
 
 SourceLock::SourceLock(const QString &path)
