@@ -53,6 +53,11 @@ QString IdentityOf(const QString &stamp)
     return stamp.section(u':', 0, 2);
 }
 
+QString WithoutChangeTime(const QString &stamp)
+{
+    return stamp.section(u':', 0, 6);
+}
+
 ReplacementJournal ReplacementJournal::Read(const QString &path)
 {
     ReplacementJournal journal;

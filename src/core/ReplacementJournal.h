@@ -36,6 +36,9 @@ struct ReplacementJournal
 // The device and inode part of an identity stamp: who a file is, whatever its size and time.
 QString IdentityOf(const QString &stamp);
 
+// The stamp without its change time (its first seven numbers): what renaming the file keeps.
+QString WithoutChangeTime(const QString &stamp);
+
 namespace ReplacementRecovery {
 
 struct Finding

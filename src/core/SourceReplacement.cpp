@@ -130,8 +130,10 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         sourceMoved = true;
         SyncDirectory(sourceFolder);
 
+        // The rename itself moved the change time on, so it cannot take part here; the stamp
+        // taken just before the rename vouched for it.
         SourceLock backupLock(backup);
-        if (backupLock.Stamp() != m_stamp)
+        if (WithoutChangeTime(backupLock.Stamp()) != WithoutChangeTime(m_stamp))
             throw TukError::io(QStringLiteral("源文件身份变化，已中止替换。"));
         journal.Append(stateLine("original-backed-up"));
         if (token.stop_requested())

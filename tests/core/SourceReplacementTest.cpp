@@ -19,6 +19,8 @@
 
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tuk;
@@ -64,9 +66,19 @@ protected:
 TEST_F(SourceReplacementTest, StampAndLinkCountFollowTheFile)
 {
     const QString stamp = FileIdentity::Stamp(source);
-    EXPECT_EQ(stamp.split(QLatin1Char(':')).size(), 7);
+    EXPECT_EQ(stamp.split(QLatin1Char(':')).size(), 9);
     EXPECT_EQ(FileIdentity::Stamp(source), stamp);
     EXPECT_EQ(FileIdentity::LinkCount(source), 1u);
+
+    // Rewritten in place with the same size and its times set back, as tag editors do.
+    struct stat before
+    { };
+    ASSERT_EQ(::stat(QFile::encodeName(source).constData(), &before), 0);
+    writeFile(source, QByteArray(4000, 't'));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
+    EXPECT_NE(FileIdentity::Stamp(source), stamp);
+    EXPECT_EQ(FileIdentity::Stamp(source).section(u':', 0, 6), stamp.section(u':', 0, 6));
 
     ASSERT_EQ(::link(QFile::encodeName(source).constData(),
                      QFile::encodeName(media + QStringLiteral("/second.mp4")).constData()),
