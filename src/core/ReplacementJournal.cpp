@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tuk {
 
 namespace {
@@ -58,6 +60,28 @@ QString WithoutChangeTime(const QString &stamp)
     return stamp.section(u':', 0, 6);
 }
 
+QByteArray ReplacementJournal::FormatLine()
+{
+    return QByteArrayLiteral("FORMAT=escaped\n");
+}
+
+QByteArray ReplacementJournal::Line(const QString &key, const QString &value)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QByteArray line = key.toUtf8() + '=';
+    for (const char c : value.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || byte == '%') {
+            line += '%';
+            line += hex[byte >> 4];
+            line += hex[byte & 0xf];
+        } else {
+            line += c;
+        }
+    }
+    return line + '\n';
+}
+
 ReplacementJournal ReplacementJournal::Read(const QString &path)
 {
     ReplacementJournal journal;
@@ -65,14 +89,23 @@ ReplacementJournal ReplacementJournal::Read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return journal;
+    const QByteArray formatLine = FormatLine().chopped(1);
+    bool escaped = false;
+    bool first = true;
     for (QByteArray raw : file.readAll().split('\n')) {
         raw.replace('\0', QByteArray());
-        const QString line = QString::fromUtf8(raw);
-        const qsizetype eq = line.indexOf(u'=');
+        // Only the very first line tells the format: in a journal written raw, a name could have
+        // put any line after it.
+        if (std::exchange(first, false) && raw == formatLine) {
+            escaped = true;
+            continue;
+        }
+        const qsizetype eq = raw.indexOf('=');
         if (eq <= 0)
             continue;
-        const QStringView key = QStringView(line).left(eq);
-        const QString value = line.mid(eq + 1);
+        const QString key = QString::fromUtf8(raw.left(eq));
+        const QString value = QString::fromUtf8(
+            escaped ? QByteArray::fromPercentEncoding(raw.mid(eq + 1)) : raw.mid(eq + 1));
         if (key == u"SOURCE")
             journal.Source = value;
         else if (key == u"BACKUP")

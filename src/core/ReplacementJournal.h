@@ -23,6 +23,13 @@ struct ReplacementJournal
     // The last state written.
     QString State;
 
+    // The first line of a journal whose values are escaped. Journals written before it existed
+    // have none and are read as written.
+    static QByteArray FormatLine();
+    // "KEY=value" and a line feed, the value's control characters and "%" percent-escaped in its
+    // UTF-8 form: a file name can never end its line or start another.
+    static QByteArray Line(const QString &key, const QString &value);
+
     // Reads one journal. Bytes a power cut left in place of a line (NULs) are skipped.
     static ReplacementJournal Read(const QString &path);
     // The journals in `settingsDirectory`/"replacements", in name order.

@@ -30,11 +30,6 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-QByteArray journalLine(const QString &key, const QString &value)
-{
-    return (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
-}
-
 QByteArray stateLine(const char *state)
 {
     return QByteArray("STATE=") + state + '\n';
@@ -108,12 +103,14 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         throw TukError::io(QStringLiteral("无法创建文件夹：%1").arg(journalFolder));
     if (journalFolderIsNew)
         SyncDirectory(QFileInfo(journalFolder).absolutePath());
-    JournalFile journal(journalPath,
-                        journalLine(QStringLiteral("SOURCE"), m_source)
-                            + journalLine(QStringLiteral("BACKUP"), backup)
-                            + journalLine(QStringLiteral("OUTPUT"), target)
-                            + journalLine(QStringLiteral("IDENTITY"), IdentityOf(m_stamp))
-                            + stateLine("prepared"));
+    JournalFile journal(
+        journalPath,
+        ReplacementJournal::FormatLine()
+            + ReplacementJournal::Line(QStringLiteral("SOURCE"), m_source)
+            + ReplacementJournal::Line(QStringLiteral("BACKUP"), backup)
+            + ReplacementJournal::Line(QStringLiteral("OUTPUT"), target)
+            + ReplacementJournal::Line(QStringLiteral("IDENTITY"), IdentityOf(m_stamp))
+            + stateLine("prepared"));
 
     if (m_lock)
         m_lock->Release();
@@ -210,8 +207,8 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         // new one that took its name. Readers that do not know the key skip the line.
         QByteArray closing;
         try {
-            closing = journalLine(QStringLiteral("OUTPUT-IDENTITY"),
-                                  IdentityOf(FileIdentity::Stamp(target)));
+            closing = ReplacementJournal::Line(QStringLiteral("OUTPUT-IDENTITY"),
+                                               IdentityOf(FileIdentity::Stamp(target)));
         } catch (const TukError &) { }
         journal.Append(closing + stateLine("complete"));
     } catch (const TukError &) {

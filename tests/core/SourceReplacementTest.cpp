@@ -158,9 +158,9 @@ TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)
         << id.toStdString();
     const QByteArray journal
         = readFile(settings + QStringLiteral("/replacements/") + names.first());
-    const QByteArray expected = "SOURCE=" + source.toUtf8() + "\nBACKUP=" + media.toUtf8()
-        + "/.tuk-original-" + id.toUtf8() + ".mp4\nOUTPUT=" + source.toUtf8()
-        + "\nIDENTITY=" + identity.toUtf8()
+    const QByteArray expected = "FORMAT=escaped\nSOURCE=" + source.toUtf8()
+        + "\nBACKUP=" + media.toUtf8() + "/.tuk-original-" + id.toUtf8()
+        + ".mp4\nOUTPUT=" + source.toUtf8() + "\nIDENTITY=" + identity.toUtf8()
         + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nOUTPUT-IDENTITY="
         + FileIdentity::Stamp(source).section(u':', 0, 2).toUtf8() + "\nSTATE=complete\n";
     EXPECT_EQ(journal, expected);

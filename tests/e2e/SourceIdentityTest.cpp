@@ -1,5 +1,7 @@
-// tukpress-cli end to end against attacks on who a file is: a source reached through a bind
-// mount or a hard link is never overwritten.
+// tukpress-cli end to end against attacks on who a file is and on what the replacement journals
+// say: a source reached through a bind mount or a hard link is never overwritten, and recover
+// puts a backed-up source back under its own name whatever the name holds. Replacements are cut
+// short by running the replacement child under strace.
 #include "CliProcess.h"
 
 #include "support/BindMount.h"
@@ -9,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +23,40 @@
 namespace {
 
 using tuk::testing::readFile;
+using tuk::testing::writeFile;
+
+const QString temporaryName = QStringLiteral(".tuk-0123456789abcdef0123456789abcdef.mp4");
+
+// One replacement of a source by an output in its place, as files on disk.
+struct Replacement
+{
+    QString media, source, temporary, settings;
+    QByteArray original, output;
+
+    QStringList MediaFiles() const
+    {
+        return QDir(media).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QString Backup() const
+    {
+        const QStringList backups = QDir(media).entryList({QStringLiteral(".tuk-original-*")},
+                                                          QDir::Files | QDir::Hidden);
+        return backups.size() == 1 ? media + u'/' + backups.first() : QString();
+    }
+    QByteArray Journal() const
+    {
+        const QDir folder(settings + QStringLiteral("/replacements"));
+        const QStringList names = folder.entryList({QStringLiteral("*.log")}, QDir::Files);
+        return names.size() == 1 ? readFile(folder.filePath(names.first())) : QByteArray();
+    }
+};
+
+// Where in its system calls the replacement child moves the output into place.
+struct OutputMove
+{
+    int rename = 0; // which renameat2 call moves it
+    int fsyncAfter = 0; // the first fsync call after it
+};
 
 class SourceIdentity : public ::testing::Test
 {
@@ -45,6 +84,83 @@ protected:
     QStringList Base(const QString &command) const
     {
         return {command, QStringLiteral("--settings-dir"), path(QStringLiteral("settings"))};
+    }
+
+    Replacement Prepare(const QString &folder, const QString &name) const
+    {
+        Replacement r;
+        r.media = path(folder + QStringLiteral("/media"));
+        r.settings = path(folder + QStringLiteral("/settings"));
+        QDir().mkpath(r.media);
+        QDir().mkpath(r.settings);
+        r.source = r.media + u'/' + name;
+        r.temporary = r.media + u'/' + temporaryName;
+        r.original = QByteArray(8000, 's');
+        r.output = QByteArray(2000, 'o');
+        writeFile(r.source, r.original);
+        writeFile(r.temporary, r.output);
+        return r;
+    }
+
+    // Commits the replacement in the child under strace; returns the trace of `traced`.
+    QString RunChild(const Replacement &r, const QStringList &straceOptions) const
+    {
+        const QString trace = path(QStringLiteral("trace.txt"));
+        QProcess child;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        // LeakSanitizer stops the world with ptrace, which cannot work under a tracer.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral("strace"),
+                    QStringList {QStringLiteral("-f"), QStringLiteral("-q"), QStringLiteral("-o"),
+                                 trace, QStringLiteral("-e"),
+                                 QStringLiteral("trace=renameat2,fsync")}
+                        + straceOptions
+                        + QStringList {QStringLiteral(TUK_REPLACEMENT_CHILD), r.source, r.temporary,
+                                       r.source, r.settings});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        return QString::fromUtf8(readFile(trace));
+    }
+
+    // A whole replacement traced once, to find the calls around the output's move.
+    OutputMove Probe() const
+    {
+        const Replacement r = Prepare(QStringLiteral("probe"), QStringLiteral("clip.mp4"));
+        OutputMove move;
+        int renames = 0, fsyncs = 0;
+        for (const QString &line : RunChild(r, {}).split(u'\n')) {
+            if (line.contains(QStringLiteral("renameat2("))) {
+                ++renames;
+                if (line.contains(temporaryName)) {
+                    move = {renames, fsyncs + 1};
+                    break;
+                }
+            } else if (line.contains(QStringLiteral("fsync("))) {
+                ++fsyncs;
+            }
+        }
+        EXPECT_GT(move.rename, 0) << "the probe never moved its output";
+        return move;
+    }
+
+    tuk::test::CliOutcome Recover(const Replacement &r, const QStringList &extra = {},
+                                  const QString &workingFolder = {}) const
+    {
+        QProcess cli;
+        if (!workingFolder.isEmpty())
+            cli.setWorkingDirectory(workingFolder);
+        cli.start(
+            QStringLiteral(TUK_CLI_PATH),
+            QStringList {QStringLiteral("recover"), QStringLiteral("--settings-dir"), r.settings}
+                + extra);
+        cli.waitForFinished(60000);
+        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+                QString::fromUtf8(cli.readAllStandardError())};
+    }
+
+    static bool HaveStrace()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty();
     }
 
     QTemporaryDir dir;
@@ -92,4 +208,44 @@ TEST_F(SourceIdentity, OverwriteNeverWritesOntoTheSourceThroughAnotherPath)
     }
     if (!bind.Mounted())
         GTEST_SKIP() << "mount refused: " << bind.Refusal().toStdString();
+}
+
+TEST_F(SourceIdentity, RecoverRestoresTheSourceUnderItsOwnNameWhateverTheNameHolds)
+{
+    if (!HaveStrace())
+        GTEST_SKIP() << "strace is not installed";
+    const OutputMove move = Probe();
+    const struct
+    {
+        const char *label;
+        QString name;
+    } cases[] = {
+        {"line break", QStringLiteral("a\nb.mp4")},
+        {"lines of a journal", QStringLiteral("x\nSOURCE=stolen.txt\nBACKUP=victim.doc\n.mp4")},
+        {"percent", QStringLiteral("100%25 done%.mp4")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString folder = QStringLiteral("case%1").arg(++n);
+        const Replacement r = Prepare(folder, c.name);
+        // An unrelated file where recover runs, which no name may reach.
+        const QString here = path(folder + QStringLiteral("/here"));
+        QDir().mkpath(here);
+        writeFile(here + QStringLiteral("/victim.doc"), "victim");
+
+        // Killed as the output was about to move: the source is only under its backup name.
+        RunChild(r,
+                 {QStringLiteral("-e"),
+                  QStringLiteral("inject=renameat2:signal=SIGKILL:when=%1").arg(move.rename)});
+        ASSERT_FALSE(QFileInfo::exists(r.source)) << c.label;
+        ASSERT_EQ(readFile(r.Backup()), r.original) << c.label;
+
+        const tuk::test::CliOutcome recovered = Recover(r, {QStringLiteral("--restore")}, here);
+        EXPECT_EQ(recovered.code, 0) << c.label << recovered.Text().toStdString();
+        EXPECT_EQ(readFile(r.source), r.original) << c.label << recovered.Text().toStdString();
+        EXPECT_EQ(r.MediaFiles(), QStringList {c.name}) << c.label;
+        EXPECT_EQ(QDir(here).entryList(QDir::Files), QStringList {QStringLiteral("victim.doc")})
+            << c.label;
+        EXPECT_EQ(readFile(here + QStringLiteral("/victim.doc")), QByteArray("victim")) << c.label;
+    }
 }
