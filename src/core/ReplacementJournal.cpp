@@ -60,6 +60,13 @@ QString WithoutChangeTime(const QString &stamp)
     return stamp.section(u':', 0, 6);
 }
 
+bool StampMatches(const QString &recorded, const QString &current)
+{
+    const QStringList was = recorded.split(u':');
+    const QStringList is = current.split(u':');
+    return was.size() >= 7 && is.size() >= was.size() && is.mid(0, was.size()) == was;
+}
+
 QByteArray ReplacementJournal::FormatLine()
 {
     return QByteArrayLiteral("FORMAT=escaped\n");
@@ -116,6 +123,8 @@ ReplacementJournal ReplacementJournal::Read(const QString &path)
             journal.Identity = value;
         else if (key == u"OUTPUT-IDENTITY")
             journal.OutputIdentity = value;
+        else if (key == u"OUTPUT-STAMP")
+            journal.OutputStamp = value;
         else if (key == u"STATE")
             journal.State = value; // the last state written is the current one
     }

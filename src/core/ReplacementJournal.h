@@ -20,6 +20,9 @@ struct ReplacementJournal
     // Device and inode of the output a completed replacement put in place; empty when not
     // recorded (older journals, or the output could not be queried).
     QString OutputIdentity;
+    // The full identity stamp of the output in place once the replacement completed; empty in
+    // older journals or when the output could not be queried.
+    QString OutputStamp;
     // The last state written.
     QString State;
 
@@ -45,6 +48,11 @@ QString IdentityOf(const QString &stamp);
 
 // The stamp without its change time (its first seven numbers): what renaming the file keeps.
 QString WithoutChangeTime(const QString &stamp);
+
+// True when the stamp `current` has every number the stamp `recorded` holds: a stamp recorded
+// before change times were part of it compares on its seven numbers. A record of fewer than seven
+// (device and inode alone) cannot tell a file from a new one that reused its inode: false.
+bool StampMatches(const QString &recorded, const QString &current);
 
 namespace ReplacementRecovery {
 

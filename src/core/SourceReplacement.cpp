@@ -203,12 +203,15 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
 
     try {
         SyncDirectory(sourceFolder);
-        // Who the output is, so a later run can tell a file TukPress already compressed from a
-        // new one that took its name. Readers that do not know the key skip the line.
+        // Who the output is: its whole stamp, so a later run can tell a file TukPress already
+        // compressed from a new one that took its name or its freed inode. Readers that do not
+        // know a key skip the line.
         QByteArray closing;
         try {
+            const QString outputStamp = FileIdentity::Stamp(target);
             closing = ReplacementJournal::Line(QStringLiteral("OUTPUT-IDENTITY"),
-                                               IdentityOf(FileIdentity::Stamp(target)));
+                                               IdentityOf(outputStamp))
+                + ReplacementJournal::Line(QStringLiteral("OUTPUT-STAMP"), outputStamp);
         } catch (const TukError &) { }
         journal.Append(closing + stateLine("complete"));
     } catch (const TukError &) {

@@ -162,7 +162,8 @@ TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)
         + "\nBACKUP=" + media.toUtf8() + "/.tuk-original-" + id.toUtf8()
         + ".mp4\nOUTPUT=" + source.toUtf8() + "\nIDENTITY=" + identity.toUtf8()
         + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nOUTPUT-IDENTITY="
-        + FileIdentity::Stamp(source).section(u':', 0, 2).toUtf8() + "\nSTATE=complete\n";
+        + FileIdentity::Stamp(source).section(u':', 0, 2).toUtf8()
+        + "\nOUTPUT-STAMP=" + FileIdentity::Stamp(source).toUtf8() + "\nSTATE=complete\n";
     EXPECT_EQ(journal, expected);
     replacement.Dispose();
     replacement.Dispose();
