@@ -48,6 +48,16 @@ bool samePath(const QString &a, const QString &b)
     return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
+// The last state written, or "output-committed" when a cut lost that line after the output
+// moved: the output's identity was recorded before the move, and the file at the target is it.
+QString effectiveState(const ReplacementJournal &journal)
+{
+    if (journal.State == BackedUp && !journal.OutputIdentity.isEmpty()
+        && FileIdentity::DeviceAndInode(journal.Output) == journal.OutputIdentity)
+        return Committed;
+    return journal.State;
+}
+
 } // namespace
 
 QString IdentityOf(const QString &stamp)
@@ -147,8 +157,10 @@ bool ReplacementJournal::IsClosed() const
 
 namespace ReplacementRecovery {
 
-Finding Inspect(const ReplacementJournal &j)
+Finding Inspect(const ReplacementJournal &journal)
 {
+    ReplacementJournal j = journal;
+    j.State = effectiveState(journal);
     Finding finding;
     if (j.Source.isEmpty()) {
         // The power failed before the journal's first lines reached the disk (the file is empty

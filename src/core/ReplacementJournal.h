@@ -17,8 +17,8 @@ struct ReplacementJournal
     QString Output;
     // Device and inode of the original ("d:hi:lo"); empty in journals that do not record it.
     QString Identity;
-    // Device and inode of the output a completed replacement put in place; empty when not
-    // recorded (older journals, or the output could not be queried).
+    // Device and inode of the output, recorded before it moved (older journals recorded it only
+    // once the replacement completed); empty when not recorded.
     QString OutputIdentity;
     // The full identity stamp of the output in place once the replacement completed; empty in
     // older journals or when the output could not be queried.

@@ -103,6 +103,9 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         throw TukError::io(QStringLiteral("无法创建文件夹：%1").arg(journalFolder));
     if (journalFolderIsNew)
         SyncDirectory(QFileInfo(journalFolder).absolutePath());
+    // Who the output is, recorded before it moves (a rename keeps it): should the line that
+    // says it was committed be lost, the file in place still tells.
+    const QString outputIdentity = FileIdentity::DeviceAndInode(temporaryOutput);
     JournalFile journal(
         journalPath,
         ReplacementJournal::FormatLine()
@@ -110,6 +113,9 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
             + ReplacementJournal::Line(QStringLiteral("BACKUP"), backup)
             + ReplacementJournal::Line(QStringLiteral("OUTPUT"), target)
             + ReplacementJournal::Line(QStringLiteral("IDENTITY"), IdentityOf(m_stamp))
+            + (outputIdentity.isEmpty()
+                   ? QByteArray()
+                   : ReplacementJournal::Line(QStringLiteral("OUTPUT-IDENTITY"), outputIdentity))
             + stateLine("prepared"));
 
     if (m_lock)
@@ -203,15 +209,13 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
 
     try {
         SyncDirectory(sourceFolder);
-        // Who the output is: its whole stamp, so a later run can tell a file TukPress already
-        // compressed from a new one that took its name or its freed inode. Readers that do not
-        // know a key skip the line.
+        // The output's whole stamp, so a later run can tell a file TukPress already compressed
+        // from a new one that took its name or its freed inode. Readers that do not know the key
+        // skip the line.
         QByteArray closing;
         try {
-            const QString outputStamp = FileIdentity::Stamp(target);
-            closing = ReplacementJournal::Line(QStringLiteral("OUTPUT-IDENTITY"),
-                                               IdentityOf(outputStamp))
-                + ReplacementJournal::Line(QStringLiteral("OUTPUT-STAMP"), outputStamp);
+            closing = ReplacementJournal::Line(QStringLiteral("OUTPUT-STAMP"),
+                                               FileIdentity::Stamp(target));
         } catch (const TukError &) { }
         journal.Append(closing + stateLine("complete"));
     } catch (const TukError &) {

@@ -283,7 +283,7 @@ TEST_F(EncodeRunTest, ReplacingCommitsInPlaceAfterAPassingFrameCheck)
     EXPECT_EQ(QFileInfo(info.Path).size(), result.Bytes);
     EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")});
     const QStringList lines = journal();
-    // The format, four of what and where, four states, the output's identity and stamp.
+    // The format, four of what and where, the output's identity, four states, its stamp.
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines.last(), QStringLiteral("STATE=complete"));
     EXPECT_EQ(progress.back(), (EncodeProgress {0.99, QStringLiteral("正在逐秒检查画面…")}));

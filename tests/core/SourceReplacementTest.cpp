@@ -146,6 +146,8 @@ TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)
     SourceReplacement replacement(source, {source});
     // Device and inode of the original, so a later look at the disk can tell it from the output.
     const QString identity = FileIdentity::Stamp(source).section(u':', 0, 2);
+    // And of the output, which its move into place keeps.
+    const QString outputIdentity = FileIdentity::Stamp(temporary).section(u':', 0, 2);
     const auto result = replacement.Commit(temporary, source, false, settings, {});
     EXPECT_EQ(result, (ReplacementResult {true, QString()}));
     EXPECT_EQ(readFile(source), QByteArray(1000, 'o'));
@@ -158,12 +160,11 @@ TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)
         << id.toStdString();
     const QByteArray journal
         = readFile(settings + QStringLiteral("/replacements/") + names.first());
-    const QByteArray expected = "FORMAT=escaped\nSOURCE=" + source.toUtf8()
-        + "\nBACKUP=" + media.toUtf8() + "/.tuk-original-" + id.toUtf8()
-        + ".mp4\nOUTPUT=" + source.toUtf8() + "\nIDENTITY=" + identity.toUtf8()
-        + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nOUTPUT-IDENTITY="
-        + FileIdentity::Stamp(source).section(u':', 0, 2).toUtf8()
-        + "\nOUTPUT-STAMP=" + FileIdentity::Stamp(source).toUtf8() + "\nSTATE=complete\n";
+    const QByteArray expected = "FORMAT=escaped\nSOURCE=" + source.toUtf8() + "\nBACKUP="
+        + media.toUtf8() + "/.tuk-original-" + id.toUtf8() + ".mp4\nOUTPUT=" + source.toUtf8()
+        + "\nIDENTITY=" + identity.toUtf8() + "\nOUTPUT-IDENTITY=" + outputIdentity.toUtf8()
+        + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nOUTPUT-STAMP="
+        + FileIdentity::Stamp(source).toUtf8() + "\nSTATE=complete\n";
     EXPECT_EQ(journal, expected);
     replacement.Dispose();
     replacement.Dispose();

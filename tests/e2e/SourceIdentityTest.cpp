@@ -1,7 +1,8 @@
 // tukpress-cli end to end against attacks on who a file is and on what the replacement journals
-// say: a source reached through a bind mount or a hard link is never overwritten, and recover
-// puts a backed-up source back under its own name whatever the name holds. Replacements are cut
-// short by running the replacement child under strace.
+// say: a source reached through a bind mount or a hard link is never overwritten; recover puts a
+// backed-up source back under its own name whatever the name holds, clears the temporary of a
+// run killed before it had a journal, and closes a journal whose last line a cut lost once the
+// disk answers it. Replacements are cut short by running the replacement child under strace.
 #include "CliProcess.h"
 
 #include "support/BindMount.h"
@@ -18,10 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
 
+using tuk::test::eventually;
 using tuk::testing::readFile;
 using tuk::testing::writeFile;
 
@@ -248,4 +252,70 @@ TEST_F(SourceIdentity, RecoverRestoresTheSourceUnderItsOwnNameWhateverTheNameHol
             << c.label;
         EXPECT_EQ(readFile(here + QStringLiteral("/victim.doc")), QByteArray("victim")) << c.label;
     }
+}
+
+TEST_F(SourceIdentity, RecoverClosesAJournalWhoseCommittedLineACutLost)
+{
+    if (!HaveStrace())
+        GTEST_SKIP() << "strace is not installed";
+    const OutputMove move = Probe();
+    const Replacement r = Prepare(QStringLiteral("cut"), QStringLiteral("clip.mp4"));
+    // Killed right after the output moved, before the journal could say so.
+    RunChild(r,
+             {QStringLiteral("-e"),
+              QStringLiteral("inject=fsync:signal=SIGKILL:when=%1").arg(move.fsyncAfter)});
+    ASSERT_EQ(readFile(r.source), r.output);
+    ASSERT_TRUE(r.Journal().endsWith("STATE=original-backed-up\n")) << r.Journal().toStdString();
+    const QString backup = r.Backup();
+    ASSERT_EQ(readFile(backup), r.original);
+
+    // While the original is in the backup, the journal stays open and says where it is.
+    const tuk::test::CliOutcome first = Recover(r);
+    EXPECT_TRUE(first.out.contains(QStringLiteral("原文件在备份：") + backup))
+        << first.Text().toStdString();
+    EXPECT_TRUE(r.Journal().endsWith("STATE=original-backed-up\n"));
+
+    // Once the user let the backup go, the output in place answers the journal.
+    ASSERT_TRUE(QFile::remove(backup));
+    const tuk::test::CliOutcome second = Recover(r);
+    EXPECT_EQ(second.code, 0) << second.Text().toStdString();
+    EXPECT_TRUE(second.out.contains(QStringLiteral("已结案："))) << second.Text().toStdString();
+    EXPECT_TRUE(r.Journal().endsWith("STATE=original-backed-up\nSTATE=closed-output-in-place\n"))
+        << r.Journal().toStdString();
+    EXPECT_TRUE(Recover(r).out.contains(QStringLiteral("没有未完成的替换。")));
+}
+
+TEST_F(SourceIdentity, RecoverRemovesTheTemporaryOfARunKilledBeforeItHadAJournal)
+{
+    const QString media = path(QStringLiteral("media"));
+    QDir().mkpath(media);
+    const QString clip = tuk::test::MakeLongClip(media);
+    ASSERT_FALSE(clip.isEmpty());
+    const auto temporaries = [&] {
+        return QDir(media).entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden);
+    };
+
+    QProcess cli;
+    cli.start(QStringLiteral(TUK_CLI_PATH),
+              Base(QStringLiteral("run")) << QStringLiteral("--json") << clip);
+    ASSERT_TRUE(cli.waitForStarted());
+    QString output;
+    for (int i = 0; i < 600 && !output.contains(QStringLiteral("\"progress\"")); ++i) {
+        cli.waitForReadyRead(100);
+        output += QString::fromUtf8(cli.readAllStandardOutput());
+    }
+    ASSERT_TRUE(output.contains(QStringLiteral("\"progress\""))) << output.toStdString();
+    kill(pid_t(cli.processId()), SIGKILL);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_TRUE(eventually([&] { return tuk::test::EncodersWorkingIn(media).isEmpty(); }));
+    const QStringList left = temporaries();
+    ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+
+    const tuk::test::CliOutcome recovered = tuk::test::RunCli(Base(QStringLiteral("recover")));
+    EXPECT_EQ(recovered.code, 0) << recovered.Text().toStdString();
+    EXPECT_TRUE(recovered.out.contains(QStringLiteral("已删除残留的临时输出：") + media + u'/'
+                                       + left.first()))
+        << recovered.Text().toStdString();
+    EXPECT_EQ(temporaries(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(clip));
 }
