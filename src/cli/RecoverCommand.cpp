@@ -1,10 +1,11 @@
 // "recover": replacements of source files that did not finish, read from their journals in the
 // settings folder. Journals the disk already answers are closed; --restore puts a backed-up
 // source back where nothing else took its place; leftover temporary outputs in the folders the
-// journals name are removed.
+// journals and the recent runs' logs name are removed.
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "core/EncodeLog.h"
 #include "core/ReplacementJournal.h"
 #include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
@@ -38,10 +39,8 @@ int RecoverCommand(const CliOptions &options, Console &console)
     int open = 0;
     int failed = 0;
     QStringList swept;
-    for (const ReplacementJournal &j : ReplacementJournal::ReadAll(session.Store().Directory())) {
-        if (j.IsClosed())
-            continue;
-        for (const QString &folder : FoldersOf(j)) {
+    const auto sweep = [&](const QStringList &folders) {
+        for (const QString &folder : folders) {
             if (swept.contains(folder))
                 continue;
             swept << folder;
@@ -52,6 +51,18 @@ int RecoverCommand(const CliOptions &options, Console &console)
                     console.Out(QStringLiteral("已删除残留的临时输出：") + removed);
             }
         }
+    };
+    // A run killed before it had a journal left its temporary output where its log says it
+    // was writing.
+    QStringList logged;
+    for (const QString &target : EncoderService::LoggedTargets(
+             QDir(session.Store().Directory()).filePath(QStringLiteral("logs"))))
+        logged << QFileInfo(target).absolutePath();
+    sweep(logged);
+    for (const ReplacementJournal &j : ReplacementJournal::ReadAll(session.Store().Directory())) {
+        if (j.IsClosed())
+            continue;
+        sweep(FoldersOf(j));
         ++open;
         const ReplacementRecovery::Finding finding = ReplacementRecovery::Inspect(j);
         QString action;

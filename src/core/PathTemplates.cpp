@@ -399,8 +399,12 @@ QString Canonical(const QString &path)
 void ProtectSources(const QString &outputPath, const QStringList &sourcePaths)
 {
     const QString output = Canonical(outputPath);
+    // A folder bind-mounted elsewhere reaches a source by a path no link resolution gives back;
+    // only who an existing target is tells.
+    const QString existing = FileIdentity::DeviceAndInode(outputPath);
     for (const QString &sourcePath : sourcePaths) {
-        if (Canonical(sourcePath).compare(output, Qt::CaseInsensitive) == 0)
+        if (Canonical(sourcePath).compare(output, Qt::CaseInsensitive) == 0
+            || (!existing.isEmpty() && FileIdentity::DeviceAndInode(sourcePath) == existing))
             throw TukError::io(QStringLiteral("输出路径指向源文件，禁止覆盖：") + outputPath);
     }
     if (PathLinks::FileExists(outputPath) && FileIdentity::LinkCount(outputPath) >= 2)

@@ -47,7 +47,8 @@ bool IsCommonReplacementContainer(const QString &path);
 QString Canonical(const QString &path);
 
 // Fails with an input/output error when the output is one of the sources (through links, case
-// ignored) or is an existing file with more than one name.
+// ignored, or an existing file that is a source by device and inode, as a bind mount or a hard
+// link makes it) or is an existing file with more than one name.
 void ProtectSources(const QString &outputPath, const QStringList &sourcePaths);
 
 // The path itself when nothing is there and it is not claimed, else the first free
