@@ -110,9 +110,10 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             const QFileInfo file(paths.at(next++));
             if (!file.isFile())
                 continue;
+            // Not QFileInfo's absolute path: it drops ".." by name, before a link is followed.
+            const QString path = PathTemplates::FullPath(file.filePath());
             const JobList active = m_workspace.ActiveTasks();
-            const QString canonical
-                = active.isEmpty() ? QString() : PathTemplates::Canonical(file.absoluteFilePath());
+            const QString canonical = active.isEmpty() ? QString() : PathTemplates::Canonical(path);
             if (std::any_of(active.cbegin(), active.cend(), [&canonical](const JobPtr &running) {
                     return canonical.compare(PathTemplates::Canonical(running->Path),
                                              Qt::CaseInsensitive)
@@ -121,7 +122,7 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
                 m_workspace.SetStatus(QStringLiteral("正在处理的源文件不能重复追加。"));
                 continue;
             }
-            auto job = std::make_shared<MediaJob>(file.absoluteFilePath());
+            auto job = std::make_shared<MediaJob>(path);
             m_workspace.Tasks().Append(job);
             job->SourceBytes = file.size();
             added.append(job);

@@ -4,6 +4,7 @@
 #include "cli/JsonLine.h"
 #include "core/MediaDescription.h"
 #include "core/MediaProbe.h"
+#include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
 #include <QFileInfo>
@@ -18,7 +19,7 @@ int ProbeCommand(const CliOptions &options, Console &console)
     const MediaProbe probe(session.Ffprobe());
     int exitCode = 0;
     for (const QString &file : options.Files) {
-        const QString path = QFileInfo(file).absoluteFilePath();
+        const QString path = PathTemplates::FullPath(file);
         try {
             if (!QFileInfo(path).isFile())
                 throw TukError(TukError::Kind::FileNotFound,

@@ -153,7 +153,7 @@ QString FolderScan::Describe() const
 
 QString AbsolutePath(const QString &path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return PathTemplates::FullPath(path);
 }
 
 bool IsMediaFileName(const QString &fileName)
