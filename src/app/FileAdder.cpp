@@ -27,10 +27,11 @@ struct ProbeOutcome
     QString Error;
 };
 
-ProbeOutcome probeFile(const QString &ffprobe, const QString &path)
+ProbeOutcome probeFile(const QString &ffprobe, const QString &ffmpeg, const QString &path)
 {
     try {
-        return {MediaProbe(ffprobe).ReadAsync(path, {}), {}};
+        return {MediaProbe(ffprobe, MediaProbe::DefaultActiveLimit, ffmpeg).ReadAsync(path, {}),
+                {}};
     } catch (const OperationCanceled &) {
         return {std::nullopt, QStringLiteral("读取媒体超时。")};
     } catch (...) {
@@ -98,6 +99,12 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
 
     const QString ffprobe
         = ProcessRunner::FindTool(m_workspace.Settings().Ffprobe, QStringLiteral("ffprobe"));
+    // Measures lengths ffprobe can only estimate; without it the estimate stands, and the run
+    // says what is missing when it needs the tool.
+    QString ffmpeg;
+    try {
+        ffmpeg = ProcessRunner::FindTool(m_workspace.Settings().Ffmpeg, QStringLiteral("ffmpeg"));
+    } catch (const TukError &) { }
     // A file TukPress already put in place of its source is added like any other, with a note.
     const ReplacedByTukPress replaced(m_workspace.Store().Directory());
     // Probes run side by side, as many as the machine has cores; their outcomes are taken in the
@@ -127,7 +134,7 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             job->SourceBytes = file.size();
             added.append(job);
             pending.push_back(
-                {job, QtConcurrent::run(&BackgroundPool(), probeFile, ffprobe, job->Path)});
+                {job, QtConcurrent::run(&BackgroundPool(), probeFile, ffprobe, ffmpeg, job->Path)});
             continue;
         }
         // The futures are awaited directly: work already started finishes on its own when this

@@ -16,7 +16,12 @@ int ProbeCommand(const CliOptions &options, Console &console)
     if (options.Files.isEmpty())
         throw UsageError(QStringLiteral("请给出要探测的文件。"));
     CliSession session(options, console);
-    const MediaProbe probe(session.Ffprobe());
+    // Without ffmpeg a length ffprobe can only estimate stays the estimate.
+    QString ffmpeg;
+    try {
+        ffmpeg = session.Ffmpeg();
+    } catch (const UsageError &) { }
+    const MediaProbe probe(session.Ffprobe(), MediaProbe::DefaultActiveLimit, ffmpeg);
     int exitCode = 0;
     for (const QString &file : options.Files) {
         const QString path = PathTemplates::FullPath(file);
