@@ -28,6 +28,9 @@ struct FolderScan
     int HiddenFiles = 0;
     // Sub-folders left out because --recursive was not given.
     int SubFolders = 0;
+    // Links to folders outside the folder given: never walked (a link to "/" would take in the
+    // whole machine).
+    int OutsideLinks = 0;
     // One of the other files, to show what kind of file was left out.
     QString OtherExample;
 

@@ -1,5 +1,5 @@
 // tukpress-cli on paths that go through links: the file a path names is the one the system
-// opens.
+// opens, and a recursive folder walk stays inside the folder it was given.
 #include "CliProcess.h"
 
 #include "support/MediaFixtures.h"
@@ -107,3 +107,29 @@ TEST_F(CliSourcePaths, DotDotAfterALinkedFolderNamesTheFileTheSystemOpens)
         << probe.out.toStdString();
 }
 
+TEST_F(CliSourcePaths, RecursiveWalkReachesTheBottomOfADeepTreeAndStaysInsideTheFolder)
+{
+    // A thousand levels, one clip at the bottom.
+    QString deepest = QStringLiteral("tree");
+    for (int level = 0; level < 1000; ++level)
+        deepest += QStringLiteral("/d");
+    Folder(deepest);
+    ASSERT_FALSE(Clip(deepest + QStringLiteral("/bottom.mp4")).isEmpty());
+    // Links out of the folder, one to a folder with a clip and one to the root of the machine,
+    // are left alone.
+    Folder(QStringLiteral("outside"));
+    ASSERT_FALSE(Clip(QStringLiteral("outside/elsewhere.mp4")).isEmpty());
+    Link(Path(QStringLiteral("outside")), QStringLiteral("tree/out"));
+    Link(QStringLiteral("/"), QStringLiteral("tree/machine"));
+
+    const QString tree = Path(QStringLiteral("tree"));
+    const tuk::test::CliOutcome run = tuk::test::RunCli(
+        Base(QStringLiteral("run")) << QStringLiteral("--codec") << QStringLiteral("x264")
+                                    << QStringLiteral("--recursive") << tree);
+    EXPECT_EQ(run.code, 0) << run.Text().toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("文件夹 ") + tree
+                                 + QStringLiteral("：1 个媒体文件；跳过 2 个指向文件夹外的链接")))
+        << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path(deepest + QStringLiteral("/bottom_x264.mp4"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("outside/elsewhere_x264.mp4"))));
+}
