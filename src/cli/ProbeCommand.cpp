@@ -4,6 +4,7 @@
 #include "cli/JsonLine.h"
 #include "core/MediaDescription.h"
 #include "core/MediaProbe.h"
+#include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
 #include <QFileInfo>
@@ -15,10 +16,15 @@ int ProbeCommand(const CliOptions &options, Console &console)
     if (options.Files.isEmpty())
         throw UsageError(QStringLiteral("请给出要探测的文件。"));
     CliSession session(options, console);
-    const MediaProbe probe(session.Ffprobe());
+    // Without ffmpeg a length ffprobe can only estimate stays the estimate.
+    QString ffmpeg;
+    try {
+        ffmpeg = session.Ffmpeg();
+    } catch (const UsageError &) { }
+    const MediaProbe probe(session.Ffprobe(), MediaProbe::DefaultActiveLimit, ffmpeg);
     int exitCode = 0;
     for (const QString &file : options.Files) {
-        const QString path = QFileInfo(file).absoluteFilePath();
+        const QString path = PathTemplates::FullPath(file);
         try {
             if (!QFileInfo(path).isFile())
                 throw TukError(TukError::Kind::FileNotFound,

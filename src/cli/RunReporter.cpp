@@ -40,6 +40,7 @@ void RunReporter::Folder(const FolderScan &scan)
                           .Add("TukPressFiles", scan.TukPressFiles)
                           .Add("HiddenFiles", scan.HiddenFiles)
                           .Add("SubFolders", scan.SubFolders)
+                          .Add("OutsideLinks", scan.OutsideLinks)
                           .Text());
     else
         m_console.Out(QStringLiteral("文件夹 ") + scan.Describe());

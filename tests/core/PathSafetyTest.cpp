@@ -99,6 +99,17 @@ TEST_F(PathSafety, CanonicalResolvesLinkedFoldersAndChains)
     // Names are normalised before the walk.
     EXPECT_EQ(PathTemplates::Canonical(path(QStringLiteral("hop1//x/../sub/./a.mov"))),
               path(QStringLiteral("real/sub/a.mov")));
+    // ".." after a linked folder leads up from the folder the link reaches, as the system walks
+    // it, never back to the folder holding the link.
+    touch(QStringLiteral("real/c.mp4"));
+    touch(QStringLiteral("c.mp4"));
+    EXPECT_EQ(PathTemplates::Canonical(path(QStringLiteral("relative/../c.mp4"))),
+              path(QStringLiteral("real/c.mp4")));
+    EXPECT_EQ(PathTemplates::FullPath(path(QStringLiteral("relative/../c.mp4")), PathStyle::Posix),
+              path(QStringLiteral("real/c.mp4")));
+    // Links not climbed out of stay as written.
+    EXPECT_EQ(PathTemplates::FullPath(path(QStringLiteral("hop1/sub/../c.mp4")), PathStyle::Posix),
+              path(QStringLiteral("hop1/c.mp4")));
     EXPECT_TRUE(
         SamePath(path(QStringLiteral("hop2/SUB/a.mov")), path(QStringLiteral("real/sub/A.MOV"))));
     EXPECT_FALSE(
