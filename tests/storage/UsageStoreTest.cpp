@@ -6,6 +6,7 @@
 #include "platform/DurableFile.h"
 #include "platform/TukError.h"
 #include "storage/DateTimeText.h"
+#include "support/DeepJson.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -190,6 +191,14 @@ TEST(UsageStore, DamagedFileIsSetAsideAndTheBackupRestored)
         {"payload with a negative run count",
          [](const QByteArray &) {
              return forgeFile(R"({"RunCount":-1})");
+         }},
+        {"nested deeper than a recursive parser's stack",
+         [](const QByteArray &) {
+             return tuk::testing::nestedArrays();
+         }},
+        {"payload nested deeper than a recursive parser's stack",
+         [](const QByteArray &) {
+             return forgeFile(R"({"Window":)" + tuk::testing::nestedArrays() + "}");
          }},
     };
     for (const auto &c : cases) {

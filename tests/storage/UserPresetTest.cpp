@@ -5,6 +5,7 @@
 #include "platform/TukError.h"
 #include "storage/UserPresetOptions.h"
 #include "storage/UserPresetStore.h"
+#include "support/DeepJson.h"
 #include "support/RecordHelpers.h"
 
 using namespace tuk;
@@ -123,6 +124,8 @@ TEST(UserPresetStore, LoadsLenientlyAndSkipsWhatItCannotUse)
     put("h-array.json", "[]");
     put("i-string-number.json", R"({"Name":"x","Sections":{"Audio":{"CustomBitrate":"128"}}})");
     put("j-int-as-decimal.json", R"({"Name":"x","Sections":{"Other":{"Lut1Strength":1.5}}})");
+    put("k-deep.json",
+        R"({"Name":"x","Sections":{"Video":)" + tuk::testing::nestedArrays("{}") + "}}");
     put("not-a-preset.txt", R"({"Name":"x","Sections":{}})");
     QDir(temp.path()).mkpath(QStringLiteral("sub.json"));
 
