@@ -4,6 +4,7 @@
 
 #include "platform/TukError.h"
 #include "storage/LegacySettingsImport.h"
+#include "support/SpecialFiles.h"
 
 #include <QFileInfo>
 
@@ -159,6 +160,34 @@ TEST(LegacySettingsImport, RefusesBadDatabasesWithTheirMessages)
             EXPECT_EQ(message, QStringLiteral("无法迁移旧数据库，原文件已保留：") + path);
         }
     }
+}
+
+TEST(LegacySettingsImport, RefusesSpecialFilesAndQueriesThatNeverEnd)
+{
+    QTemporaryDir temp;
+    for (const auto &special : tuk::testing::specialFiles) {
+        SCOPED_TRACE(special.what);
+        const QString path = temp.filePath(QString::fromLatin1(special.what).replace(u'/', u'_'));
+        ASSERT_TRUE(special.make(path));
+        TukError::Kind kind {};
+        const QString message = importError(path, &kind);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("旧配置迁移失败：")))
+            << message.toStdString();
+        EXPECT_EQ(kind, TukError::Kind::Io);
+    }
+
+    // A view that counts for ever in place of the statistics table.
+    const QString endless = temp.filePath(QStringLiteral("endless.sqlite"));
+    makeDatabase(endless, R"(
+        CREATE VIEW usage AS
+            WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n)
+            SELECT i AS id, '2023-01-01' AS first_run, 1 AS opens, 1 AS total, 1 AS success,
+                   1 AS saved_kb FROM n;
+        CREATE TABLE settings (key TEXT, value TEXT);)");
+    TukError::Kind kind {};
+    const QString message = importError(endless, &kind);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("旧配置迁移失败："))) << message.toStdString();
+    EXPECT_EQ(kind, TukError::Kind::Io);
 }
 
 TEST(LegacySettingsImport, FirstStartImportsOnceAndTellsTheUser)

@@ -7,6 +7,7 @@
 #include "storage/UserPresetStore.h"
 #include "support/DeepJson.h"
 #include "support/RecordHelpers.h"
+#include "support/SpecialFiles.h"
 
 using namespace tuk;
 using namespace tuk::test;
@@ -128,6 +129,9 @@ TEST(UserPresetStore, LoadsLenientlyAndSkipsWhatItCannotUse)
         R"({"Name":"x","Sections":{"Video":)" + tuk::testing::nestedArrays("{}") + "}}");
     put("not-a-preset.txt", R"({"Name":"x","Sections":{}})");
     QDir(temp.path()).mkpath(QStringLiteral("sub.json"));
+    int specials = 0;
+    for (const auto &special : tuk::testing::specialFiles)
+        ASSERT_TRUE(special.make(temp.filePath(QStringLiteral("l-%1.json").arg(++specials))));
 
     const auto loaded = store.Load();
     ASSERT_EQ(loaded.size(), 2);
