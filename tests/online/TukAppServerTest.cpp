@@ -118,6 +118,32 @@ TEST(TukAppServer, EveryFailedAnswerIsNoAnswer)
     EXPECT_EQ(service.seen().size(), std::size(cases));
 }
 
+TEST(TukAppServer, AnswersLargerThanAMegabyteAreNoAnswer)
+{
+    // A valid answer padded to the limit counts; one byte more, or far more, is no answer.
+    const auto padded = [](qsizetype size) {
+        const QByteArray head = R"({"state":true,"config":{"push_1":"公告"},"pad":")";
+        return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+    };
+    TestService service;
+    TukAppServer server(service.url());
+    const struct
+    {
+        QByteArray body;
+        bool answered;
+    } cases[] = {
+        {padded(1024 * 1024), true},
+        {padded(1024 * 1024 + 1), false},
+        {padded(8 * 1024 * 1024), false},
+    };
+    for (const auto &c : cases) {
+        service.answer = [&c](const SeenRequest &) {
+            return Answer {QHttpServerResponder::StatusCode::Ok, c.body};
+        };
+        EXPECT_EQ(ask(server).has_value(), c.answered) << c.body.size();
+    }
+}
+
 TEST(TukAppServer, SendsNothingForBlankIdentifierHighEventOrNoSiteAddress)
 {
     TestService service;
