@@ -115,6 +115,10 @@ TukAppServer::TukToServer(QString guid, int mod, bool debug, std::stop_token can
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", UserAgent());
     request.setTransferTimeout(int(m_timeout.count()));
+    // The request carries the installation's identifier: it goes to the configured service
+    // only, never re-sent to another host a redirect names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     const QByteArray body = SerializeRequest({guid, mod, build::version(), debug ? 1 : 0});
     QPointer<QNetworkReply> reply = m_manager->post(request, body);
 

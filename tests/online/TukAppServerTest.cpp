@@ -144,6 +144,35 @@ TEST(TukAppServer, AnswersLargerThanAMegabyteAreNoAnswer)
     }
 }
 
+TEST(TukAppServer, FollowsRedirectsWithinTheServiceOnly)
+{
+    TestService elsewhere;
+    TestService service;
+    service.answer = [&elsewhere](const SeenRequest &request) {
+        if (request.path == QStringLiteral("/moved/"))
+            return Answer {QHttpServerResponder::StatusCode::Ok,
+                           R"({"state":true,"config":{"push_1":"同站"}})"};
+        const QByteArray target = request.body.contains(R"("mod":1)")
+            ? "/moved/"
+            : elsewhere.url().toUtf8() + "/server/tuk_press/";
+        return Answer {
+            QHttpServerResponder::StatusCode::TemporaryRedirect, {}, 0, {{"Location", target}}};
+    };
+    TukAppServer server(service.url());
+
+    // Another port is another origin: the identifier is not sent there.
+    EXPECT_FALSE(ask(server, 0));
+    processEventsFor(100);
+    EXPECT_TRUE(elsewhere.seen().empty());
+
+    const auto data = ask(server, 1);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->Push1.Text, QStringLiteral("同站"));
+    ASSERT_EQ(service.seen().size(), 3u);
+    EXPECT_EQ(service.seen()[2].method, "POST");
+    EXPECT_EQ(service.seen()[2].body, service.seen()[1].body);
+}
+
 TEST(TukAppServer, SendsNothingForBlankIdentifierHighEventOrNoSiteAddress)
 {
     TestService service;
