@@ -6,6 +6,8 @@
 #include "storage/LegacySettingsImport.h"
 #include "support/SpecialFiles.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -160,6 +162,44 @@ TEST(LegacySettingsImport, RefusesBadDatabasesWithTheirMessages)
             EXPECT_EQ(message, QStringLiteral("无法迁移旧数据库，原文件已保留：") + path);
         }
     }
+}
+
+TEST(LegacySettingsImport, DatabaseInWriteAheadModeIsReadWithItsLogAndLeftAsItWas)
+{
+    // The older program still has the database open: its last changes are only in the log.
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("usage.sqlite"));
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &writer), SQLITE_OK);
+    const auto exec = [writer](const char *sql) {
+        char *error = nullptr;
+        EXPECT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+    };
+    exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+    exec(goodDatabase);
+    exec("UPDATE usage SET opens = 9 WHERE id = 1;");
+    const QStringList files = {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    QList<QByteArray> bytes;
+    QList<QDateTime> times;
+    for (const QString &file : files) {
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        bytes << readBytes(file);
+        times << QFileInfo(file).lastModified();
+    }
+
+    AppState state;
+    LegacySettingsImport::Read(path, state);
+    EXPECT_EQ(state.RunCount, 9);
+    EXPECT_EQ(state.Settings.Custom2, QStringLiteral("项目甲"));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_TRUE(readBytes(files[i]) == bytes[i]);
+        EXPECT_EQ(QFileInfo(files[i]).lastModified(), times[i]);
+    }
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), 3);
+    sqlite3_close(writer);
 }
 
 TEST(LegacySettingsImport, RefusesSpecialFilesAndQueriesThatNeverEnd)
