@@ -513,6 +513,23 @@ TEST_F(Cli, ControlCharactersInNamesAreShownEscaped)
             EXPECT_FALSE(line.startsWith(QStringLiteral("OK fake"))) << line.toStdString();
     }
 
+    // The replacement confirmation asks a person at a terminal: under a pseudo-terminal it
+    // lists the name escaped, and the answer "no" replaces nothing.
+    QProcess terminal;
+    terminal.start(
+        QStringLiteral("script"),
+        {QStringLiteral("-qec"),
+         QStringLiteral("'%1' run --settings-dir '%2' --replace-source '%3'")
+             .arg(QStringLiteral(TUK_CLI_PATH), dir.filePath(QStringLiteral("settings")), hostile),
+         QStringLiteral("/dev/null")});
+    terminal.write("no\n");
+    terminal.closeWriteChannel();
+    ASSERT_TRUE(terminal.waitForFinished(120000));
+    const QString asked = QString::fromUtf8(terminal.readAll());
+    EXPECT_TRUE(asked.contains(QStringLiteral("开启替换"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(shown)) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QChar(0x1B))) << asked.toStdString();
+
     // JSON already escapes: the events carry the name exactly.
     const Outcome json = Run(Base(QStringLiteral("probe")) << QStringLiteral("--json") << hostile);
     EXPECT_EQ(json.code, 0) << json.Text().toStdString();
