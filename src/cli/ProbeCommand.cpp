@@ -2,6 +2,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "cli/TerminalText.h"
 #include "core/MediaDescription.h"
 #include "core/MediaProbe.h"
 #include "core/PathTemplates.h"
@@ -33,7 +34,7 @@ int ProbeCommand(const CliOptions &options, Console &console)
             if (options.Json) {
                 console.Out(JsonLine().AddMedia(info).Text());
             } else {
-                console.Out(path);
+                console.Out(TerminalText(path));
                 console.Out(MediaDescription::Describe(info, true));
             }
         } catch (const TukError &e) {
@@ -41,14 +42,14 @@ int ProbeCommand(const CliOptions &options, Console &console)
             if (options.Json)
                 console.Out(JsonLine().Add("Path", path).Add("Error", e.message()).Text());
             else
-                console.Out(path + QStringLiteral("\n探测失败：") + e.message());
+                console.Out(TerminalText(path) + QStringLiteral("\n探测失败：") + e.message());
         } catch (const OperationCanceled &) {
             exitCode = 1;
             const QString message = QStringLiteral("读取媒体超时。");
             if (options.Json)
                 console.Out(JsonLine().Add("Path", path).Add("Error", message).Text());
             else
-                console.Out(path + QStringLiteral("\n探测失败：") + message);
+                console.Out(TerminalText(path) + QStringLiteral("\n探测失败：") + message);
         }
     }
     return exitCode;

@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "cli/TerminalText.h"
 #include "core/EncodeLog.h"
 #include "core/ReplacementJournal.h"
 #include "core/StaleTemporaries.h"
@@ -48,7 +49,7 @@ int RecoverCommand(const CliOptions &options, Console &console)
                 if (options.Json)
                     console.Out(JsonLine().Add("RemovedTemporary", removed).Text());
                 else
-                    console.Out(QStringLiteral("已删除残留的临时输出：") + removed);
+                    console.Out(QStringLiteral("已删除残留的临时输出：") + TerminalText(removed));
             }
         }
     };
@@ -102,13 +103,13 @@ int RecoverCommand(const CliOptions &options, Console &console)
                 line.Add("Action", action);
             console.Out(line.Text());
         } else {
-            console.Out(j.Path);
-            console.Out(QStringLiteral("  状态：") + j.State);
-            console.Out(QStringLiteral("  原文件：") + j.Source);
-            console.Out(QStringLiteral("  输出：") + j.Output);
-            console.Out(QStringLiteral("  ") + finding.Whereabouts);
+            console.Out(TerminalText(j.Path));
+            console.Out(QStringLiteral("  状态：") + TerminalText(j.State));
+            console.Out(QStringLiteral("  原文件：") + TerminalText(j.Source));
+            console.Out(QStringLiteral("  输出：") + TerminalText(j.Output));
+            console.Out(QStringLiteral("  ") + TerminalText(finding.Whereabouts));
             if (!action.isEmpty())
-                console.Out(QStringLiteral("  ") + action);
+                console.Out(QStringLiteral("  ") + TerminalText(action));
         }
     }
     if (open == 0 && !options.Json)

@@ -225,9 +225,11 @@ MediaInfo MediaProbe::ReadAsync(const QString &path, const RunContext &context) 
 
 MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
 {
+    // Iterative: the reply describes an outside file, and nesting deep enough to exhaust the
+    // stack must be a bad reply, not a crash.
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseNumbersAsStringsFlag>(json.constData(),
-                                                          std::size_t(json.size()));
+    document.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(
+        json.constData(), std::size_t(json.size()));
     if (document.HasParseError()) {
         throw readerFailure(
             QStringLiteral("%1（位置 %2）")

@@ -126,6 +126,25 @@ TEST_F(MediaProbeTest, MatroskaAudioTakesBitRateAndDurationFromTags)
     EXPECT_EQ(info.AudioTracks[0].Codec, QStringLiteral("flac"));
 }
 
+TEST_F(MediaProbeTest, TagLongerThanAMegabyteIsReadWithTheRest)
+{
+    // ffprobe writes the tag's value on one line of its JSON. A value this long cannot travel
+    // as a command-line argument, so it comes from a metadata file.
+    const QString metadata = dir.filePath(QStringLiteral("metadata.txt"));
+    QFile file(metadata);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(";FFMETADATA1\ncomment=" + QByteArray(1100 * 1000, 'c') + "\n");
+    file.close();
+    const QString path = make(QStringLiteral("comment.mkv"),
+                              lavfi("testsrc2=s=160x96:r=25:d=1") + args({"-f", "ffmetadata", "-i"})
+                                  + QStringList {metadata}
+                                  + args({"-map", "0", "-map_metadata", "1", "-c:v", "libx264"}));
+    const MediaInfo info = probe.ReadAsync(path);
+    EXPECT_TRUE(info.HasVideo);
+    EXPECT_EQ(info.Width, 160);
+    EXPECT_NEAR(info.Duration, 1.0, 0.1);
+}
+
 TEST_F(MediaProbeTest, Mp3WithCoverIsAudioOnly)
 {
     const QString cover

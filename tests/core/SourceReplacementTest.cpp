@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
