@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -329,8 +330,11 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
 TEST_F(QueueRun, ProbesRunSideBySideAndLandInTheOrderGiven)
 {
     // A stand-in ffprobe that logs when each probe starts and ends and holds the first file
-    // back until the last one has been probed (or for half a minute, when probes wait for each
-    // other), so the later files are probed while it still runs.
+    // back until the last file probed beside it has started (or for half a minute, when probes
+    // wait for each other), so the later files are probed while it still runs. As many files
+    // are probed side by side as the machine has cores, at least two.
+    const QString lastBeside
+        = QThread::idealThreadCount() >= 3 ? QStringLiteral("b.mp4") : QStringLiteral("bad.mp4");
     const QString log = dir.filePath(QStringLiteral("probes.log"));
     const QString script = dir.filePath(QStringLiteral("slow-ffprobe"));
     QFile body(script);
@@ -339,10 +343,10 @@ TEST_F(QueueRun, ProbesRunSideBySideAndLandInTheOrderGiven)
                               "echo \"start $name\" >> '%1'\n"
                               "case \"$name\" in slow*)\n"
                               "  for i in $(seq 1500); do\n"
-                              "    grep -qx 'end b.mp4' '%1' && break; sleep 0.02\n"
+                              "    grep -qx 'start %3' '%1' && break; sleep 0.02\n"
                               "  done;;\nesac\n"
                               "'%2' \"$@\"; code=$?\necho \"end $name\" >> '%1'\nexit $code\n")
-                   .arg(log, tuk::test::FfprobePath())
+                   .arg(log, tuk::test::FfprobePath(), lastBeside)
                    .toUtf8());
     body.close();
     body.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -367,7 +371,7 @@ TEST_F(QueueRun, ProbesRunSideBySideAndLandInTheOrderGiven)
     ASSERT_TRUE(probes.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(probes.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << lines.join(u'|').toStdString();
-    EXPECT_LT(lines.indexOf(QStringLiteral("start b.mp4")),
+    EXPECT_LT(lines.indexOf(QStringLiteral("start ") + lastBeside),
               lines.indexOf(QStringLiteral("end slow.mp4")))
         << lines.join(u'|').toStdString();
 }
