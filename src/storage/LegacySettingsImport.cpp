@@ -112,7 +112,7 @@ void LegacySettingsImport::Read(const QString &path, AppState &state)
     if (sqlite3_open_v2(utf8Path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw migrationError(db);
     sqlite3_busy_timeout(db, 5000);
-    const auto deadline = std::chrono::steady_clock::now() + queryDeadline;
+    auto deadline = std::chrono::steady_clock::now() + queryDeadline;
     sqlite3_progress_handler(
         db, 1000,
         [](void *end) {
@@ -121,7 +121,7 @@ void LegacySettingsImport::Read(const QString &path, AppState &state)
                 ? 1
                 : 0;
         },
-        const_cast<std::chrono::steady_clock::time_point *>(&deadline));
+        &deadline);
     run(db, "BEGIN", nullptr);
 
     bool found = false;

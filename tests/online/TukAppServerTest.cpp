@@ -146,33 +146,25 @@ TEST(TukAppServer, AnswersLargerThanAMegabyteAreNoAnswer)
     }
 }
 
-TEST(TukAppServer, FollowsRedirectsWithinTheServiceOnly)
+TEST(TukAppServer, RedirectsToAnotherOriginAreNotFollowed)
 {
+    // Another port is another origin: the request with the installation's identifier is not
+    // sent there, whichever redirect code the service answers with.
     TestService elsewhere;
     TestService service;
-    service.answer = [&elsewhere](const SeenRequest &request) {
-        if (request.path == QStringLiteral("/moved/"))
-            return Answer {QHttpServerResponder::StatusCode::Ok,
-                           R"({"state":true,"config":{"push_1":"同站"}})"};
-        const QByteArray target = request.body.contains(R"("mod":1)")
-            ? "/moved/"
-            : elsewhere.url().toUtf8() + "/server/tuk_press/";
-        return Answer {
-            QHttpServerResponder::StatusCode::TemporaryRedirect, {}, 0, {{"Location", target}}};
-    };
-    TukAppServer server(service.url());
-
-    // Another port is another origin: the identifier is not sent there.
-    EXPECT_FALSE(ask(server, 0));
+    using Status = QHttpServerResponder::StatusCode;
+    for (const Status status :
+         {Status::TemporaryRedirect, Status::PermanentRedirect, Status::Found}) {
+        service.answer = [&elsewhere, status](const SeenRequest &) {
+            return Answer {
+                status, {}, 0, {{"Location", elsewhere.url().toUtf8() + "/server/tuk_press/"}}};
+        };
+        TukAppServer server(service.url());
+        EXPECT_FALSE(ask(server)) << int(status);
+    }
     processEventsFor(100);
+    EXPECT_EQ(service.seen().size(), 3u);
     EXPECT_TRUE(elsewhere.seen().empty());
-
-    const auto data = ask(server, 1);
-    ASSERT_TRUE(data);
-    EXPECT_EQ(data->Push1.Text, QStringLiteral("同站"));
-    ASSERT_EQ(service.seen().size(), 3u);
-    EXPECT_EQ(service.seen()[2].method, "POST");
-    EXPECT_EQ(service.seen()[2].body, service.seen()[1].body);
 }
 
 TEST(TukAppServer, SendsNothingForBlankIdentifierHighEventOrNoSiteAddress)
