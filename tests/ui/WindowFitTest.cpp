@@ -252,6 +252,10 @@ TEST(WindowStatus, ToolFailureClearsWhenTheSavedSettingsFixIt)
     w.RefreshSelection();
     auto *status = w.findChild<QLabel *>(QStringLiteral("status-line"));
     ASSERT_NE(status, nullptr);
+    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(readable, nullptr);
+    EXPECT_EQ(readable->text(QAccessible::Name), QStringLiteral("状态"));
+    EXPECT_EQ(readable->text(QAccessible::Description), QStringLiteral("就绪"));
 
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("start")), Qt::LeftButton);
     QDialog *failure = AwaitOpen<QDialog>();
@@ -260,9 +264,6 @@ TEST(WindowStatus, ToolFailureClearsWhenTheSavedSettingsFixIt)
     const QString missing = QStringLiteral("设置中的ffmpeg不存在：") + settings.Ffmpeg;
     ASSERT_TRUE(QTest::qWaitFor([&] { return OpenWindow<QDialog>() == nullptr; }));
     EXPECT_EQ(status->text(), missing);
-    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(status);
-    ASSERT_NE(readable, nullptr);
-    EXPECT_EQ(readable->text(QAccessible::Name), QStringLiteral("状态"));
     EXPECT_EQ(readable->text(QAccessible::Description), missing);
 
     const auto saveSettings = [&](const QString &ffmpeg) {
