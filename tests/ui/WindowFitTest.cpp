@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -69,6 +70,15 @@ T *AwaitOpen(const QString &name = {})
         return found != nullptr;
     });
     return found;
+}
+
+// Presses the dialog's button and waits until the operation that showed it has taken the answer
+// (the dialog is deleted then).
+void Answer(QDialog *dialog, const QString &button)
+{
+    QPointer<QDialog> open(dialog);
+    Click(dialog, button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }));
 }
 
 struct Sized
@@ -179,8 +189,7 @@ TEST(WindowKeys, ShortcutsAddFilesOpenSettingsAndHelpAndClose)
     QTest::keyClick(&w, Qt::Key_Comma, Qt::ControlModifier);
     auto *settings = AwaitOpen<ui::SettingsDialog>();
     ASSERT_NE(settings, nullptr);
-    Click(settings, QStringLiteral("取消"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return OpenWindow<ui::SettingsDialog>() == nullptr; }));
+    Answer(settings, QStringLiteral("取消"));
 
     // F1: the task list's help, the window's own help.
     ActivateWindow(w);
@@ -212,7 +221,7 @@ TEST(WindowKeys, QuitWhileTheQueueRunsAsksBeforeStopping)
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->windowTitle(), QStringLiteral("停止任务"));
     EXPECT_TRUE(f.window->isVisible());
-    Click(ask, QStringLiteral("停止并退出"));
+    Answer(ask, QStringLiteral("停止并退出"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isVisible(); }, 20000));
     EXPECT_FALSE(f.window->Session().Runner().IsRunning());
 }
@@ -260,9 +269,8 @@ TEST(WindowStatus, ToolFailureClearsWhenTheSavedSettingsFixIt)
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("start")), Qt::LeftButton);
     QDialog *failure = AwaitOpen<QDialog>();
     ASSERT_NE(failure, nullptr);
-    Click(failure, QStringLiteral("确定"));
+    Answer(failure, QStringLiteral("确定"));
     const QString missing = QStringLiteral("设置中的ffmpeg不存在：") + settings.Ffmpeg;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenWindow<QDialog>() == nullptr; }));
     EXPECT_EQ(status->text(), missing);
     EXPECT_EQ(readable->text(QAccessible::Description), missing);
 
@@ -273,8 +281,7 @@ TEST(WindowStatus, ToolFailureClearsWhenTheSavedSettingsFixIt)
         auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("settings-ffmpeg"));
         ASSERT_NE(box, nullptr);
         box->setText(ffmpeg);
-        Click(dialog, QStringLiteral("保存"));
-        ASSERT_TRUE(QTest::qWaitFor([] { return OpenWindow<ui::SettingsDialog>() == nullptr; }));
+        Answer(dialog, QStringLiteral("保存"));
     };
     // Saved unchanged: the cause is still there, and so is its message.
     saveSettings(settings.Ffmpeg);
