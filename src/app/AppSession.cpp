@@ -1,6 +1,7 @@
 // Opening the store as a program start does, and building the parts in their order.
 #include "app/AppSession.h"
 
+#include "app/SettingsStatus.h"
 #include "core/ProcessRunner.h"
 #include "storage/UsageStore.h"
 #include "storage/UserPresetStore.h"
@@ -53,8 +54,12 @@ void AppSession::ClearStoreNotice()
 
 void AppSession::SaveSettings(const AppSettings &settings)
 {
+    const AppSettings before = m_workspace->Settings();
     m_store->SaveSettings(settings);
     UseUnsavedSettings(settings);
+    if (const std::optional<QString> status
+        = StatusAfterSettingsChange(m_workspace->StatusText(), before, settings))
+        m_workspace->SetStatus(*status);
 }
 
 void AppSession::UseUnsavedSettings(const AppSettings &settings)

@@ -35,7 +35,9 @@ TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
     TaskRowView row;
     row.FileName = QFileInfo(job.Path).fileName();
     row.IconKind = MediaFileIcon::Resolve(job.Path);
-    row.InputLabel = job.InputLabel();
+    // A task whose probe failed has no tracks to name; "待探测" would say it is still coming.
+    row.InputLabel = job.Info || job.Phase() == TaskPhase::AwaitingProbe ? job.InputLabel()
+                                                                         : QStringLiteral("—");
     row.SizeText = FormatSize::Units(job.SourceBytes);
     row.OutputLabel = job.OutputLabel();
     row.StatusText = job.Status();

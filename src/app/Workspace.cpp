@@ -90,6 +90,9 @@ void Workspace::RefreshSelection()
 {
     if (!IsRunning() && !m_queueText.isEmpty())
         SetQueueText({});
+    // A run that ended (or a list emptied) leaves no progress behind.
+    if (!IsRunning() && m_progress != 0)
+        SetProgress(0);
     emit RefreshRequested();
 }
 

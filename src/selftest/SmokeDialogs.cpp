@@ -71,10 +71,7 @@ QCoro::Task<> SmokeDialogs::CheckAboutAsync()
               + (version ? version->text() : QStringLiteral("找不到版本行")));
 
     const std::int64_t successes = m_run.Session().Store().Read().Success;
-    QLabel *count = nullptr;
-    for (QLabel *label : dialog->findChildren<QLabel *>())
-        if (label->accessibleName() == QStringLiteral("编码文件"))
-            count = label;
+    auto *count = driver.Named<QLabel>(QStringLiteral("about-encoded"), dialog);
     Check(count && count->text() == QString::number(successes) + QStringLiteral(" 个"),
           QStringLiteral("关于对话框的编码文件数不是%1 个：").arg(successes)
               + (count ? count->text() : QStringLiteral("找不到")));

@@ -6,6 +6,7 @@
 #include "ui/GlyphButton.h"
 #include "ui/Stack.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -62,9 +63,13 @@ QWidget *StatisticsRow(const QString &label, QLabel *value, const QString &name)
     grid->setContentsMargins(16, 0, 16, 0);
     row->setLayout(grid);
     value->setObjectName(name);
-    value->setAccessibleName(label);
+    // Read out as what it is and what it says ("打开次数：42"), not as its row's label alone.
+    value->setAccessibleName(
+        QCoreApplication::translate("AboutDialog", "%1：%2").arg(label, value->text()));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Cell(grid, Text(label, 14, colors::AppSecondary), 0);
+    QLabel *caption = Text(label, 14, colors::AppSecondary);
+    caption->setBuddy(value);
+    Cell(grid, caption, 0);
     Cell(grid, value, 1);
     return row;
 }

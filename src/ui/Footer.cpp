@@ -21,6 +21,9 @@ Footer::Footer(const QString &version, QWidget *parent)
     setFixedHeight(32);
     m_status->setObjectName(QStringLiteral("status-line"));
     m_status->setAccessibleName(tr("状态"));
+    // With a name of its own the label's text no longer reaches screen readers through the
+    // name; the description carries it and announces each change.
+    m_status->setAccessibleDescription(m_status->text());
     m_debug->setObjectName(QStringLiteral("debug-label"));
     m_debug->setAccessibleName(tr("Debug模式"));
     SetWeight(m_debug, 600);
@@ -64,6 +67,7 @@ void Footer::SetStatus(const QString &text)
 {
     m_status->setText(text);
     SetPlainToolTip(m_status, text);
+    m_status->setAccessibleDescription(text);
 }
 
 QString Footer::Status() const

@@ -15,6 +15,7 @@
 #include "storage/BuildInfo.h"
 #include "storage/UsageStore.h"
 #include "ui/AboutDialog.h"
+#include "ui/BodyLayout.h"
 #include "ui/Dialog.h"
 #include "ui/FilePicker.h"
 #include "ui/Footer.h"
@@ -48,6 +49,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -131,12 +133,7 @@ void MainWindow::BuildUi()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(16, 0, 16, 12);
-    body->setSpacing(12);
-    body->addWidget(m_queue, 1);
-    body->addWidget(m_parameters);
-    layout->addLayout(body, 1);
+    layout->addLayout(new BodyLayout(m_queue, m_parameters), 1);
     layout->addWidget(m_outputBar);
     layout->addWidget(m_footer);
 }
@@ -178,6 +175,7 @@ void MainWindow::WireEvents()
     connect(m_toolbar->Settings(), &QPushButton::clicked, this,
             [this] { RunUi(ShowSettingsAsync()); });
     connect(m_toolbar->About(), &QPushButton::clicked, this, [this] { RunUi(ShowAboutAsync()); });
+    WireShortcuts();
 
     RunArea *run = m_outputBar->Run();
     connect(run->Start(), &QPushButton::clicked, this,
@@ -201,6 +199,20 @@ void MainWindow::WireEvents()
     connect(&runner, &QueueRunner::FileCompleted, this, [this](const EncodeOptions &options) {
         m_online->ReportCompletedFile(options, m_session->Settings());
     });
+}
+
+void MainWindow::WireShortcuts()
+{
+    // Each key presses its button, so it does exactly what the button does and nothing while
+    // the button is disabled; Ctrl+Q closes the window through the exit flow.
+    const auto bind = [this](const QKeySequence &keys, QAbstractButton *button) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, button, &QAbstractButton::click);
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_O), m_toolbar->AddFiles());
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Comma), m_toolbar->Settings());
+    bind(QKeySequence(Qt::Key_F1), m_queue->HelpButton());
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &QWidget::close);
 }
 
 Selection MainWindow::CurrentSelection() const
@@ -354,7 +366,9 @@ QCoro::Task<> MainWindow::RunUi(QCoro::Task<> operation)
     }
     if (failure.isEmpty() || !self)
         co_return;
-    m_footer->SetStatus(failure);
+    // Through the workspace, which knows what the status line shows (a settings change may
+    // clear it).
+    m_session->Workspace().SetStatus(failure);
     co_await ui::ShowMessageAsync(this, tr("操作未完成"), failure);
 }
 
@@ -365,7 +379,7 @@ void MainWindow::OpenWeb(const QString &url)
     try {
         DesktopShell::OpenUrl(url);
     } catch (const TukError &e) {
-        m_footer->SetStatus(tr("无法打开链接：") + e.message());
+        m_session->Workspace().SetStatus(tr("无法打开链接：") + e.message());
     }
 }
 
@@ -429,7 +443,7 @@ void MainWindow::ShowLog()
         try {
             DesktopShell::OpenTextFile(task->LogPath);
         } catch (const TukError &e) {
-            m_footer->SetStatus(e.message());
+            m_session->Workspace().SetStatus(e.message());
             RunUi(m_prompts.ShowMessageAsync(tr("任务信息"), e.message()));
         }
         return;

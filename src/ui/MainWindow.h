@@ -88,6 +88,8 @@ protected:
 private:
     void BuildUi();
     void WireEvents();
+    // Ctrl+O, Ctrl+Q, F1 and Ctrl+, as a desktop user expects them.
+    void WireShortcuts();
     // The parameters panel inside the parameters card.
     void BuildParametersPanel();
     void WireParametersPanel();

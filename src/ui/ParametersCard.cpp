@@ -7,9 +7,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tuk::ui {
+
+namespace {
+
+constexpr int normalWidth = 456;
+// Room for the header's title and the save-preset button.
+constexpr int leastWidth = 240;
+
+} // namespace
 
 ParametersCard::ParametersCard(QWidget *parent)
     : QFrame(parent)
@@ -20,7 +29,11 @@ ParametersCard::ParametersCard(QWidget *parent)
 {
     setObjectName(QStringLiteral("parameters-card"));
     AddClass(this, QStringLiteral("surface"));
-    setFixedWidth(456);
+    // 456 wide whenever the window has the room; on smaller and scaled screens it narrows (the
+    // body layout decides how far) and scrolls the parameters it cannot show.
+    setMinimumWidth(leastWidth);
+    setMaximumWidth(normalWidth);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -48,9 +61,10 @@ ParametersCard::ParametersCard(QWidget *parent)
     layout->addWidget(header);
 
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("parameters-scroll"));
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFrameShape(QFrame::NoFrame);
     m_stackWidget->setObjectName(QStringLiteral("parameter-stack"));
     m_stack->setSpacing(16);
@@ -58,6 +72,20 @@ ParametersCard::ParametersCard(QWidget *parent)
     m_stack->addStretch(1);
     scroll->setWidget(m_stackWidget);
     layout->addWidget(scroll, 1);
+}
+
+int ParametersCard::ControlsWidth() const
+{
+    // The stack, the vertical scroll bar beside it and the card's frame.
+    const QMargins inside = contentsMargins() + layout()->contentsMargins();
+    return m_stackWidget->minimumSizeHint().width()
+        + m_scroll->verticalScrollBar()->sizeHint().width() + 2 * m_scroll->frameWidth()
+        + 2 * frameWidth() + inside.left() + inside.right();
+}
+
+QSize ParametersCard::sizeHint() const
+{
+    return {normalWidth, QFrame::sizeHint().height()};
 }
 
 } // namespace tuk::ui

@@ -25,11 +25,16 @@ public:
     QVBoxLayout *Stack() const { return m_stack; }
     QWidget *StackWidget() const { return m_stackWidget; }
 
+    QSize sizeHint() const override;
+    // The least width at which every control still shows without scrolling sideways.
+    int ControlsWidth() const;
+
 private:
     QLabel *m_multi;
     GlyphButton *m_save;
     QWidget *m_stackWidget;
     QVBoxLayout *m_stack;
+    QScrollArea *m_scroll = nullptr;
 };
 
 } // namespace tuk::ui

@@ -1,10 +1,12 @@
 // Task list keys (Esc, Ctrl+A, Delete) and right-click selection.
 #include "ui/TaskListView.h"
 
+#include "ui/TaskColumns.h"
 #include "ui/TaskRowDelegate.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -72,6 +74,20 @@ void TaskListView::SelectTasks(const JobList &tasks)
         selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
         scrollTo(first);
     }
+}
+
+QSize TaskListView::minimumSizeHint() const
+{
+    // Room for the vertical scroll bar too, so a long list keeps the name's least width.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {TaskColumns::MinimumWidth() + 2 * TaskColumns::Inset + scrollBar,
+            QListView::minimumSizeHint().height()};
+}
+
+QSize TaskListView::sizeHint() const
+{
+    return {TaskColumns::ComfortableWidth() + 2 * TaskColumns::Inset,
+            QListView::sizeHint().height()};
 }
 
 void TaskListView::keyPressEvent(QKeyEvent *event)

@@ -29,6 +29,11 @@ public:
     // Selects exactly these tasks, makes the first current and scrolls it into view.
     void SelectTasks(const JobList &tasks);
 
+    // As narrow as the columns allow, and as wide as they need to look almost as at the normal
+    // size (the list takes whatever the window leaves it).
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 signals:
     void DeleteRequested();
     // A right-click: on a task (its row is selected by now) or on the blank area.

@@ -6,6 +6,7 @@
 #include "ui/GlyphButton.h"
 #include "ui/GlyphView.h"
 #include "ui/InfoPanes.h"
+#include "ui/TaskColumns.h"
 #include "ui/TaskListView.h"
 
 #include <QContextMenuEvent>
@@ -35,6 +36,65 @@ protected:
 
 } // namespace
 
+// The column titles over the rows, placed by the rows' own column widths for the list's current
+// width, so that they stay over their columns when the columns give way.
+class ColumnTitles : public QWidget
+{
+public:
+    explicit ColumnTitles(const QStringList &names)
+        : m_names(names)
+    {
+        for (int column = 0; column < names.size(); ++column) {
+            QLabel *title = SingleLineText(names[column], 12, colors::AppSecondary);
+            title->setParent(this);
+            title->setMinimumWidth(0);
+            if (column < names.size() - 1)
+                title->setContentsMargins(0, 0, 12, 0);
+            if (column == 2)
+                title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_titles.append(title);
+        }
+    }
+
+    // The width the rows are drawn in (the list's viewport).
+    void SetRowWidth(int width)
+    {
+        m_rowWidth = width;
+        Place();
+    }
+
+    QSize minimumSizeHint() const override { return {0, 32}; }
+    QSize sizeHint() const override { return {0, 32}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        Place();
+    }
+
+private:
+    void Place()
+    {
+        const int rowWidth = m_rowWidth > 0 ? qMin(m_rowWidth, width()) : width();
+        const std::array<int, 5> widths = TaskColumns::Widths(rowWidth - 2 * TaskColumns::Inset);
+        int x = TaskColumns::Inset;
+        for (qsizetype column = 0; column < m_titles.size(); ++column) {
+            const int w = widths[std::size_t(column)];
+            QLabel *title = m_titles[column];
+            title->setGeometry(x, 0, w, height());
+            const QMargins margins = title->contentsMargins();
+            title->setText(title->fontMetrics().elidedText(m_names[column], Qt::ElideRight,
+                                                           w - margins.left() - margins.right()));
+            x += w;
+        }
+    }
+
+    QStringList m_names;
+    QList<QLabel *> m_titles;
+    int m_rowWidth = 0;
+};
+
 TaskQueueCard::TaskQueueCard(TaskListModel &model, QWidget *parent)
     : QFrame(parent)
     , m_list(new TaskListView)
@@ -57,6 +117,14 @@ TaskQueueCard::TaskQueueCard(TaskListModel &model, QWidget *parent)
     stack->addWidget(BuildEmptyHint(), 0, 0, Qt::AlignCenter);
     layout->addWidget(fill, 1);
     layout->addWidget(m_info);
+    m_list->viewport()->installEventFilter(this);
+}
+
+bool TaskQueueCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        m_titles->SetRowWidth(m_list->viewport()->width());
+    return QFrame::eventFilter(watched, event);
 }
 
 QWidget *TaskQueueCard::BuildHeader()
@@ -73,7 +141,9 @@ QWidget *TaskQueueCard::BuildHeader()
     m_count->setContentsMargins(12, 0, 0, 0);
     row->addWidget(m_count);
     row->addStretch(1);
-    row->addWidget(Help(tr("Ctrl增减选择，Shift范围选择，Ctrl+A全选，Esc取消选择。")));
+    m_help = Help(tr("Ctrl增减选择，Shift范围选择，Ctrl+A全选，Esc取消选择。"));
+    m_help->setObjectName(QStringLiteral("task-list-help"));
+    row->addWidget(m_help);
     return header;
 }
 
@@ -98,22 +168,10 @@ QWidget *TaskQueueCard::BuildColumnHeader()
         return line;
     };
     outer->addWidget(rule());
-    auto *titles = new QWidget;
+    auto *titles
+        = new ColumnTitles({tr("文件名"), tr("输入轨道"), tr("大小"), tr("输出"), tr("状态")});
     titles->setFixedHeight(32);
-    QGridLayout *grid = Grid(QStringLiteral("*,104,92,112,184"));
-    // The rows inside the list sit 4 + 12 pixels in from its edges.
-    grid->setContentsMargins(16, 0, 16, 0);
-    titles->setLayout(grid);
-    const QStringList names = {tr("文件名"), tr("输入轨道"), tr("大小"), tr("输出"), tr("状态")};
-    for (int column = 0; column < names.size(); ++column) {
-        QLabel *title = SingleLineText(names[column], 12, colors::AppSecondary);
-        if (column < names.size() - 1)
-            title->setContentsMargins(0, 0, 12, 0);
-        if (column == 2)
-            title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(title, 0, column);
-    }
-    grid->setColumnMinimumWidth(0, 0);
+    m_titles = titles;
     outer->addWidget(titles);
     outer->addWidget(rule());
     return strip;

@@ -10,6 +10,7 @@ class QLabel;
 
 namespace tuk::ui {
 
+class ColumnTitles;
 class GlyphButton;
 class InfoPanes;
 class TaskListView;
@@ -23,6 +24,8 @@ public:
 
     TaskListView *List() const { return m_list; }
     InfoPanes *Info() const { return m_info; }
+    // The list's help button (the window's help).
+    GlyphButton *HelpButton() const { return m_help; }
     void SetCountText(const QString &text);
     void SetEmptyHintVisible(bool visible);
     bool EmptyHintVisible() const;
@@ -32,6 +35,9 @@ signals:
     // A right-click on the empty-list hint: the blank-area menu.
     void BlankMenuRequested(const QPoint &globalPos);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *BuildHeader();
     QWidget *BuildColumnHeader();
@@ -39,6 +45,8 @@ private:
 
     TaskListView *m_list;
     InfoPanes *m_info;
+    ColumnTitles *m_titles = nullptr;
+    GlyphButton *m_help = nullptr;
     QLabel *m_count = nullptr;
     QWidget *m_hint = nullptr;
 };

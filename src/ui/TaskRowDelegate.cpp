@@ -1,4 +1,4 @@
-// Row painting: one grid "*,104,92,112,184" inside a 4-pixel margin and 12-pixel padding.
+// Row painting: the five columns (ui/TaskColumns) inside a 4-pixel margin and 12-pixel padding.
 #include "ui/TaskRowDelegate.h"
 #include "ui/PlainToolTip.h"
 
@@ -6,6 +6,7 @@
 #include "ui/Blocks.h"
 #include "ui/Glyphs.h"
 #include "ui/MediaFileIcon.h"
+#include "ui/TaskColumns.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -22,7 +23,6 @@ namespace {
 constexpr int rowHeight = 40;
 constexpr int margin = 4;
 constexpr int padding = 12;
-constexpr int fixedColumns[] = {104, 92, 112, 184};
 constexpr int buttonSize = 28;
 
 QRect Inner(const QRect &rowRect)
@@ -34,17 +34,12 @@ QRect Inner(const QRect &rowRect)
 std::array<QRect, 5> Columns(const QRect &rowRect)
 {
     const QRect inner = Inner(rowRect);
-    int fixed = 0;
-    for (int w : fixedColumns)
-        fixed += w;
-    const int first = qMax(0, inner.width() - fixed);
+    const std::array<int, 5> widths = TaskColumns::Widths(inner.width());
     std::array<QRect, 5> columns;
     int x = inner.left();
-    columns[0] = QRect(x, rowRect.top(), first, rowRect.height());
-    x += first;
-    for (int i = 0; i < 4; ++i) {
-        columns[i + 1] = QRect(x, rowRect.top(), fixedColumns[i], rowRect.height());
-        x += fixedColumns[i];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns[i] = QRect(x, rowRect.top(), widths[i], rowRect.height());
+        x += widths[i];
     }
     return columns;
 }
@@ -71,6 +66,11 @@ void DrawText(QPainter *painter, const QRect &cell, const QString &text, int siz
 TaskRowDelegate::TaskRowDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 { }
+
+QRect TaskRowDelegate::ColumnRect(const QRect &rowRect, int column)
+{
+    return Columns(rowRect).at(std::size_t(column));
+}
 
 QRect TaskRowDelegate::ButtonRect(const QRect &rowRect, RowButton button)
 {
@@ -135,8 +135,8 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const std::array<QRect, 5> columns = Columns(option.rect);
     const QRect iconHolder(columns[0].left() + 2,
                            option.rect.top() + (option.rect.height() - 24) / 2, 24, 24);
-    // On a screen too narrow for every column the name column gives way first; its icon goes
-    // with it instead of covering the next column.
+    // On a list narrower than its least width the name column gives way; its icon goes with it
+    // instead of covering the next column.
     painter->save();
     painter->setClipRect(columns[0]);
     PaintMediaFileIcon(*painter, QRectF(iconHolder).adjusted(1, 1, -1, -1), row.IconKind);

@@ -26,6 +26,8 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+    // Column `column` (0 to 4) of a row drawn in `rowRect`.
+    static QRect ColumnRect(const QRect &rowRect, int column);
     // Where a row's button sits, for a row drawn in `rowRect`.
     static QRect ButtonRect(const QRect &rowRect, RowButton button);
     // The row button under the point, whether or not it is shown.

@@ -120,8 +120,8 @@ TEST(MainWindow, SelectedRowShowsTheAccentBarAndStatusesTheirColours)
     EXPECT_TRUE(red);
 }
 
-// On a screen too narrow for every column the name column gives way and its icon with it: the
-// MP4 icon's colour is in the first row at the normal width and nowhere in it when narrow.
+// On a screen too narrow for the list's least width the name column gives way and its icon with
+// it: the MP4 icon's colour is in the first row at the normal width and nowhere in it when narrow.
 TEST(MainWindow, ANarrowListDropsTheNameColumnWithItsIcon)
 {
     Rows f;
@@ -135,9 +135,10 @@ TEST(MainWindow, ANarrowListDropsTheNameColumnWithItsIcon)
         return false;
     };
     EXPECT_TRUE(iconShown());
-    // As on a screen 800 wide, where the window's minimum size is lowered to fit it.
+    // As on a screen 560 wide, where the window's minimum size is lowered to fit it: narrower
+    // than the list's least width beside the narrowest parameters card.
     f.window->setMinimumSize(320, 240);
-    f.window->resize(800, 760);
+    f.window->resize(560, 760);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.List()->viewport()->width() < 500; }));
     EXPECT_FALSE(iconShown());
 }

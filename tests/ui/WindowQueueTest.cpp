@@ -87,7 +87,8 @@ TEST(WindowQueue, VerifiesOneTaskWhileTheNextEncodesAndShowsBoth)
     }
     EXPECT_EQ(f.window->findChild<QLabel *>(QStringLiteral("status-line"))->text(),
               QStringLiteral("处理结束：成功 3，失败 0，待检查 0，已替换 3。"));
-    EXPECT_EQ(progress->value(), 100);
+    // The ended run leaves no progress behind.
+    EXPECT_EQ(progress->value(), 0);
 }
 
 } // namespace
