@@ -41,6 +41,7 @@ TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
     row.StatusText = job.Status();
     row.Kind = job.Kind();
     row.StatusColor = StatusColor(job.Kind());
+    row.ReplacementArmed = job.Options.ReplaceSource && !job.SourceReplaced;
     row.ButtonsVisible = job.Completed && !job.LastOutput.trimmed().isEmpty();
     if (row.ButtonsVisible && exists) {
         try {

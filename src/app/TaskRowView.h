@@ -31,6 +31,8 @@ struct TaskRowView
     // while that file exists.
     bool ButtonsVisible = false;
     bool ButtonsEnabled = false;
+    // The task will replace its source: the output label carries the armed look.
+    bool ReplacementArmed = false;
     QString ToolTip;
 
     friend bool operator==(const TaskRowView &, const TaskRowView &) = default;

@@ -332,6 +332,47 @@ TEST_F(EncodeRunTest, FailedFrameCheckKeepsTheSourceAndNamesTheOutput)
     EXPECT_TRUE(statistics.successes.empty());
 }
 
+TEST_F(EncodeRunTest, ReplacingNeverCommitsAnOutputWithoutAStreamTheSourceHas)
+{
+    struct Case
+    {
+        const char *label;
+        bool video;
+        bool audio;
+        QString lost;
+    };
+    const Case cases[] = {
+        {"audio only", false, true, QStringLiteral("视频")},
+        {"video only", true, false, QStringLiteral("音频")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        folder = dir.filePath(QString::fromLatin1(c.label));
+        QDir().mkpath(folder);
+        const MediaInfo info = source(QStringLiteral("large.mp4"));
+        const QByteArray sourceHash = hashOf(info.Path);
+        options.Video = c.video;
+        options.Audio = c.audio;
+        options.AudioMode = AudioMode::Aac192;
+        options.ReplaceSource = true;
+        options.CheckFrames = false;
+        const EncodeResult result = encode(info);
+
+        EXPECT_EQ(result.Output, folder + QStringLiteral("/clip (缺少轨道不替换).mp4"));
+        EXPECT_TRUE(result.NeedsReview);
+        EXPECT_FALSE(result.SourceReplaced);
+        EXPECT_TRUE(result.Note.contains(QStringLiteral("输出不含源文件的") + c.lost
+                                         + QStringLiteral("，替换会丢失") + c.lost
+                                         + QStringLiteral("；原文件保留，输出已另名保存。")))
+            << result.Note.toStdString();
+        EXPECT_EQ(hashOf(info.Path), sourceHash);
+        EXPECT_EQ(
+            files(),
+            QStringList({QStringLiteral("clip (缺少轨道不替换).mp4"), QStringLiteral("clip.mp4")}));
+    }
+    EXPECT_EQ(journal(), QStringList());
+}
+
 TEST_F(EncodeRunTest, FailingHardwareEncoderFallsBackWithTheTargetRecomputed)
 {
     environment.Ffmpeg = writeFakeFfmpeg(dir.path());

@@ -1,0 +1,102 @@
+// Replacing sources after an edit of another kind of file, through the app layer with the real
+// ffmpeg and ffprobe: options taken over from an audio task never drop a video track, files
+// added while replacement is armed say so, and a replacement whose output lacks a stream the
+// source has keeps the source and asks for review.
+#include "ClipQueueTest.h"
+
+#include "app/TaskRowView.h"
+#include "support/AwaitTask.h"
+#include "support/MediaFixtures.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace tuk;
+
+namespace {
+
+QByteArray hashOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class ReplacementAfterAudioEdit : public tuk::test::ClipQueueTest
+{
+protected:
+    void SetUp() override
+    {
+        ClipQueueTest::SetUp();
+        ChangeSettings([](AppSettings &settings) {
+            settings.Ffmpeg = tuk::test::FfmpegPath();
+            settings.Ffprobe = tuk::test::FfprobePath();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(ReplacementAfterAudioEdit, VideoAddedLaterKeepsItsTrackAndAStreamLossIsNeverCommitted)
+{
+    const QString song
+        = tuk::test::GenerateMedia(dir.path(),
+                                   {QStringLiteral("song.m4a"),
+                                    {QStringLiteral("sine=f=330:d=1")},
+                                    {QStringLiteral("-c:a"), QStringLiteral("aac")}});
+    ASSERT_FALSE(song.isEmpty());
+    const JobList audio = tuk::test::Await(adder.AddFilesAsync({song}));
+    ASSERT_EQ(audio.size(), 1);
+    ASSERT_FALSE(audio[0]->Options.Video);
+    // The user edits the audio task and arms its replacement.
+    editor.Edit({audio, nullptr}, [](EncodeOptions &o) { o.AudioMode = AudioMode::Aac192; });
+    tuk::test::Await(arming.ChangeReplacementAsync({audio, nullptr}, true));
+    ASSERT_TRUE(audio[0]->Options.ReplaceSource);
+
+    const JobList videos = tuk::test::Await(
+        adder.AddFilesAsync({Copy(QStringLiteral("kept.mp4")), Copy(QStringLiteral("lost.mp4"))}));
+    ASSERT_EQ(videos.size(), 2);
+    for (const JobPtr &video : videos) {
+        EXPECT_TRUE(video->Options.Video);
+        EXPECT_TRUE(video->Options.Audio);
+        EXPECT_TRUE(video->Options.ReplaceSource);
+        EXPECT_TRUE(video->Options.CheckFrames);
+        EXPECT_TRUE(DescribeTaskRow(*video).ReplacementArmed);
+    }
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral(
+                  "已添加 2 项；其中 2 项沿用了已开启的“替换原文件”，验证通过后会删除原文件。"));
+
+    // Whatever the options say, the second video's track is never deleted with its source.
+    editor.Edit({{videos[1]}, nullptr}, [](EncodeOptions &o) {
+        o.Video = false;
+        o.AudioMode = AudioMode::Custom;
+        o.CustomAudioBitrate = Decimal(32); // smaller than the source, so size keeps nothing
+    });
+    editor.Edit({{videos[0]}, nullptr}, [](EncodeOptions &o) {
+        o.SetEncoding(2);
+        o.SetQuality(35, false);
+    });
+    audio[0]->Skipped = true;
+    const QString lostSource = videos[1]->Path;
+    const QByteArray lostHash = hashOf(lostSource);
+    tuk::test::Await(runner.RunJobsAsync());
+
+    EXPECT_TRUE(videos[0]->SourceReplaced) << videos[0]->Error.toStdString();
+    ASSERT_TRUE(videos[0]->OutputInfo);
+    EXPECT_TRUE(videos[0]->OutputInfo->HasVideo);
+
+    EXPECT_FALSE(videos[1]->SourceReplaced);
+    EXPECT_TRUE(videos[1]->Status().endsWith(QStringLiteral("待检查")))
+        << videos[1]->Status().toStdString() << " " << videos[1]->Error.toStdString();
+    EXPECT_EQ(hashOf(lostSource), lostHash);
+    EXPECT_EQ(videos[1]->LastOutput, dir.filePath(QStringLiteral("lost (缺少轨道不替换).mp4")));
+    EXPECT_TRUE(QFileInfo::exists(videos[1]->LastOutput));
+    EXPECT_TRUE(videos[1]->Error.contains(QStringLiteral("输出不含源文件的视频，替换会丢失视频")))
+        << videos[1]->Error.toStdString();
+}
