@@ -46,6 +46,10 @@ inline QString SecondaryTextColor()
     return QStringLiteral("#616161");
 }
 
+// The message the start would refuse a waiting task with (its options fail validation for its
+// source), or empty.
+QString StartRefusal(const MediaJob &job);
+
 TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists = OutputFileExists);
 
 } // namespace tuk

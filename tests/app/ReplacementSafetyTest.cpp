@@ -100,3 +100,58 @@ TEST_F(ReplacementAfterAudioEdit, VideoAddedLaterKeepsItsTrackAndAStreamLossIsNe
     EXPECT_TRUE(videos[1]->Error.contains(QStringLiteral("输出不含源文件的视频，替换会丢失视频")))
         << videos[1]->Error.toStdString();
 }
+
+TEST_F(ReplacementAfterAudioEdit, PredictableRefusalsShowOnTheRowAndStopTheStartBeforeEncoding)
+{
+    const QStringList made = tuk::test::GenerateMedia(
+        dir.path(),
+        QList<tuk::test::MediaRecipe> {
+            {QStringLiteral("hdr.mp4"),
+             {QStringLiteral("testsrc2=s=160x96:d=1:r=25")},
+             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+              QStringLiteral("yuv420p"), QStringLiteral("-color_primaries"),
+              QStringLiteral("bt2020"), QStringLiteral("-color_trc"), QStringLiteral("smpte2084"),
+              QStringLiteral("-colorspace"), QStringLiteral("bt2020nc")}},
+            {QStringLiteral("song.mp3"),
+             {QStringLiteral("sine=d=1")},
+             {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}},
+        });
+    ASSERT_EQ(made.size(), 2);
+    const JobList jobs = tuk::test::Await(adder.AddFilesAsync(made));
+    ASSERT_EQ(jobs.size(), 2);
+    const JobPtr hdr = jobs[0];
+    const JobPtr song = jobs[1];
+    tuk::test::Await(arming.ChangeReplacementAsync({{song}, nullptr}, true));
+    editor.SetAudio({{song}, nullptr}, AudioMode::Aac192);
+    ASSERT_TRUE(song->Options.ReplaceSource);
+
+    const QString hdrMessage
+        = QStringLiteral("检测到HDR素材，当前8bit预设未启用色调映射。请开启“其他”和“HDR 转 "
+                         "SDR”，或使用高档10bit留档。");
+    const QString mp3Message
+        = QStringLiteral("替换原文件会保留扩展名.mp3，但该封装无法容纳AAC音频。"
+                         "请选择该封装支持的编码，或关闭替换原文件。");
+    // Shown as soon as the files are in the list.
+    const TaskRowView hdrRow = DescribeTaskRow(*hdr);
+    EXPECT_EQ(hdrRow.StatusText, QStringLiteral("⚠ 需调整参数"));
+    EXPECT_EQ(hdrRow.Kind, StatusKind::Error);
+    EXPECT_EQ(hdrRow.ToolTip, hdrMessage);
+    EXPECT_EQ(DescribeTaskRow(*song).ToolTip, mp3Message);
+
+    const QByteArray songHash = hashOf(song->Path);
+    tuk::test::Await(runner.RunJobsAsync());
+    for (const auto &[job, message] : {std::pair {hdr, hdrMessage}, std::pair {song, mp3Message}}) {
+        EXPECT_EQ(job->Status(), QStringLiteral("× 编码失败"));
+        EXPECT_EQ(job->Error, message);
+        EXPECT_TRUE(job->LogPath.isEmpty()); // refused before any log or tool
+    }
+    EXPECT_EQ(hashOf(song->Path), songHash);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("hdr.mp4"), QStringLiteral("song.mp3")}));
+
+    // Once the options fit, the rows are plain waiting tasks again.
+    editor.Edit({{hdr}, nullptr}, [](EncodeOptions &o) { o.HdrToSdr = true; });
+    editor.SetAudio({{song}, nullptr}, AudioMode::Mp3128);
+    EXPECT_EQ(DescribeTaskRow(*hdr).StatusText, QStringLiteral("待处理"));
+    EXPECT_EQ(DescribeTaskRow(*song).StatusText, QStringLiteral("待处理"));
+}

@@ -373,6 +373,50 @@ TEST_F(EncodeRunTest, ReplacingNeverCommitsAnOutputWithoutAStreamTheSourceHas)
     EXPECT_EQ(journal(), QStringList());
 }
 
+TEST_F(EncodeRunTest, ReplacingIntoASourceContainerThatCannotHoldTheCodecStopsBeforeEncoding)
+{
+    const QStringList made
+        = test::GenerateMedia(folder,
+                              QList<test::MediaRecipe> {
+                                  {QStringLiteral("song.mp3"),
+                                   {QStringLiteral("sine=d=2")},
+                                   {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                                    QStringLiteral("-b:a"), QStringLiteral("320k")}},
+                                  {QStringLiteral("song.flac"),
+                                   {QStringLiteral("sine=d=2")},
+                                   {QStringLiteral("-c:a"), QStringLiteral("flac")}},
+                              });
+    ASSERT_EQ(made.size(), 2);
+    options.Video = false;
+    options.ReplaceSource = true;
+    const struct
+    {
+        QString path;
+        AudioMode mode;
+        QString refused;
+    } cases[] = {
+        {made[0], AudioMode::Aac192, QStringLiteral(".mp3，但该封装无法容纳AAC音频。")},
+        {made[1], AudioMode::Mp3128, QStringLiteral(".flac，但该封装无法容纳MP3音频。")},
+    };
+    for (const auto &c : cases) {
+        const MediaInfo info = MediaProbe(environment.Ffprobe).ReadAsync(c.path);
+        const QByteArray hash = hashOf(c.path);
+        options.AudioMode = c.mode;
+        const QString message = errorOf([&] { encode(info); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("替换原文件会保留扩展名") + c.refused))
+            << message.toStdString();
+        EXPECT_EQ(hashOf(c.path), hash);
+    }
+    EXPECT_TRUE(logPaths.isEmpty()); // refused before a log was opened or a tool started
+    EXPECT_EQ(files(), QStringList({QStringLiteral("song.flac"), QStringLiteral("song.mp3")}));
+
+    // The codec the container holds replaces the source as usual.
+    options.AudioMode = AudioMode::Mp3128;
+    const EncodeResult result = encode(MediaProbe(environment.Ffprobe).ReadAsync(made[0]));
+    EXPECT_TRUE(result.SourceReplaced) << result.Note.toStdString();
+    EXPECT_EQ(result.Info.AudioTracks.value(0).Codec, QStringLiteral("mp3"));
+}
+
 TEST_F(EncodeRunTest, FailingHardwareEncoderFallsBackWithTheTargetRecomputed)
 {
     environment.Ffmpeg = writeFakeFfmpeg(dir.path());
