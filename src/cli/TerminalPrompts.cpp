@@ -20,6 +20,8 @@ QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmati
                   + confirmation.Heading());
     m_console.Err(confirmation.Body());
     m_console.Err(confirmation.PathList());
+    if (const QString destinations = confirmation.DestinationNote(); !destinations.isEmpty())
+        m_console.Err(destinations);
     m_console.Err(confirmation.Warning());
     m_console.Err(QStringLiteral("输入 yes 并回车以") + confirmation.ConfirmText()
                   + QStringLiteral("，其他输入取消："));

@@ -155,3 +155,27 @@ TEST_F(ReplacementAfterAudioEdit, PredictableRefusalsShowOnTheRowAndStopTheStart
     EXPECT_EQ(DescribeTaskRow(*hdr).StatusText, QStringLiteral("待处理"));
     EXPECT_EQ(DescribeTaskRow(*song).StatusText, QStringLiteral("待处理"));
 }
+
+TEST_F(ReplacementAfterAudioEdit, ConfirmationNamesTheFoldersOutputsGoToInsteadOfTheSources)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const JobPtr inPlace = tuk::test::ProbedJob(dir.filePath(QStringLiteral("a.mp4")));
+    const JobPtr moved = tuk::test::ProbedJob(dir.filePath(QStringLiteral("b.mp4")));
+    const JobPtr movedToo = tuk::test::ProbedJob(dir.filePath(QStringLiteral("c.mp4")));
+    for (const JobPtr &job : {moved, movedToo})
+        job->Options.OutputTemplate = elsewhere + QStringLiteral("/{name}*{ec}.{f}");
+    workspace.Tasks().Append(inPlace);
+    workspace.Tasks().Append(moved);
+    workspace.Tasks().Append(movedToo);
+
+    prompts.Answer = false;
+    tuk::test::Await(arming.ChangeReplacementAsync({{inPlace}, nullptr}, true));
+    ASSERT_EQ(prompts.Confirmations.size(), 1);
+    EXPECT_TRUE(prompts.Confirmations.last().DestinationNote().isEmpty());
+
+    tuk::test::Await(arming.ChangeReplacementAsync({{inPlace, moved, movedToo}, nullptr}, true));
+    ASSERT_EQ(prompts.Confirmations.size(), 2);
+    EXPECT_EQ(prompts.Confirmations.last().DestinationNote(),
+              QStringLiteral("输出路径不在原文件所在文件夹：原文件会从原位置删除，压缩结果写入：\n")
+                  + elsewhere);
+}
