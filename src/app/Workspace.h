@@ -8,6 +8,7 @@
 #include "app/Prompts.h"
 #include "app/TaskListModel.h"
 #include "core/EncodeOptions.h"
+#include "core/EncoderForecast.h"
 #include "storage/AppSettings.h"
 
 #include <QObject>
@@ -75,6 +76,13 @@ public:
         m_lastEditedKinds = sourceKinds;
     }
 
+    // What is known of the encoders runs choose, so that previews name the one a run will use.
+    const EncoderService::EncoderForecast &Forecast() const { return m_forecast; }
+    void LearnEncoder(const EncodeOptions &options, const QString &encoder)
+    {
+        m_forecast.Learn(options, encoder);
+    }
+
     bool IsRunning() const { return m_flags.Running; }
     bool IsPaused() const { return m_flags.Paused; }
     bool IsAdding() const { return m_flags.Adding; }
@@ -128,6 +136,7 @@ private:
     AppSettings m_settings;
     std::optional<EncodeOptions> m_lastEdited;
     SourceStreamKinds m_lastEditedKinds;
+    EncoderService::EncoderForecast m_forecast = EncoderService::EncoderForecast::ForThisMachine();
     std::unique_ptr<TaskListModel> m_tasks;
     RunFlags m_flags;
     JobPtr m_current;
