@@ -6,18 +6,21 @@
 #include "platform/FileIdentity.h"
 #include "platform/TukError.h"
 
+#include <algorithm>
+
 namespace tuk {
 
 ReplacedByTukPress::ReplacedByTukPress(const QString &settingsDirectory)
 {
     for (const ReplacementJournal &journal : ReplacementJournal::ReadAll(settingsDirectory)) {
-        // Only a replacement that finished vouches for its output; journals written before the
-        // output's identity was recorded cannot tell it from a new file of the same name.
-        if (journal.State != u"complete" || journal.OutputIdentity.isEmpty()
+        // Only a replacement that finished vouches for its output. Device and inode alone cannot
+        // tell it from a new file that was given the freed inode, so journals that recorded no
+        // more vouch for nothing: when in doubt, the file is compressed.
+        if (journal.State != u"complete" || journal.OutputStamp.isEmpty()
             || journal.Output.isEmpty())
             continue;
         try {
-            m_outputs[PathTemplates::Canonical(journal.Output)].append(journal.OutputIdentity);
+            m_outputs[PathTemplates::Canonical(journal.Output)].append(journal.OutputStamp);
         } catch (const TukError &) {
             // A path whose links no longer resolve names no file this run can be given.
         }
@@ -32,7 +35,10 @@ bool ReplacedByTukPress::Contains(const QString &path) const
         const auto found = m_outputs.constFind(PathTemplates::Canonical(path));
         if (found == m_outputs.cend())
             return false;
-        return found->contains(IdentityOf(FileIdentity::Stamp(path)));
+        const QString stamp = FileIdentity::Stamp(path);
+        return std::any_of(found->cbegin(), found->cend(), [&stamp](const QString &recorded) {
+            return StampMatches(recorded, stamp);
+        });
     } catch (const TukError &) {
         return false;
     }

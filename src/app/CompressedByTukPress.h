@@ -16,11 +16,12 @@ public:
     explicit ReplacedByTukPress(const QString &settingsDirectory);
 
     // True when a completed replacement put its output at `path` and the file there is still
-    // that output (same device and inode). Never fails: a file that cannot be queried is not.
+    // that output, unchanged (device, inode, size, last-write and change time as recorded).
+    // Never fails: a file that cannot be queried is not.
     bool Contains(const QString &path) const;
 
 private:
-    // Canonical output path → the identities completed replacements recorded for it.
+    // Canonical output path → the stamps completed replacements recorded for it.
     QHash<QString, QStringList> m_outputs;
 };
 

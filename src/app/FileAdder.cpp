@@ -28,10 +28,11 @@ struct ProbeOutcome
     QString Error;
 };
 
-ProbeOutcome probeFile(const QString &ffprobe, const QString &path)
+ProbeOutcome probeFile(const QString &ffprobe, const QString &ffmpeg, const QString &path)
 {
     try {
-        return {MediaProbe(ffprobe).ReadAsync(path, {}), {}};
+        return {MediaProbe(ffprobe, MediaProbe::DefaultActiveLimit, ffmpeg).ReadAsync(path, {}),
+                {}};
     } catch (const OperationCanceled &) {
         return {std::nullopt, QStringLiteral("读取媒体超时。")};
     } catch (...) {
@@ -96,6 +97,12 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
 
     const QString ffprobe
         = ProcessRunner::FindTool(m_workspace.Settings().Ffprobe, QStringLiteral("ffprobe"));
+    // Measures lengths ffprobe can only estimate; without it the estimate stands, and the run
+    // says what is missing when it needs the tool.
+    QString ffmpeg;
+    try {
+        ffmpeg = ProcessRunner::FindTool(m_workspace.Settings().Ffmpeg, QStringLiteral("ffmpeg"));
+    } catch (const TukError &) { }
     // A file TukPress already put in place of its source is added like any other, with a note.
     const ReplacedByTukPress replaced(m_workspace.Store().Directory());
     // Probes run side by side, as many as the machine has cores; their outcomes are taken in the
@@ -108,9 +115,10 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             const QFileInfo file(paths.at(next++));
             if (!file.isFile())
                 continue;
+            // Not QFileInfo's absolute path: it drops ".." by name, before a link is followed.
+            const QString path = PathTemplates::FullPath(file.filePath());
             const JobList active = m_workspace.ActiveTasks();
-            const QString canonical
-                = active.isEmpty() ? QString() : PathTemplates::Canonical(file.absoluteFilePath());
+            const QString canonical = active.isEmpty() ? QString() : PathTemplates::Canonical(path);
             if (std::any_of(active.cbegin(), active.cend(), [&canonical](const JobPtr &running) {
                     return canonical.compare(PathTemplates::Canonical(running->Path),
                                              Qt::CaseInsensitive)
@@ -119,12 +127,12 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
                 m_workspace.SetStatus(QStringLiteral("正在处理的源文件不能重复追加。"));
                 continue;
             }
-            auto job = std::make_shared<MediaJob>(file.absoluteFilePath());
+            auto job = std::make_shared<MediaJob>(path);
             m_workspace.Tasks().Append(job);
             job->SourceBytes = file.size();
             added.append(job);
             pending.push_back(
-                {job, QtConcurrent::run(&BackgroundPool(), probeFile, ffprobe, job->Path)});
+                {job, QtConcurrent::run(&BackgroundPool(), probeFile, ffprobe, ffmpeg, job->Path)});
             continue;
         }
         // The futures are awaited directly: work already started finishes on its own when this

@@ -1,6 +1,8 @@
 // The check-update sub-command.
 #include "cli/CheckUpdateCommand.h"
 
+#include "cli/TerminalText.h"
+
 #include "core/BuildConfig.h"
 #include "online/SiteAddress.h"
 #include "online/TukUsageReporter.h"
@@ -29,9 +31,9 @@ void printNotice(QTextStream &out, int number, const ServerPush &push)
         out << QStringLiteral("通知 %1：无\n").arg(number);
         return;
     }
-    out << QStringLiteral("通知 %1：%2\n").arg(number).arg(push.Text);
+    out << QStringLiteral("通知 %1：%2\n").arg(number).arg(TerminalText(push.Text));
     if (IsWebUrl(push.Url))
-        out << QStringLiteral("  链接：%1\n").arg(push.Url);
+        out << QStringLiteral("  链接：%1\n").arg(TerminalText(push.Url));
     else
         out << QStringLiteral("  链接：无\n");
 }
@@ -48,10 +50,10 @@ int CheckUpdate(const QString &guid, bool debug, QTextStream &out)
     }
     if (!IsWebUrl(site)) {
         out << QStringLiteral("站点地址无效：%1（须为 http 或 https 地址），没有发送任何请求。\n")
-                   .arg(site);
+                   .arg(TerminalText(site));
         return 1;
     }
-    out << QStringLiteral("正在询问 %1 …\n").arg(site);
+    out << QStringLiteral("正在询问 %1 …\n").arg(TerminalText(site));
     out.flush();
 
     TukUsageReporter reporter(guid, debug);
@@ -72,10 +74,10 @@ int CheckUpdate(const QString &guid, bool debug, QTextStream &out)
         out << QStringLiteral("更新说明：%1\n")
                    .arg(answer->UpdateMessage.isEmpty()
                             ? QStringLiteral("服务器未提供本次更新说明。")
-                            : answer->UpdateMessage);
+                            : TerminalLines(answer->UpdateMessage));
         out << QStringLiteral("强制更新：%1\n")
                    .arg(answer->ForceUpdate ? QStringLiteral("是") : QStringLiteral("否"));
-        out << QStringLiteral("更新页面：%1/\n").arg(site);
+        out << QStringLiteral("更新页面：%1/\n").arg(TerminalText(site));
     } else {
         out << QStringLiteral("当前版本 %1 已是最新版本。\n").arg(build::version());
     }

@@ -1,6 +1,8 @@
 // Terminal output helpers.
 #include "cli/Console.h"
 
+#include "cli/TerminalText.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -25,20 +27,20 @@ void Console::EndStatus()
 void Console::Out(const QString &line)
 {
     EndStatus();
-    m_out << line << '\n';
+    m_out << TerminalLines(line) << '\n';
     m_out.flush();
 }
 
 void Console::Err(const QString &line)
 {
     EndStatus();
-    m_err << line << '\n';
+    m_err << TerminalLines(line) << '\n';
     m_err.flush();
 }
 
 void Console::Status(const QString &line)
 {
-    m_out << "\r\033[K" << line;
+    m_out << "\r\033[K" << TerminalText(line);
     m_out.flush();
     m_statusShown = true;
 }

@@ -1,5 +1,7 @@
 // Standard output and error for the commands, flushed line by line, and whether a person is
-// at the terminal.
+// at the terminal. Every control character in a line except its line breaks is shown as an
+// escape (see TerminalText); data whose line breaks are not the program's own is passed
+// through TerminalText before it is put into a line.
 #pragma once
 
 #include <QString>

@@ -5,6 +5,26 @@
 
 namespace tuk::cli {
 
+namespace {
+
+// RapidJSON escapes the controls below U+0020; DEL and the C1 controls, which a terminal may
+// act on as well, get the same \u escape. They only occur inside strings, so the JSON reads
+// back as the same values.
+QString escapeOtherControls(const QString &json)
+{
+    QString text;
+    text.reserve(json.size());
+    for (const QChar c : json) {
+        if (c.unicode() >= 0x7F && c.unicode() <= 0x9F)
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
+}
+
+} // namespace
+
 void JsonLine::String(const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
@@ -99,7 +119,8 @@ QString JsonLine::Text()
         m_writer.EndObject();
         m_closed = true;
     }
-    return QString::fromUtf8(m_buffer.GetString(), qsizetype(m_buffer.GetSize()));
+    return escapeOtherControls(
+        QString::fromUtf8(m_buffer.GetString(), qsizetype(m_buffer.GetSize())));
 }
 
 QString JsonLine::Array(const QStringList &values)
@@ -112,7 +133,7 @@ QString JsonLine::Array(const QStringList &values)
         writer.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
     }
     writer.EndArray();
-    return QString::fromUtf8(buffer.GetString(), qsizetype(buffer.GetSize()));
+    return escapeOtherControls(QString::fromUtf8(buffer.GetString(), qsizetype(buffer.GetSize())));
 }
 
 } // namespace tuk::cli

@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "cli/TerminalText.h"
 #include "cli/WaitFor.h"
 #include "platform/TukError.h"
 #include "storage/UserPresetStore.h"
@@ -34,8 +35,8 @@ QCoro::Task<int> SaveAsync(const CliOptions &options, Console &console, CliSessi
         = SaveUserPreset(workspace, {workspace.Tasks().Jobs(), carrier},
                          UserPresetStore(session.App().PresetDirectory()), choices, o);
     session.App().ReloadUserPresets();
-    console.Out(QStringLiteral("已保存预设：") + saved.Value.Name + QStringLiteral("  ")
-                + saved.Path);
+    console.Out(QStringLiteral("已保存预设：") + TerminalText(saved.Value.Name)
+                + QStringLiteral("  ") + TerminalText(saved.Path));
     co_return 0;
 }
 
@@ -53,7 +54,8 @@ int PresetsCommand(const CliOptions &options, Console &console)
         if (options.Json)
             console.Out(JsonLine().Add("Name", preset.Value.Name).Add("Path", preset.Path).Text());
         else
-            console.Out(preset.Value.Name + QStringLiteral("  ") + preset.Path);
+            console.Out(TerminalText(preset.Value.Name) + QStringLiteral("  ")
+                        + TerminalText(preset.Path));
     }
     if (presets.isEmpty() && !options.Json)
         console.Out(QStringLiteral("没有用户预设。"));

@@ -2,8 +2,10 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "cli/TerminalText.h"
 #include "core/MediaDescription.h"
 #include "core/MediaProbe.h"
+#include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
 #include <QFileInfo>
@@ -15,10 +17,15 @@ int ProbeCommand(const CliOptions &options, Console &console)
     if (options.Files.isEmpty())
         throw UsageError(QStringLiteral("请给出要探测的文件。"));
     CliSession session(options, console);
-    const MediaProbe probe(session.Ffprobe());
+    // Without ffmpeg a length ffprobe can only estimate stays the estimate.
+    QString ffmpeg;
+    try {
+        ffmpeg = session.Ffmpeg();
+    } catch (const UsageError &) { }
+    const MediaProbe probe(session.Ffprobe(), MediaProbe::DefaultActiveLimit, ffmpeg);
     int exitCode = 0;
     for (const QString &file : options.Files) {
-        const QString path = QFileInfo(file).absoluteFilePath();
+        const QString path = PathTemplates::FullPath(file);
         try {
             if (!QFileInfo(path).isFile())
                 throw TukError(TukError::Kind::FileNotFound,
@@ -27,7 +34,7 @@ int ProbeCommand(const CliOptions &options, Console &console)
             if (options.Json) {
                 console.Out(JsonLine().AddMedia(info).Text());
             } else {
-                console.Out(path);
+                console.Out(TerminalText(path));
                 console.Out(MediaDescription::Describe(info, true));
             }
         } catch (const TukError &e) {
@@ -35,14 +42,14 @@ int ProbeCommand(const CliOptions &options, Console &console)
             if (options.Json)
                 console.Out(JsonLine().Add("Path", path).Add("Error", e.message()).Text());
             else
-                console.Out(path + QStringLiteral("\n探测失败：") + e.message());
+                console.Out(TerminalText(path) + QStringLiteral("\n探测失败：") + e.message());
         } catch (const OperationCanceled &) {
             exitCode = 1;
             const QString message = QStringLiteral("读取媒体超时。");
             if (options.Json)
                 console.Out(JsonLine().Add("Path", path).Add("Error", message).Text());
             else
-                console.Out(path + QStringLiteral("\n探测失败：") + message);
+                console.Out(TerminalText(path) + QStringLiteral("\n探测失败：") + message);
         }
     }
     return exitCode;

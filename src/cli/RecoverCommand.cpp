@@ -1,10 +1,12 @@
 // "recover": replacements of source files that did not finish, read from their journals in the
 // settings folder. Journals the disk already answers are closed; --restore puts a backed-up
 // source back where nothing else took its place; leftover temporary outputs in the folders the
-// journals name are removed.
+// journals and the recent runs' logs name are removed.
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/JsonLine.h"
+#include "cli/TerminalText.h"
+#include "core/EncodeLog.h"
 #include "core/ReplacementJournal.h"
 #include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
@@ -38,10 +40,8 @@ int RecoverCommand(const CliOptions &options, Console &console)
     int open = 0;
     int failed = 0;
     QStringList swept;
-    for (const ReplacementJournal &j : ReplacementJournal::ReadAll(session.Store().Directory())) {
-        if (j.IsClosed())
-            continue;
-        for (const QString &folder : FoldersOf(j)) {
+    const auto sweep = [&](const QStringList &folders) {
+        for (const QString &folder : folders) {
             if (swept.contains(folder))
                 continue;
             swept << folder;
@@ -49,9 +49,21 @@ int RecoverCommand(const CliOptions &options, Console &console)
                 if (options.Json)
                     console.Out(JsonLine().Add("RemovedTemporary", removed).Text());
                 else
-                    console.Out(QStringLiteral("已删除残留的临时输出：") + removed);
+                    console.Out(QStringLiteral("已删除残留的临时输出：") + TerminalText(removed));
             }
         }
+    };
+    // A run killed before it had a journal left its temporary output where its log says it
+    // was writing.
+    QStringList logged;
+    for (const QString &target : EncoderService::LoggedTargets(
+             QDir(session.Store().Directory()).filePath(QStringLiteral("logs"))))
+        logged << QFileInfo(target).absolutePath();
+    sweep(logged);
+    for (const ReplacementJournal &j : ReplacementJournal::ReadAll(session.Store().Directory())) {
+        if (j.IsClosed())
+            continue;
+        sweep(FoldersOf(j));
         ++open;
         const ReplacementRecovery::Finding finding = ReplacementRecovery::Inspect(j);
         QString action;
@@ -91,13 +103,13 @@ int RecoverCommand(const CliOptions &options, Console &console)
                 line.Add("Action", action);
             console.Out(line.Text());
         } else {
-            console.Out(j.Path);
-            console.Out(QStringLiteral("  状态：") + j.State);
-            console.Out(QStringLiteral("  原文件：") + j.Source);
-            console.Out(QStringLiteral("  输出：") + j.Output);
-            console.Out(QStringLiteral("  ") + finding.Whereabouts);
+            console.Out(TerminalText(j.Path));
+            console.Out(QStringLiteral("  状态：") + TerminalText(j.State));
+            console.Out(QStringLiteral("  原文件：") + TerminalText(j.Source));
+            console.Out(QStringLiteral("  输出：") + TerminalText(j.Output));
+            console.Out(QStringLiteral("  ") + TerminalText(finding.Whereabouts));
             if (!action.isEmpty())
-                console.Out(QStringLiteral("  ") + action);
+                console.Out(QStringLiteral("  ") + TerminalText(action));
         }
     }
     if (open == 0 && !options.Json)

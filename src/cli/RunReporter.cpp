@@ -3,6 +3,7 @@
 
 #include "app/TrialModel.h"
 #include "cli/JsonLine.h"
+#include "cli/TerminalText.h"
 #include "core/EncodeResult.h"
 
 #include <QDateTime>
@@ -25,8 +26,8 @@ void RunReporter::Added(const JobPtr &job)
                           .Add("Error", job->Error)
                           .Text());
     else if (job->Kind() == StatusKind::Error)
-        m_console.Err(job->Path + QStringLiteral("：") + job->Status() + QStringLiteral("：")
-                      + job->Error);
+        m_console.Err(TerminalText(job->Path) + QStringLiteral("：") + job->Status()
+                      + QStringLiteral("：") + job->Error);
 }
 
 void RunReporter::Folder(const FolderScan &scan)
@@ -40,9 +41,10 @@ void RunReporter::Folder(const FolderScan &scan)
                           .Add("TukPressFiles", scan.TukPressFiles)
                           .Add("HiddenFiles", scan.HiddenFiles)
                           .Add("SubFolders", scan.SubFolders)
+                          .Add("OutsideLinks", scan.OutsideLinks)
                           .Text());
     else
-        m_console.Out(QStringLiteral("文件夹 ") + scan.Describe());
+        m_console.Out(QStringLiteral("文件夹 ") + TerminalText(scan.Describe()));
 }
 
 void RunReporter::Duplicate(const tuk::cli::Duplicate &duplicate)
@@ -54,8 +56,8 @@ void RunReporter::Duplicate(const tuk::cli::Duplicate &duplicate)
                           .Add("SameAs", duplicate.SameAs)
                           .Text());
     else
-        m_console.Out(QStringLiteral("重复给出，只处理一次：") + duplicate.Path
-                      + QStringLiteral("（与 ") + duplicate.SameAs
+        m_console.Out(QStringLiteral("重复给出，只处理一次：") + TerminalText(duplicate.Path)
+                      + QStringLiteral("（与 ") + TerminalText(duplicate.SameAs)
                       + QStringLiteral(" 是同一文件）"));
 }
 
@@ -65,8 +67,8 @@ void RunReporter::Skipped(const QString &path, const QString &reason)
         m_console.Out(
             JsonLine().Add("Event", "skipped").Add("Path", path).Add("Reason", reason).Text());
     else
-        m_console.Out(QStringLiteral("已跳过：") + path + QStringLiteral("（") + reason
-                      + QStringLiteral("）"));
+        m_console.Out(QStringLiteral("已跳过：") + TerminalText(path) + QStringLiteral("（")
+                      + reason + QStringLiteral("）"));
 }
 
 void RunReporter::RemovedTemporary(const QString &path)
@@ -74,7 +76,7 @@ void RunReporter::RemovedTemporary(const QString &path)
     if (m_json)
         m_console.Out(JsonLine().Add("Event", "removed-temporary").Add("Path", path).Text());
     else
-        m_console.Out(QStringLiteral("已删除残留的临时输出：") + path);
+        m_console.Out(QStringLiteral("已删除残留的临时输出：") + TerminalText(path));
 }
 
 void RunReporter::Started(const JobPtr &job)
@@ -84,7 +86,7 @@ void RunReporter::Started(const JobPtr &job)
     m_lastProgress = 0;
     if (m_json || m_console.OutIsTerminal())
         return;
-    m_console.Out(Position() + QStringLiteral("开始：") + job->Path);
+    m_console.Out(Position() + QStringLiteral("开始：") + TerminalText(job->Path));
 }
 
 void RunReporter::Progress(const JobPtr &job, double fraction, const QString &text)
@@ -134,7 +136,7 @@ void RunReporter::Ended(const JobPtr &job)
         m_console.Out(line.Text());
         return;
     }
-    m_console.Out(Position(job) + job->Status() + QStringLiteral("  ") + job->Path);
+    m_console.Out(Position(job) + job->Status() + QStringLiteral("  ") + TerminalText(job->Path));
 }
 
 void RunReporter::TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped,
@@ -197,12 +199,12 @@ void RunReporter::Summary(const RunTally &tally, const QString &status, bool sho
     }
     // After a trial the task is as it was; the status line tells the outcome.
     for (const JobPtr &job : trial ? JobList() : m_workspace.Tasks().Jobs()) {
-        m_console.Out(job->Path);
+        m_console.Out(TerminalText(job->Path));
         m_console.Out(QStringLiteral("  状态：") + job->Status());
         if (!job->Error.isEmpty())
             m_console.Out(QStringLiteral("  说明：") + job->Error);
         if (!job->LastOutput.isEmpty())
-            m_console.Out(QStringLiteral("  输出：") + job->LastOutput);
+            m_console.Out(QStringLiteral("  输出：") + TerminalText(job->LastOutput));
     }
     if (showStatus && !status.isEmpty())
         m_console.Out(status);

@@ -3,12 +3,17 @@
 
 #include "cli/CliOptions.h"
 #include "core/PathTemplates.h"
+#include "platform/PathLinks.h"
 #include "platform/TukError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tuk::cli {
 
@@ -59,7 +64,52 @@ public:
     void AddFile(const QString &given, bool fromFolder)
     {
         const QString path = AbsolutePath(given);
-        const QString key = SameFileKey(path);
+        AddFile(path, SameFileKey(path), fromFolder);
+    }
+
+    void AddFolder(const QString &folder)
+    {
+        FolderScan scan;
+        scan.Folder = AbsolutePath(folder);
+        // Each folder is known by its resolved path, a child's made from its parent's rather
+        // than by resolving every component of a deep path again. The walk keeps its own stack:
+        // a tree may be thousands of folders deep.
+        const QString root = SameFileKey(scan.Folder);
+        QSet<QString> visited;
+        std::vector<Place> pending {{scan.Folder, root}};
+        while (!pending.empty()) {
+            const Place place = std::move(pending.back());
+            pending.pop_back();
+            // A link back up the tree would otherwise be followed for ever.
+            if (visited.contains(place.Resolved))
+                continue;
+            visited.insert(place.Resolved);
+            const std::vector<Place> children = Scan(place, root, scan);
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+        m_result.Folders.append(scan);
+        if (scan.MediaFiles == 0)
+            throw UsageError(QStringLiteral("文件夹中没有媒体文件：") + scan.Describe());
+    }
+
+    SourceFiles Result() const { return m_result; }
+
+private:
+    // A folder as shown (under the folder given) and as the system resolves it.
+    struct Place
+    {
+        QString Path;
+        QString Resolved;
+    };
+
+    static bool Inside(const QString &resolved, const QString &root)
+    {
+        return resolved == root || root == QLatin1String("/")
+            || (resolved.startsWith(root) && resolved.at(root.size()) == u'/');
+    }
+
+    void AddFile(const QString &path, const QString &key, bool fromFolder)
+    {
         if (const auto found = m_taken.constFind(key); found != m_taken.cend()) {
             SourceFile &first = m_result.Files[*found];
             m_result.Duplicates.append({path, first.Path});
@@ -72,40 +122,34 @@ public:
         m_result.Files.append({path, fromFolder});
     }
 
-    void AddFolder(const QString &folder)
+    // Takes the media files of one folder and returns the sub-folders to walk, in order.
+    std::vector<Place> Scan(const Place &folder, const QString &root, FolderScan &scan)
     {
-        FolderScan scan;
-        scan.Folder = AbsolutePath(folder);
-        QSet<QString> visited;
-        Scan(scan.Folder, scan, visited);
-        m_result.Folders.append(scan);
-        if (scan.MediaFiles == 0)
-            throw UsageError(QStringLiteral("文件夹中没有媒体文件：") + scan.Describe());
-    }
-
-    SourceFiles Result() const { return m_result; }
-
-private:
-    void Scan(const QString &folder, FolderScan &scan, QSet<QString> &visited)
-    {
-        // A link back up the tree would otherwise be followed for ever.
-        if (visited.contains(SameFileKey(folder)))
-            return;
-        visited.insert(SameFileKey(folder));
-        const QDir dir(folder);
+        std::vector<Place> children;
+        const QDir dir(folder.Path);
         const QFileInfoList entries = dir.entryInfoList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
             QDir::Name | QDir::IgnoreCase | QDir::DirsLast);
         for (const QFileInfo &entry : entries) {
             const QString name = entry.fileName();
+            const QString resolved = folder.Resolved.endsWith(u'/') ? folder.Resolved + name
+                                                                    : folder.Resolved + u'/' + name;
             if (entry.isDir()) {
+                std::optional<QString> target = resolved;
+                if (entry.isSymLink()) {
+                    target = PathLinks::FinalTarget(entry.filePath());
+                    if (!target || !Inside(*target, root)) {
+                        ++scan.OutsideLinks;
+                        continue;
+                    }
+                }
                 // Hidden folders hold caches and tools' data, not recordings.
                 if (name.startsWith(u'.'))
                     ++scan.HiddenFiles;
                 else if (!m_recursive)
                     ++scan.SubFolders;
                 else
-                    Scan(entry.filePath(), scan, visited);
+                    children.push_back({dir.filePath(name), *target});
                 continue;
             }
             if (!entry.isFile()) {
@@ -116,13 +160,15 @@ private:
                 ++scan.HiddenFiles;
             } else if (IsMediaFileName(name)) {
                 ++scan.MediaFiles;
-                AddFile(dir.filePath(name), true);
+                const QString path = dir.filePath(name);
+                AddFile(path, entry.isSymLink() ? SameFileKey(path) : resolved, true);
             } else {
                 if (scan.OtherExample.isEmpty())
                     scan.OtherExample = name;
                 ++scan.OtherFiles;
             }
         }
+        return children;
     }
 
     bool m_recursive;
@@ -145,6 +191,8 @@ QString FolderScan::Describe() const
         skipped << QStringLiteral("%1 个隐藏文件或文件夹").arg(HiddenFiles);
     if (SubFolders > 0)
         skipped << QStringLiteral("%1 个子文件夹（加 --recursive 可包含）").arg(SubFolders);
+    if (OutsideLinks > 0)
+        skipped << QStringLiteral("%1 个指向文件夹外的链接").arg(OutsideLinks);
     QString text = QStringLiteral("%1：%2 个媒体文件").arg(Folder).arg(MediaFiles);
     if (!skipped.isEmpty())
         text += QStringLiteral("；跳过 ") + skipped.join(QStringLiteral("、"));
@@ -153,7 +201,7 @@ QString FolderScan::Describe() const
 
 QString AbsolutePath(const QString &path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return PathTemplates::FullPath(path);
 }
 
 bool IsMediaFileName(const QString &fileName)

@@ -11,7 +11,7 @@ namespace tuk::cli {
 
 struct SourceFile
 {
-    // Absolute and cleaned, as the task list holds it.
+    // Absolute, "." and ".." resolved as the system walks them, as the task list holds it.
     QString Path;
     // Found in a folder rather than named on the command line: the run may pass it over.
     bool FromFolder = false;
@@ -28,6 +28,9 @@ struct FolderScan
     int HiddenFiles = 0;
     // Sub-folders left out because --recursive was not given.
     int SubFolders = 0;
+    // Links to folders outside the folder given: never walked (a link to "/" would take in the
+    // whole machine).
+    int OutsideLinks = 0;
     // One of the other files, to show what kind of file was left out.
     QString OtherExample;
 
@@ -48,7 +51,7 @@ struct SourceFiles
     QList<Duplicate> Duplicates;
 };
 
-// The absolute, cleaned form of a path as the task list holds it.
+// The absolute form of a path as the task list holds it (see PathTemplates::FullPath).
 QString AbsolutePath(const QString &path);
 
 // True when the file name carries one of the common audio or video extensions (any case).

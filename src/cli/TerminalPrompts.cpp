@@ -2,6 +2,7 @@
 #include "cli/TerminalPrompts.h"
 
 #include "cli/SignalBridge.h"
+#include "cli/TerminalText.h"
 #include "core/EncodeResult.h"
 #include "core/FormatSize.h"
 
@@ -19,8 +20,14 @@ QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmati
     m_console.Err(QStringLiteral("【") + confirmation.Title() + QStringLiteral("】")
                   + confirmation.Heading());
     m_console.Err(confirmation.Body());
-    m_console.Err(confirmation.PathList());
-    if (const QString destinations = confirmation.DestinationNote(); !destinations.isEmpty())
+    // One path a line: a line break inside a name must not start a line of its own.
+    ReplacementConfirmation shown = confirmation;
+    for (QString &path : shown.Paths)
+        path = TerminalText(path);
+    for (QString &folder : shown.OtherFolders)
+        folder = TerminalText(folder);
+    m_console.Err(shown.PathList());
+    if (const QString destinations = shown.DestinationNote(); !destinations.isEmpty())
         m_console.Err(destinations);
     m_console.Err(confirmation.Warning());
     m_console.Err(QStringLiteral("输入 yes 并回车以") + confirmation.ConfirmText()
@@ -44,7 +51,7 @@ QCoro::Task<> TerminalPrompts::ShowTrialResultAsync(const EncodeResult &result)
 {
     m_trialResult = result;
     m_console.Err(QStringLiteral("【试压完成】") + FormatSize::Units(result.Bytes, 0) + u' '
-                  + result.Output);
+                  + TerminalText(result.Output));
     co_return;
 }
 

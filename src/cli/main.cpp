@@ -25,11 +25,13 @@ int main(int argc, char **argv)
         console.Err(tuk::cli::HelpText());
         return exitUsage;
     }
-    if (args.contains(QStringLiteral("--help"))) {
+    // After "--" every argument is a file, even one named like an option.
+    const QStringList options = args.mid(0, args.indexOf(QStringLiteral("--")));
+    if (options.contains(QStringLiteral("--help"))) {
         console.Out(tuk::cli::HelpText());
         return 0;
     }
-    if (args.contains(QStringLiteral("--version"))) {
+    if (options.contains(QStringLiteral("--version"))) {
         console.Out(QStringLiteral("tukpress-cli ") + tuk::build::version() + QStringLiteral(" (")
                     + tuk::build::timestamp() + u')');
         return 0;

@@ -8,21 +8,43 @@
 
 namespace tuk {
 
-ActiveTimeout::ActiveTimeout(std::stop_token outer, std::chrono::milliseconds limit,
-                             const RunControl *control)
-    : m_limit(limit)
-    , m_control(control)
-    , m_previous(Clock::now())
+namespace {
+
+class SteadyClock final : public TimeoutClock
 {
-    m_link.emplace(std::move(outer), Forward {m_source});
-    m_timer = std::jthread([this](std::stop_token stop) {
+public:
+    TimePoint Now() const override { return std::chrono::steady_clock::now(); }
+
+    bool WaitUntil(std::stop_token stop, TimePoint deadline) override
+    {
         std::mutex sleepLock;
         std::condition_variable_any sleeper;
         std::unique_lock guard(sleepLock);
-        auto next = Clock::now() + TickInterval;
-        while (!sleeper.wait_until(guard, stop, next, [] { return false; })) {
-            if (stop.stop_requested())
-                return;
+        sleeper.wait_until(guard, stop, deadline, [] { return false; });
+        return !stop.stop_requested();
+    }
+};
+
+} // namespace
+
+TimeoutClock &TimeoutClock::Steady()
+{
+    static SteadyClock clock;
+    return clock;
+}
+
+ActiveTimeout::ActiveTimeout(std::stop_token outer, std::chrono::milliseconds limit,
+                             const RunControl *control, TimeoutClock &clock)
+    : m_limit(limit)
+    , m_control(control)
+    , m_clock(clock)
+    , m_previous(clock.Now())
+{
+    m_link.emplace(std::move(outer), Forward {m_source});
+    m_timer = std::jthread([this, next = m_previous + TickInterval](std::stop_token stop) mutable {
+        // Every wait that ends at its deadline is followed by a tick and the next wait, never by
+        // leaving: a clock that a test moves knows when the ticks it caused are done.
+        while (m_clock.WaitUntil(stop, next)) {
             tick();
             next += TickInterval;
         }
@@ -39,7 +61,7 @@ void ActiveTimeout::tick()
     std::lock_guard guard(m_lock);
     if (m_disposed)
         return;
-    const auto now = Clock::now();
+    const auto now = m_clock.Now();
     if (!m_control || !m_control->IsPaused())
         m_active += now - m_previous;
     m_previous = now;

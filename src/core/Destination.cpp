@@ -3,6 +3,7 @@
 
 #include "core/PathTemplates.h"
 #include "core/StaleTemporaries.h"
+#include "platform/FileIdentity.h"
 #include "platform/PathLinks.h"
 #include "platform/TukError.h"
 
@@ -38,12 +39,16 @@ void createFolder(const QString &target)
         refuse(QStringLiteral("无法创建输出目录：") + folder);
 }
 
+// The queued names of the source file: its spellings and links, and paths through a bind mount,
+// which only the device and inode tell.
 int sameAsSourceCount(const QString &sourcePath, const QStringList &sourcePaths)
 {
     const QString canonicalSource = PathTemplates::Canonical(sourcePath);
+    const QString identity = FileIdentity::DeviceAndInode(sourcePath);
     int count = 0;
     for (const QString &path : sourcePaths) {
-        if (PathTemplates::Canonical(path).compare(canonicalSource, Qt::CaseInsensitive) == 0)
+        if (PathTemplates::Canonical(path).compare(canonicalSource, Qt::CaseInsensitive) == 0
+            || (!identity.isEmpty() && FileIdentity::DeviceAndInode(path) == identity))
             ++count;
     }
     return count;

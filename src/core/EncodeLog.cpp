@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 #include <QUuid>
 
@@ -76,6 +77,32 @@ void RetainLatestLogs(const QString &folder, int keep)
     });
     for (qsizetype i = keep; i < logs.size(); ++i)
         QFile::remove(logs[i].absoluteFilePath());
+}
+
+QStringList LoggedTargets(const QString &folder)
+{
+    // Lines may start with the time they were written.
+    static const QRegularExpression target(
+        QStringLiteral("^(?:\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d )?目标：(.+)$"));
+    QStringList targets;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+        QFile log(dir.filePath(name));
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        // The target is among the first lines; a log is never read whole for it.
+        for (int i = 0; i < 8 && !log.atEnd(); ++i) {
+            QByteArray line = log.readLine(64 * 1024);
+            if (line.endsWith('\n'))
+                line.chop(1);
+            const QRegularExpressionMatch match = target.match(QString::fromUtf8(line));
+            if (match.hasMatch()) {
+                targets << match.captured(1);
+                break;
+            }
+        }
+    }
+    return targets;
 }
 
 QString Tail(const QString &text)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 namespace tuk {
 
@@ -41,6 +42,11 @@ namespace EncoderService {
 // descending ignoring case). I/O errors are ignored. Throws TukError (InvalidOperation) for a
 // keep count below 1.
 void RetainLatestLogs(const QString &folder, int keep);
+
+// The output targets the run logs in `folder` name (the line "目标：" + target an encode run
+// writes first), in name order: where the temporary outputs of those runs were written. Logs
+// that cannot be read or name none add nothing.
+QStringList LoggedTargets(const QString &folder);
 
 // The text itself when it has at most 1800 characters, else its last 1800.
 QString Tail(const QString &text);

@@ -101,7 +101,9 @@ QStringList BuildArguments(const MediaInfo &source, const EncodeOptions &options
 
     int videoInput = 0;
     int nextInput = 1;
-    if (options.Video && !source.HasVideo) {
+    const bool generatesVideo = options.Video && !source.HasVideo;
+    const bool generatesAudio = options.Audio && !source.HasAudio();
+    if (generatesVideo) {
         const FrameSize size = PathTemplates::Dimensions(source, options, false);
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("color=c=black:s=%1x%2:r=25").arg(size.Width).arg(size.Height);
@@ -109,7 +111,7 @@ QStringList BuildArguments(const MediaInfo &source, const EncodeOptions &options
         nextInput = 2;
     }
     int audioInput = 0;
-    if (options.Audio && !source.HasAudio()) {
+    if (generatesAudio) {
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("anullsrc=r=48000:cl=stereo");
         audioInput = nextInput;
@@ -189,6 +191,10 @@ QStringList BuildArguments(const MediaInfo &source, const EncodeOptions &options
         || extension == u".3gp")
         args << QStringLiteral("-movflags") << QStringLiteral("+faststart");
 
+    // A made-up picture or silence never outlasts the real media: the length the source
+    // claims may be an estimate or a lie.
+    if (generatesVideo != generatesAudio)
+        args << QStringLiteral("-shortest");
     args << QStringLiteral("-t") << SecondsText(trial ? trial->End - trial->Start : source.Duration)
          << QStringLiteral("-max_muxing_queue_size") << QStringLiteral("2048")
          << QStringLiteral("-progress") << QStringLiteral("pipe:1") << QStringLiteral("-nostats")

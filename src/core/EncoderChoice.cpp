@@ -15,9 +15,9 @@ namespace {
 
 // True when the encoder works; false when it exits non-zero or runs out of active time.
 bool testEncoder(const QString &ffmpegPath, const EncodeOptions &options, const QString &encoder,
-                 const RunContext &context, std::chrono::milliseconds limit)
+                 const RunContext &context, std::chrono::milliseconds limit, TimeoutClock &clock)
 {
-    ActiveTimeout timeout(context.token, limit, context.control);
+    ActiveTimeout timeout(context.token, limit, context.control, clock);
     try {
         const ProcessResult result
             = ProcessRunner::RunAsync(ffmpegPath, EncoderTestArguments(options, encoder),
@@ -80,7 +80,7 @@ QStringList EncoderTestArguments(const EncodeOptions &options, const QString &en
 
 EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions &options,
                                  EncoderTestCache &cache, const RunContext &context,
-                                 std::chrono::milliseconds testLimit)
+                                 std::chrono::milliseconds testLimit, TimeoutClock &clock)
 {
     const QString software = SoftwareEncoder(options);
     if (!options.Video)
@@ -104,7 +104,7 @@ EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions 
         if (context.token.stop_requested())
             throw OperationCanceled();
         const bool works = cache.DeviceMayExist(family)
-            && testEncoder(ffmpegPath, options, name, context, testLimit);
+            && testEncoder(ffmpegPath, options, name, context, testLimit, clock);
         cache.Store(key, works);
         if (works)
             return {name, {}};

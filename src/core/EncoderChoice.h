@@ -2,6 +2,7 @@
 // test encode and remembered for the queue run, else the software encoder.
 #pragma once
 
+#include "core/ActiveTimeout.h"
 #include "core/EncodeOptions.h"
 #include "core/RunContext.h"
 
@@ -58,11 +59,12 @@ QStringList EncoderTestArguments(const EncodeOptions &options, const QString &en
 constexpr std::chrono::milliseconds DefaultTestLimit = std::chrono::seconds(15);
 
 // Chooses the encoder for these options, testing hardware encoders not yet in the cache (each
-// under `testLimit` of active time; a test that runs out counts as a failed one). Blocks; run it
-// on a worker thread. Throws OperationCanceled when the caller's token is cancelled and TukError
-// when ffmpeg cannot be started.
+// under `testLimit` of active time as `clock` measures it; a test that runs out counts as a failed
+// one). Blocks; run it on a worker thread. Throws OperationCanceled when the caller's token is
+// cancelled and TukError when ffmpeg cannot be started.
 EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions &options,
                                  EncoderTestCache &cache, const RunContext &context,
-                                 std::chrono::milliseconds testLimit = DefaultTestLimit);
+                                 std::chrono::milliseconds testLimit = DefaultTestLimit,
+                                 TimeoutClock &clock = TimeoutClock::Steady());
 
 } // namespace tuk::EncoderService

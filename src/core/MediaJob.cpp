@@ -3,14 +3,13 @@
 
 #include "core/EncodeResult.h"
 #include "core/OutputShape.h"
-
-#include <QDir>
+#include "core/PathTemplates.h"
 
 namespace tuk {
 
 MediaJob::MediaJob(const QString &path, QObject *parent)
     : QObject(parent)
-    , Path(QDir::cleanPath(QDir::current().absoluteFilePath(path)))
+    , Path(PathTemplates::FullPath(path))
 { }
 
 void MediaJob::MarkProbeFailed(const QString &message)

@@ -6,6 +6,8 @@
 #include "core/ProcessRunner.h"
 #include "platform/TukError.h"
 
+#include <QRegularExpression>
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -92,17 +94,72 @@ bool nameIs(const Value &name, const char *first, const char *second)
         || text.compare(QLatin1String(second), Qt::CaseInsensitive) == 0;
 }
 
+// ffprobe's log at warning level, each line tagged with its level: the errors as ffprobe
+// prints them at error level, and whether the duration was only estimated from the bit rate.
+struct ProbeLog
+{
+    QString Errors;
+    bool DurationEstimated = false;
+
+    static ProbeLog Read(const QString &text)
+    {
+        static const QRegularExpression tag(
+            QStringLiteral("^((?:\\[[^\\]]*\\] )?)\\[(panic|fatal|error|warning)\\] "));
+        ProbeLog log;
+        QStringList kept;
+        // An untagged line continues the message before it; a tool that tags nothing is read as
+        // reporting errors.
+        bool warning = false;
+        for (const QString &line : text.split(u'\n')) {
+            const QRegularExpressionMatch match = tag.match(line);
+            if (!match.hasMatch()) {
+                if (!warning)
+                    kept << line;
+                continue;
+            }
+            warning = match.captured(2) == u"warning";
+            if (warning) {
+                log.DurationEstimated = log.DurationEstimated
+                    || line.contains(QLatin1String("Estimating duration from bitrate"));
+                continue;
+            }
+            kept << match.captured(1) + line.mid(match.capturedEnd(0));
+        }
+        log.Errors = kept.join(u'\n');
+        return log;
+    }
+};
+
+// The end of the last "out_time_us=" of ffmpeg's progress report in seconds; none when it
+// reported no time.
+std::optional<double> progressEnd(const QString &report)
+{
+    std::optional<double> end;
+    for (const QStringView line : QStringView(report).split(u'\n')) {
+        if (!line.startsWith(QLatin1String("out_time_us=")))
+            continue;
+        const std::int64_t microseconds
+            = MediaProbe::ParseInt64(line.mid(qsizetype(sizeof("out_time_us=") - 1)));
+        if (microseconds > 0)
+            end = double(microseconds) / 1'000'000.0;
+    }
+    return end;
+}
+
 } // namespace
 
-MediaProbe::MediaProbe(QString ffprobePath, std::chrono::milliseconds activeLimit)
+MediaProbe::MediaProbe(QString ffprobePath, std::chrono::milliseconds activeLimit,
+                       QString ffmpegPath)
     : m_ffprobePath(std::move(ffprobePath))
     , m_activeLimit(activeLimit)
+    , m_ffmpegPath(std::move(ffmpegPath))
 { }
 
 QStringList MediaProbe::Arguments(const QString &path)
 {
+    // Warnings too, tagged, for the one that tells an estimated duration.
     return {QStringLiteral("-v"),
-            QStringLiteral("error"),
+            QStringLiteral("level+warning"),
             QStringLiteral("-show_streams"),
             QStringLiteral("-show_format"),
             QStringLiteral("-of"),
@@ -110,30 +167,69 @@ QStringList MediaProbe::Arguments(const QString &path)
             path};
 }
 
+QStringList MediaProbe::MeasureArguments(const QString &path)
+{
+    return {QStringLiteral("-v"),
+            QStringLiteral("error"),
+            QStringLiteral("-nostdin"),
+            QStringLiteral("-i"),
+            path,
+            QStringLiteral("-map"),
+            QStringLiteral("0:v?"),
+            QStringLiteral("-map"),
+            QStringLiteral("0:a?"),
+            QStringLiteral("-c"),
+            QStringLiteral("copy"),
+            QStringLiteral("-f"),
+            QStringLiteral("null"),
+            QStringLiteral("-progress"),
+            QStringLiteral("pipe:1"),
+            QStringLiteral("-nostats"),
+            QStringLiteral("-")};
+}
+
 MediaInfo MediaProbe::ReadAsync(const QString &path, const RunContext &context) const
 {
     ActiveTimeout timeout(context.token, m_activeLimit, context.control);
-    const ProcessResult result = ProcessRunner::RunAsync(
-        m_ffprobePath, Arguments(path), RunContext {timeout.token(), context.control});
-    timeout.Dispose();
+    const RunContext limited {timeout.token(), context.control};
+    const ProcessResult result = ProcessRunner::RunAsync(m_ffprobePath, Arguments(path), limited);
+    const ProbeLog log = ProbeLog::Read(result.Error);
     if (result.ExitCode != 0) {
+        timeout.Dispose();
         // A program that fails without a word (not ffprobe at all, or a broken one) still
         // deserves a reason the user can act on.
-        const QString reason = !result.Error.trimmed().isEmpty()
-            ? result.Error
+        const QString reason = !log.Errors.trimmed().isEmpty()
+            ? log.Errors
             : QStringLiteral("%1 以退出码 %2 结束，没有给出错误信息；请确认它是可用的 ffprobe。")
                   .arg(m_ffprobePath)
                   .arg(result.ExitCode);
         throw TukError::data(QStringLiteral("无法读取媒体：") + reason);
     }
-    return Parse(path, result.Output.toUtf8());
+    MediaInfo info = Parse(path, result.Output.toUtf8());
+    // A length guessed from the bit rate can be several times the real one (a variable bit
+    // rate MP3 without a length header): an encode would pad to it or fail its check.
+    if (log.DurationEstimated && !m_ffmpegPath.isEmpty()) {
+        const ProcessResult measured
+            = ProcessRunner::RunAsync(m_ffmpegPath, MeasureArguments(path), limited);
+        const std::optional<double> end
+            = measured.ExitCode == 0 ? progressEnd(measured.Output) : std::nullopt;
+        if (end) {
+            info.Duration = *end;
+            for (AudioTrackInfo &track : info.AudioTracks)
+                track.Duration = *end;
+        }
+    }
+    timeout.Dispose();
+    return info;
 }
 
 MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
 {
+    // Iterative: the reply describes an outside file, and nesting deep enough to exhaust the
+    // stack must be a bad reply, not a crash.
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseNumbersAsStringsFlag>(json.constData(),
-                                                          std::size_t(json.size()));
+    document.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(
+        json.constData(), std::size_t(json.size()));
     if (document.HasParseError()) {
         throw readerFailure(
             QStringLiteral("%1（位置 %2）")

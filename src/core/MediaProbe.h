@@ -21,9 +21,12 @@ class MediaProbe
 public:
     static constexpr std::chrono::milliseconds DefaultActiveLimit = std::chrono::seconds(45);
 
-    // `activeLimit` bounds the ffprobe run in active (non-paused) time.
+    // `activeLimit` bounds the ffprobe run in active (non-paused) time. With `ffmpegPath`, a
+    // duration ffprobe could only estimate from the bit rate (an MP3 without a length header, a
+    // raw stream) is measured by reading the media through; without it the estimate stands.
     explicit MediaProbe(QString ffprobePath,
-                        std::chrono::milliseconds activeLimit = DefaultActiveLimit);
+                        std::chrono::milliseconds activeLimit = DefaultActiveLimit,
+                        QString ffmpegPath = {});
 
     const QString &FfprobePath() const { return m_ffprobePath; }
 
@@ -32,6 +35,9 @@ public:
     MediaInfo ReadAsync(const QString &path, const RunContext &context = {}) const;
 
     static QStringList Arguments(const QString &path);
+    // The reading of the media to its end that gives its real length: stream copies to nothing,
+    // with the progress report on standard output.
+    static QStringList MeasureArguments(const QString &path);
     // Reads ffprobe's JSON reply for `path`; the same failures as ReadAsync but for the run.
     static MediaInfo Parse(const QString &path, const QByteArray &json);
 
@@ -49,6 +55,7 @@ public:
 private:
     QString m_ffprobePath;
     std::chrono::milliseconds m_activeLimit;
+    QString m_ffmpegPath;
 };
 
 } // namespace tuk

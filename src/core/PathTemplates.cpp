@@ -151,6 +151,47 @@ struct Variable
     QString value;
 };
 
+// The components of the path made absolute, "." and empty ones left out; ".." is kept, because
+// what it leads to depends on the links before it.
+QStringList posixComponents(const QString &path)
+{
+    const QString absolute = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
+    QStringList components = absolute.split(u'/', Qt::SkipEmptyParts);
+    components.removeAll(QStringLiteral("."));
+    return components;
+}
+
+QString posixChild(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+QString posixParent(const QString &path)
+{
+    const qsizetype last = path.lastIndexOf(u'/');
+    return last <= 0 ? QStringLiteral("/") : path.left(last);
+}
+
+// ".." after a link to a folder leads to the parent of the folder the link reaches, not back to
+// the folder holding the link: the link is followed first, as the system does. Other links stay
+// as written, so the path still reads as the user gave it.
+QString posixFullPath(const QString &path)
+{
+    QString partial = QStringLiteral("/");
+    for (const QString &component : posixComponents(path)) {
+        if (component != u"..") {
+            partial = posixChild(partial, component);
+            continue;
+        }
+        if (PathLinks::KindOf(partial) == PathLinks::EntryKind::Link) {
+            if (const auto target = PathLinks::FinalTarget(partial))
+                partial = *target;
+        }
+        partial = posixParent(partial);
+    }
+    return partial;
+}
+
 } // namespace
 
 PathStyle NativeStyle()
@@ -221,7 +262,7 @@ QString InsertBeforeExtension(const QString &path, const QString &suffix, PathSt
 QString FullPath(const QString &path, PathStyle style)
 {
     if (style == PathStyle::Posix)
-        return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+        return posixFullPath(path);
     QString unified = path;
     unified.replace(u'/', u'\\');
     const qsizetype root = rootLength(unified, style);
@@ -388,11 +429,14 @@ bool IsCommonReplacementContainer(const QString &path)
 
 QString Canonical(const QString &path)
 {
-    const QString full = FullPath(path, PathStyle::Posix);
-    const QStringList components = full.split(u'/', Qt::SkipEmptyParts);
     QString partial = QStringLiteral("/");
-    for (const QString &component : components) {
-        partial = partial.endsWith(u'/') ? partial + component : partial + u'/' + component;
+    for (const QString &component : posixComponents(path)) {
+        // Every link before it is resolved, so the parent by name is the one the system takes.
+        if (component == u"..") {
+            partial = posixParent(partial);
+            continue;
+        }
+        partial = posixChild(partial, component);
         if (PathLinks::KindOf(partial) != PathLinks::EntryKind::Link)
             continue;
         const auto target = PathLinks::FinalTarget(partial);
@@ -400,14 +444,18 @@ QString Canonical(const QString &path)
             throw TukError::io(QStringLiteral("无法解析路径链接。"));
         partial = *target;
     }
-    return QDir::cleanPath(partial);
+    return partial;
 }
 
 void ProtectSources(const QString &outputPath, const QStringList &sourcePaths)
 {
     const QString output = Canonical(outputPath);
+    // A folder bind-mounted elsewhere reaches a source by a path no link resolution gives back;
+    // only who an existing target is tells.
+    const QString existing = FileIdentity::DeviceAndInode(outputPath);
     for (const QString &sourcePath : sourcePaths) {
-        if (Canonical(sourcePath).compare(output, Qt::CaseInsensitive) == 0)
+        if (Canonical(sourcePath).compare(output, Qt::CaseInsensitive) == 0
+            || (!existing.isEmpty() && FileIdentity::DeviceAndInode(sourcePath) == existing))
             throw TukError::io(QStringLiteral("输出路径指向源文件，禁止覆盖：") + outputPath);
     }
     if (PathLinks::FileExists(outputPath) && FileIdentity::LinkCount(outputPath) >= 2)

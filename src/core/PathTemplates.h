@@ -41,13 +41,15 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
 // True when the path's extension, lower-cased, is ".mp4", ".mov" or ".mkv".
 bool IsCommonReplacementContainer(const QString &path);
 
-// The absolute, normalised path with every link along it resolved to its final target.
+// The absolute, normalised path with every link along it resolved to its final target
+// (".." taken after the links before it, as the system does).
 // Components that do not exist are kept as written. Fails with an input/output error
 // "无法解析路径链接。" for an existing link that is dangling or loops.
 QString Canonical(const QString &path);
 
 // Fails with an input/output error when the output is one of the sources (through links, case
-// ignored) or is an existing file with more than one name.
+// ignored, or an existing file that is a source by device and inode, as a bind mount or a hard
+// link makes it) or is an existing file with more than one name.
 void ProtectSources(const QString &outputPath, const QStringList &sourcePaths);
 
 // The path itself when nothing is there and it is not claimed, else the first free
@@ -64,8 +66,10 @@ QString FileNameOf(const QString &path, PathStyle style = NativeStyle());
 // of the last component.
 QString InsertBeforeExtension(const QString &path, const QString &suffix,
                               PathStyle style = NativeStyle());
-// The path made absolute and normalised (separators in the style's form, "." and ".." resolved
-// by name, repeated separators collapsed). A relative Windows path is only normalised.
+// The path made absolute and normalised (separators in the style's form, repeated separators
+// collapsed, "." and ".." resolved). Windows resolves ".." by name; on Posix a ".." after a link
+// to a folder leads to the parent of the link's target, as the system walks it. A relative
+// Windows path is only normalised.
 QString FullPath(const QString &path, PathStyle style = NativeStyle());
 
 } // namespace PathTemplates

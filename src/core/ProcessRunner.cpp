@@ -19,15 +19,18 @@ namespace {
 struct Collector
 {
     ProcessRunner::LineListener listener;
-    QString text;
+    QString collected;
 
-    void add(const QString &line)
+    // A piece of a long line is collected without a break after it: the collected text keeps
+    // the tool's lines whole (ffprobe writes a long tag value on one line of its JSON).
+    void add(const QString &text, bool lineEnds)
     {
         if (listener)
-            listener(line);
-        if (text.size() < ProcessRunner::CollectLimit) {
-            text += line;
-            text += u'\n'; // the platform's own line break: these texts reach users and logs
+            listener(text);
+        if (collected.size() < ProcessRunner::CollectLimit) {
+            collected += text;
+            if (lineEnds)
+                collected += u'\n'; // the platform's own line break: texts reach users and logs
         }
     }
 };
@@ -98,8 +101,9 @@ ProcessResult ProcessRunner::RunAsync(const QString &program, const QStringList 
     Collector output {std::move(onOutput), {}};
     Collector error {std::move(onError), {}};
     const std::unique_ptr<platform::Process> child = platform::Process::start(
-        program, arguments, [&output](const QString &line) { output.add(line); },
-        [&error](const QString &line) { error.add(line); });
+        program, arguments,
+        [&output](const QString &text, bool lineEnds) { output.add(text, lineEnds); },
+        [&error](const QString &text, bool lineEnds) { error.add(text, lineEnds); });
     // Destroyed in reverse order: detach, unregister, then the child is killed if still
     // running, reaped and its readers joined.
     std::stop_callback killOnCancel(context.token, [&child]() noexcept { child->kill(); });
@@ -122,7 +126,7 @@ ProcessResult ProcessRunner::RunAsync(const QString &program, const QStringList 
         throw OperationCanceled();
     if (const std::exception_ptr failure = child->handlerFailure())
         std::rethrow_exception(failure);
-    return ProcessResult {exitCode, std::move(output.text), std::move(error.text)};
+    return ProcessResult {exitCode, std::move(output.collected), std::move(error.collected)};
 }
 
 } // namespace tuk

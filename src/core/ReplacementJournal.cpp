@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tuk {
 
 namespace {
@@ -46,11 +48,55 @@ bool samePath(const QString &a, const QString &b)
     return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
+// The last state written, or "output-committed" when a cut lost that line after the output
+// moved: the output's identity was recorded before the move, and the file at the target is it.
+QString effectiveState(const ReplacementJournal &journal)
+{
+    if (journal.State == BackedUp && !journal.OutputIdentity.isEmpty()
+        && FileIdentity::DeviceAndInode(journal.Output) == journal.OutputIdentity)
+        return Committed;
+    return journal.State;
+}
+
 } // namespace
 
 QString IdentityOf(const QString &stamp)
 {
     return stamp.section(u':', 0, 2);
+}
+
+QString WithoutChangeTime(const QString &stamp)
+{
+    return stamp.section(u':', 0, 6);
+}
+
+bool StampMatches(const QString &recorded, const QString &current)
+{
+    const QStringList was = recorded.split(u':');
+    const QStringList is = current.split(u':');
+    return was.size() >= 7 && is.size() >= was.size() && is.mid(0, was.size()) == was;
+}
+
+QByteArray ReplacementJournal::FormatLine()
+{
+    return QByteArrayLiteral("FORMAT=escaped\n");
+}
+
+QByteArray ReplacementJournal::Line(const QString &key, const QString &value)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QByteArray line = key.toUtf8() + '=';
+    for (const char c : value.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || byte == '%') {
+            line += '%';
+            line += hex[byte >> 4];
+            line += hex[byte & 0xf];
+        } else {
+            line += c;
+        }
+    }
+    return line + '\n';
 }
 
 ReplacementJournal ReplacementJournal::Read(const QString &path)
@@ -60,14 +106,23 @@ ReplacementJournal ReplacementJournal::Read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return journal;
+    const QByteArray formatLine = FormatLine().chopped(1);
+    bool escaped = false;
+    bool first = true;
     for (QByteArray raw : file.readAll().split('\n')) {
         raw.replace('\0', QByteArray());
-        const QString line = QString::fromUtf8(raw);
-        const qsizetype eq = line.indexOf(u'=');
+        // Only the very first line tells the format: in a journal written raw, a name could have
+        // put any line after it.
+        if (std::exchange(first, false) && raw == formatLine) {
+            escaped = true;
+            continue;
+        }
+        const qsizetype eq = raw.indexOf('=');
         if (eq <= 0)
             continue;
-        const QStringView key = QStringView(line).left(eq);
-        const QString value = line.mid(eq + 1);
+        const QString key = QString::fromUtf8(raw.left(eq));
+        const QString value = QString::fromUtf8(
+            escaped ? QByteArray::fromPercentEncoding(raw.mid(eq + 1)) : raw.mid(eq + 1));
         if (key == u"SOURCE")
             journal.Source = value;
         else if (key == u"BACKUP")
@@ -78,6 +133,8 @@ ReplacementJournal ReplacementJournal::Read(const QString &path)
             journal.Identity = value;
         else if (key == u"OUTPUT-IDENTITY")
             journal.OutputIdentity = value;
+        else if (key == u"OUTPUT-STAMP")
+            journal.OutputStamp = value;
         else if (key == u"STATE")
             journal.State = value; // the last state written is the current one
     }
@@ -100,8 +157,10 @@ bool ReplacementJournal::IsClosed() const
 
 namespace ReplacementRecovery {
 
-Finding Inspect(const ReplacementJournal &j)
+Finding Inspect(const ReplacementJournal &journal)
 {
+    ReplacementJournal j = journal;
+    j.State = effectiveState(journal);
     Finding finding;
     if (j.Source.isEmpty()) {
         // The power failed before the journal's first lines reached the disk (the file is empty

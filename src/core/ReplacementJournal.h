@@ -17,11 +17,21 @@ struct ReplacementJournal
     QString Output;
     // Device and inode of the original ("d:hi:lo"); empty in journals that do not record it.
     QString Identity;
-    // Device and inode of the output a completed replacement put in place; empty when not
-    // recorded (older journals, or the output could not be queried).
+    // Device and inode of the output, recorded before it moved (older journals recorded it only
+    // once the replacement completed); empty when not recorded.
     QString OutputIdentity;
+    // The full identity stamp of the output in place once the replacement completed; empty in
+    // older journals or when the output could not be queried.
+    QString OutputStamp;
     // The last state written.
     QString State;
+
+    // The first line of a journal whose values are escaped. Journals written before it existed
+    // have none and are read as written.
+    static QByteArray FormatLine();
+    // "KEY=value" and a line feed, the value's control characters and "%" percent-escaped in its
+    // UTF-8 form: a file name can never end its line or start another.
+    static QByteArray Line(const QString &key, const QString &value);
 
     // Reads one journal. Bytes a power cut left in place of a line (NULs) are skipped.
     static ReplacementJournal Read(const QString &path);
@@ -35,6 +45,14 @@ struct ReplacementJournal
 
 // The device and inode part of an identity stamp: who a file is, whatever its size and time.
 QString IdentityOf(const QString &stamp);
+
+// The stamp without its change time (its first seven numbers): what renaming the file keeps.
+QString WithoutChangeTime(const QString &stamp);
+
+// True when the stamp `current` has every number the stamp `recorded` holds: a stamp recorded
+// before change times were part of it compares on its seven numbers. A record of fewer than seven
+// (device and inode alone) cannot tell a file from a new one that reused its inode: false.
+bool StampMatches(const QString &recorded, const QString &current);
 
 namespace ReplacementRecovery {
 

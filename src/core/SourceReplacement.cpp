@@ -30,11 +30,6 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-QByteArray journalLine(const QString &key, const QString &value)
-{
-    return (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
-}
-
 QByteArray stateLine(const char *state)
 {
     return QByteArray("STATE=") + state + '\n';
@@ -51,9 +46,12 @@ SourceReplacement::SourceReplacement(const QString &sourcePath, const QStringLis
         || FileIdentity::LinkCount(m_source) != 1)
         throw TukError::io(linkMessage);
 
+    // A bind mount gives the file a second path that is no link: the device and inode tell.
+    const QString identity = FileIdentity::DeviceAndInode(m_source);
     int matches = 0;
     for (const QString &queued : queuedSources) {
-        if (samePathText(PathTemplates::Canonical(queued), m_source))
+        if (samePathText(PathTemplates::Canonical(queued), m_source)
+            || (!identity.isEmpty() && FileIdentity::DeviceAndInode(queued) == identity))
             ++matches;
     }
     if (matches > 1)
@@ -105,12 +103,20 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         throw TukError::io(QStringLiteral("无法创建文件夹：%1").arg(journalFolder));
     if (journalFolderIsNew)
         SyncDirectory(QFileInfo(journalFolder).absolutePath());
-    JournalFile journal(journalPath,
-                        journalLine(QStringLiteral("SOURCE"), m_source)
-                            + journalLine(QStringLiteral("BACKUP"), backup)
-                            + journalLine(QStringLiteral("OUTPUT"), target)
-                            + journalLine(QStringLiteral("IDENTITY"), IdentityOf(m_stamp))
-                            + stateLine("prepared"));
+    // Who the output is, recorded before it moves (a rename keeps it): should the line that
+    // says it was committed be lost, the file in place still tells.
+    const QString outputIdentity = FileIdentity::DeviceAndInode(temporaryOutput);
+    JournalFile journal(
+        journalPath,
+        ReplacementJournal::FormatLine()
+            + ReplacementJournal::Line(QStringLiteral("SOURCE"), m_source)
+            + ReplacementJournal::Line(QStringLiteral("BACKUP"), backup)
+            + ReplacementJournal::Line(QStringLiteral("OUTPUT"), target)
+            + ReplacementJournal::Line(QStringLiteral("IDENTITY"), IdentityOf(m_stamp))
+            + (outputIdentity.isEmpty()
+                   ? QByteArray()
+                   : ReplacementJournal::Line(QStringLiteral("OUTPUT-IDENTITY"), outputIdentity))
+            + stateLine("prepared"));
 
     if (m_lock)
         m_lock->Release();
@@ -127,8 +133,10 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         sourceMoved = true;
         SyncDirectory(sourceFolder);
 
+        // The rename itself moved the change time on, so it cannot take part here; the stamp
+        // taken just before the rename vouched for it.
         SourceLock backupLock(backup);
-        if (backupLock.Stamp() != m_stamp)
+        if (WithoutChangeTime(backupLock.Stamp()) != WithoutChangeTime(m_stamp))
             throw TukError::io(QStringLiteral("源文件身份变化，已中止替换。"));
         journal.Append(stateLine("original-backed-up"));
         if (token.stop_requested())
@@ -201,12 +209,13 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
 
     try {
         SyncDirectory(sourceFolder);
-        // Who the output is, so a later run can tell a file TukPress already compressed from a
-        // new one that took its name. Readers that do not know the key skip the line.
+        // The output's whole stamp, so a later run can tell a file TukPress already compressed
+        // from a new one that took its name or its freed inode. Readers that do not know the key
+        // skip the line.
         QByteArray closing;
         try {
-            closing = journalLine(QStringLiteral("OUTPUT-IDENTITY"),
-                                  IdentityOf(FileIdentity::Stamp(target)));
+            closing = ReplacementJournal::Line(QStringLiteral("OUTPUT-STAMP"),
+                                               FileIdentity::Stamp(target));
         } catch (const TukError &) { }
         journal.Append(closing + stateLine("complete"));
     } catch (const TukError &) {

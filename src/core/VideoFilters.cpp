@@ -129,7 +129,25 @@ QString Escape(const QString &path, PathStyle style)
     text.replace(u';', QStringLiteral("\\;"));
     text.replace(u'[', QStringLiteral("\\["));
     text.replace(u']', QStringLiteral("\\]"));
-    return text;
+    // The option parser trims white space around an unescaped value, so a name ending in a space
+    // would name another file; none of the replacements above adds or removes white space.
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    QString escaped;
+    escaped.reserve(text.size() + begin + text.size() - end);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i < begin || i >= end)
+            escaped += u'\\';
+        escaped += text[i];
+    }
+    return escaped;
 }
 
 } // namespace tuk::VideoFilters

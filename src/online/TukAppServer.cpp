@@ -21,6 +21,9 @@ namespace tuk {
 
 namespace {
 
+// The answer is a few short texts; a longer one is no answer, and is not read to its end.
+constexpr qint64 maxAnswerBytes = 1024 * 1024;
+
 // The kernel's name and numeric release, for example "Linux6.1.0".
 QString operatingSystem()
 {
@@ -112,6 +115,10 @@ TukAppServer::TukToServer(QString guid, int mod, bool debug, std::stop_token can
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", UserAgent());
     request.setTransferTimeout(int(m_timeout.count()));
+    // The request carries the installation's identifier: it goes to the configured service
+    // only, never re-sent to another host a redirect names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     const QByteArray body = SerializeRequest({guid, mod, build::version(), debug ? 1 : 0});
     QPointer<QNetworkReply> reply = m_manager->post(request, body);
 
@@ -119,6 +126,11 @@ TukAppServer::TukToServer(QString guid, int mod, bool debug, std::stop_token can
     Completion<Outcome> done;
     QObject::connect(reply, &QNetworkReply::finished, [done] { done.Complete(Outcome::Finished); });
     QObject::connect(reply, &QObject::destroyed, [done] { done.Complete(Outcome::Stopped); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress,
+                     [done](qint64 received, qint64 total) {
+                         if (received > maxAnswerBytes || total > maxAnswerBytes)
+                             done.Complete(Outcome::Stopped);
+                     });
     // The transfer time-out above restarts with every byte; this one bounds the whole exchange.
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -143,7 +155,8 @@ TukAppServer::TukToServer(QString guid, int mod, bool debug, std::stop_token can
             reply->abort();
         } else {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
+            if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299
+                && reply->bytesAvailable() <= maxAnswerBytes) {
                 try {
                     answer = LoadConfig4Json(reply->readAll(), running);
                 } catch (const std::exception &) {

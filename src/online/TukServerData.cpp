@@ -13,7 +13,10 @@ namespace tuk {
 
 namespace {
 
-constexpr unsigned parseFlags = rapidjson::kParseNumbersAsStringsFlag;
+// Iterative: the answer comes from outside, and nesting deep enough to exhaust the stack must be
+// a bad answer, not a crash.
+constexpr unsigned parseFlags
+    = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
 
 QString fromUtf8(const char *data, rapidjson::SizeType length)
 {
@@ -59,9 +62,11 @@ private:
         qsizetype start = 0;
     };
 
+    // The iterative parser calls the start and end handlers before it takes the bracket, so
+    // the stream stands on it.
     bool Start(bool isObject)
     {
-        Level level {isObject, false, m_key.value_or(QString()), qsizetype(m_stream.Tell()) - 1};
+        Level level {isObject, false, m_key.value_or(QString()), qsizetype(m_stream.Tell())};
         if (m_levels.size() == 1 && m_levels[0].isObject && isObject
             && level.name == QLatin1String("config") && !m_configSeen) {
             level.isConfig = true;
@@ -78,7 +83,7 @@ private:
         m_levels.pop_back();
         m_key.reset();
         if (m_levels.size() == 2 && m_levels[1].isConfig && !values.contains(level.name)) {
-            const qsizetype end = qsizetype(m_stream.Tell());
+            const qsizetype end = qsizetype(m_stream.Tell()) + 1;
             values[level.name] = m_text.mid(level.start, end - level.start);
         }
         return true;

@@ -11,8 +11,10 @@ namespace tuk {
 class DurableFile
 {
 public:
-    // The whole content of a file. FileNotFound when it does not exist, Io for other failures.
-    static QByteArray readAll(const QString &path);
+    // The whole content of a regular file of at most `maxBytes`. FileNotFound when it does not
+    // exist; Data when it is no regular file (a FIFO, a device, a folder) or is larger; Io for
+    // other failures. Opening never waits for a FIFO's writer.
+    static QByteArray readAll(const QString &path, qint64 maxBytes);
     // Creates `path` (failing when it exists), writes all bytes, flushes them to disk and closes.
     // A partly written file is left for the caller to delete.
     static void writeNew(const QString &path, const QByteArray &bytes);

@@ -10,14 +10,21 @@ namespace tuk {
 
 namespace FileIdentity {
 
-// Seven numbers joined by ":": device, inode high and low 32 bits, size high and low 32 bits
-// (unsigned), last-write time in 100-ns ticks, high and low 32 bits (signed). Equal stamps mean
-// the same file with the same size and last-write time. Throws TukError (Io) "无法验证源文件身份。"
-// when the file cannot be opened or queried.
+// Nine numbers joined by ":": device, inode high and low 32 bits, size high and low 32 bits
+// (unsigned), last-write time and last change time in 100-ns ticks, each as high and low 32 bits
+// (signed). Equal stamps mean the same file, unchanged: same size and last-write time, and no
+// write, rename or change of its attributes since (the change time cannot be set back). Stamps
+// taken before the change time was part of them have the first seven numbers only. Throws
+// TukError (Io) "无法验证源文件身份。" when the file cannot be opened or queried.
 QString Stamp(const QString &path);
 
 // The number of names the file has. Throws TukError (Io) "无法验证目标文件身份。".
 std::uint64_t LinkCount(const QString &path);
+
+// Device and inode of the file `path` names, links followed: the stamp's first three numbers.
+// Every name of one file gives the same text, whatever links, hard links or mounts lead to it.
+// Empty when nothing can be queried there.
+QString DeviceAndInode(const QString &path);
 
 } // namespace FileIdentity
 

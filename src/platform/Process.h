@@ -15,8 +15,9 @@ namespace tuk::platform {
 class Process
 {
 public:
-    // Receives one decoded line (without its terminator) on a reader thread.
-    using LineHandler = std::function<void(const QString &line)>;
+    // Receives one decoded line (without its terminator) on a reader thread, or one piece of a
+    // longer line; `lineEnds` is false for every piece but the line's last.
+    using LineHandler = std::function<void(const QString &text, bool lineEnds)>;
 
     // A line longer than this many bytes is handed on in pieces, so a tool that never ends its
     // line cannot make the reader hold an unbounded buffer.

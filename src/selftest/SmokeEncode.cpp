@@ -8,10 +8,13 @@
 #include "ui/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QCoroSignal>
 #include <QFileInfo>
 #include <QLabel>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace tuk::selftest {
 
@@ -40,24 +43,22 @@ QCoro::Task<> SmokeEncode::RunQueueAsync(JobPtr task)
     Check(start != nullptr && start->isEnabled(), QStringLiteral("“开始编码”按钮不可用"));
 
     QueueRunner &runner = m_run.Session().Runner();
-    auto ended = std::make_shared<bool>(false);
-    const QMetaObject::Connection connection = QObject::connect(
-        &runner, &QueueRunner::RunEnded, &m_run.Window(), [ended](bool) { *ended = true; });
+    // A run that ends within the click itself has ended before anything could wait for it.
+    auto endedAtOnce = std::make_shared<bool>(false);
+    const QMetaObject::Connection connection
+        = QObject::connect(&runner, &QueueRunner::RunEnded, &m_run.Window(),
+                           [endedAtOnce](bool) { *endedAtOnce = true; });
     WindowDriver::Click(start);
-    Check(runner.IsRunning() || *ended, QStringLiteral("点击“开始编码”后队列没有开始"));
-    try {
-        auto pending1 = WindowDriver::WaitUntil(
-            [ended] { return *ended; }, QStringLiteral("编码在5分钟内没有结束：") + task->Status(),
-            encodeLimitMs);
-        co_await pending1;
-    } catch (...) {
-        QObject::disconnect(connection);
-        throw;
-    }
     QObject::disconnect(connection);
-    // The window shows the finished row and panes once it has refreshed.
-    auto pending2 = WindowDriver::Pause(500);
-    co_await pending2;
+    Check(runner.IsRunning() || *endedAtOnce, QStringLiteral("点击“开始编码”后队列没有开始"));
+    if (!*endedAtOnce) {
+        auto pending1
+            = qCoro(&runner, &QueueRunner::RunEnded, std::chrono::milliseconds(encodeLimitMs));
+        const std::optional<bool> ended = co_await pending1;
+        Check(ended.has_value(), QStringLiteral("编码在5分钟内没有结束：") + task->Status());
+    }
+    // The window has refreshed the finished row and panes when the run ended; the picture
+    // waits for their layouts.
     WindowDriver::Render(&m_run.Window(), m_run.File(QStringLiteral("native-main.png")));
 }
 

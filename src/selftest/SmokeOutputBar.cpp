@@ -76,11 +76,14 @@ QCoro::Task<> SmokeOutputBar::CheckTemplateMenuAsync()
     WindowDriver::Click(opener);
     const QString first = PathTemplates::Choices().first();
     auto pending2 = WindowDriver::WaitUntil(
-        [first] { return ButtonInAnyWindow(first) != nullptr; },
+        [first] {
+            const QAbstractButton *item = ButtonInAnyWindow(first);
+            return item != nullptr && WindowDriver::OnScreen(item);
+        },
         failure + QStringLiteral("：点击后路径模板菜单没有打开"), settleMs);
     co_await pending2;
-    auto pending3 = WindowDriver::Pause(300);
-    co_await pending3;
+    // Placed and sized once it has settled.
+    WindowDriver::Settle();
     QAbstractButton *item = ButtonInAnyWindow(first);
     Check(item != nullptr, failure + QStringLiteral("：路径模板菜单已关闭"));
     QWidget *popup = PopupOf(item, field);
@@ -142,9 +145,8 @@ QCoro::Task<> SmokeOutputBar::ReenableReplacementAsync(JobPtr task)
         },
         failure, settleMs);
     co_await pending8;
-    // A dialog shown a moment late counts as well.
-    auto pending9 = WindowDriver::Pause(500);
-    co_await pending9;
+    // A dialog the click set off but shown a moment late counts as well.
+    WindowDriver::Settle();
     Check(WindowDriver::OpenDialog(confirmationTitle) == nullptr && task->Options.ReplaceSource,
           failure);
 }

@@ -144,8 +144,7 @@ QCoro::Task<> SmokeSecondHalf::TrialAsync(JobPtr task)
               && duration->text() == QStringLiteral("试压片段时长：0分1秒"),
           QStringLiteral("输入 00:00:01 至 00:00:02 后试压对话框不接受：")
               + (duration ? duration->text() : QString()));
-    auto pending5 = WindowDriver::Pause(200);
-    co_await pending5;
+    // The picture is taken once the typed times have been laid out.
     WindowDriver::Render(dialog, m_run.File(QStringLiteral("native-trial.png")));
     WindowDriver::Click(confirm);
 

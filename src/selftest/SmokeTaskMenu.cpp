@@ -30,12 +30,15 @@ QCoro::Task<QMenu *> SmokeTaskMenu::OpenAsync(JobPtr task)
     Check(row >= 0, QStringLiteral("任务不在列表中：") + task->Path);
     const QModelIndex index = list->model()->index(row, 0);
     WindowDriver::RightClick(list->viewport(), list->visualRect(index).center());
-    auto pending1
-        = WindowDriver::WaitUntil([] { return WindowDriver::OpenMenu(menuName) != nullptr; },
-                                  QStringLiteral("右键任务行后没有打开任务菜单"), settleMs);
+    auto pending1 = WindowDriver::WaitUntil(
+        [] {
+            const QMenu *menu = WindowDriver::OpenMenu(menuName);
+            return menu != nullptr && WindowDriver::OnScreen(menu);
+        },
+        QStringLiteral("右键任务行后没有打开任务菜单"), settleMs);
     co_await pending1;
-    auto pending2 = WindowDriver::Pause(200);
-    co_await pending2;
+    // The entries are where the pointer will look for them once the menu has settled.
+    WindowDriver::Settle();
     QMenu *menu = WindowDriver::OpenMenu(menuName);
     Check(menu != nullptr && !menu->actions().isEmpty(), QStringLiteral("任务菜单是空的"));
     co_return menu;

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QTest>
+#include <QWindow>
 
 #include <chrono>
 
@@ -188,11 +189,15 @@ QMenu *WindowDriver::OpenMenu(const QString &objectName)
 
 QCoro::Task<QDialog *> WindowDriver::WaitForDialog(QString title, QString missing, int limitMs)
 {
-    auto pending3 = WaitUntil([title] { return OpenDialog(title) != nullptr; }, missing, limitMs);
+    auto pending3 = WaitUntil(
+        [title] {
+            const QDialog *dialog = OpenDialog(title);
+            return dialog != nullptr && OnScreen(dialog);
+        },
+        missing, limitMs);
     co_await pending3;
-    // Let the dialog lay itself out and draw once before it is looked at.
-    auto pending4 = Pause(300);
-    co_await pending4;
+    // The dialog is laid out before it is looked at.
+    Settle();
     QDialog *dialog = OpenDialog(title);
     Check(dialog != nullptr, missing);
     co_return dialog;
@@ -214,6 +219,38 @@ QCoro::Task<> WindowDriver::Pause(int milliseconds)
     co_await pending6;
 }
 
+bool WindowDriver::OnScreen(const QWidget *control)
+{
+    const QWindow *window = control->window()->windowHandle();
+    return control->isVisible() && window != nullptr && window->isExposed();
+}
+
+void WindowDriver::Settle()
+{
+    // A round that delivers nothing but timer and socket ticks found nothing left to do: what
+    // those set off is posted, and counted, in the round after.
+    struct Counter : QObject
+    {
+        int delivered = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::Timer && event->type() != QEvent::SockAct)
+                ++delivered;
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    for (int round = 0; round < 1000; ++round) {
+        counter.delivered = 0;
+        // No user input is handled meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::sendPostedEvents();
+        if (counter.delivered == 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+}
+
 void WindowDriver::CloseOpenWindows()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -228,11 +265,9 @@ void WindowDriver::CloseOpenWindows()
 
 void WindowDriver::Render(QWidget *control, const QString &path)
 {
-    // Layouts changed by the last click settle on the event loop, nested ones (and the scroll
-    // area sizing its content) one level per round; a picture taken before that would show rows
-    // just hidden still holding their room. No user input is handled meanwhile.
-    for (int round = 0; round < 8; ++round)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A picture taken before the layouts the last click changed have settled would show rows
+    // just hidden still holding their room.
+    Settle();
     // One image pixel per device-independent pixel, whatever the screen's scaling.
     QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);

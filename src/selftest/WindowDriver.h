@@ -72,8 +72,8 @@ public:
     static QDialog *OpenDialog(const QString &title);
     // The visible pop-up menu with this object name, or null.
     static QMenu *OpenMenu(const QString &objectName);
-    // Waits until the dialog titled `title` is shown and drawn; fails with `missing` when it
-    // does not open within `limitMs` milliseconds.
+    // Waits until the dialog titled `title` is shown on screen and laid out; fails with `missing`
+    // when it does not open within `limitMs` milliseconds.
     static QCoro::Task<QDialog *> WaitForDialog(QString title, QString missing, int limitMs);
     // Waits until `done` holds, checking every 50 ms; fails with `timeout` after `limitMs`.
     // (The predicate becomes a named function first: a closure converted into a coroutine's
@@ -85,10 +85,16 @@ public:
         return WaitUntilAsync(std::move(predicate), std::move(timeout), limitMs);
     }
     static QCoro::Task<> Pause(int milliseconds);
+    // Whether the top-level window of `control` is shown on screen.
+    static bool OnScreen(const QWidget *control);
+    // Runs the event loop until a round delivers nothing new: the layouts a change set off (one
+    // nested level per posted event) have then taken their final places, and whatever a click
+    // or a queued call could still set off has happened.
+    static void Settle();
     // Closes every open dialog and menu, as the test's end leaves nothing open.
     static void CloseOpenWindows();
 
-    // Saves the control as it is drawn now, at 96 dpi, as the PNG `path`.
+    // Saves the control as it is drawn once settled, at 96 dpi, as the PNG `path`.
     static void Render(QWidget *control, const QString &path);
 
 private:

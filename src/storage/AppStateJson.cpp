@@ -174,14 +174,16 @@ QByteArray AppStateJson::write(const AppState &state)
 
 AppStateJson::Result AppStateJson::read(const QByteArray &bytes)
 {
+    // Iterative parsing keeps a file nested deep enough to exhaust the stack a damaged file.
     rapidjson::Document document;
-    document.Parse(bytes.constData(), static_cast<size_t>(bytes.size()));
+    document.Parse<rapidjson::kParseIterativeFlag>(bytes.constData(),
+                                                   static_cast<size_t>(bytes.size()));
     if (document.HasParseError())
         throw json::TypeError(json::parseErrorText(document));
     // The same text with every number kept as written, for the exact reading of the doubles.
     rapidjson::Document numbers;
-    numbers.Parse<rapidjson::kParseNumbersAsStringsFlag>(bytes.constData(),
-                                                         static_cast<size_t>(bytes.size()));
+    numbers.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(
+        bytes.constData(), static_cast<size_t>(bytes.size()));
     Result result;
     if (document.IsNull())
         return result;

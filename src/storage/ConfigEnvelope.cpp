@@ -35,8 +35,10 @@ QByteArray ConfigEnvelope::toJson() const
 
 std::optional<ConfigEnvelope> ConfigEnvelope::fromJson(const QByteArray &bytes)
 {
+    // Iterative parsing keeps a file nested deep enough to exhaust the stack a damaged file.
     rapidjson::Document document;
-    document.Parse(bytes.constData(), static_cast<size_t>(bytes.size()));
+    document.Parse<rapidjson::kParseIterativeFlag>(bytes.constData(),
+                                                   static_cast<size_t>(bytes.size()));
     if (document.HasParseError())
         throw json::TypeError(json::parseErrorText(document));
     if (document.IsNull())

@@ -1,18 +1,26 @@
 // Reads the older version's SQLite store, read-only, through the SQLite C interface.
 #include "storage/LegacySettingsImport.h"
 
+#include "platform/DurableFile.h"
 #include "platform/TukError.h"
 #include "storage/DateTimeText.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 
 namespace tuk {
 
 namespace {
+
+// The old store holds one statistics row and a few settings; a larger file is not one of ours.
+constexpr qint64 maxDatabaseBytes = 64 * 1024 * 1024;
+// Its queries take milliseconds; a database built to loop (a recursive view) is stopped.
+constexpr std::chrono::seconds queryDeadline {5};
 
 TukError migrationError(sqlite3 *db)
 {
@@ -53,10 +61,42 @@ void run(sqlite3 *db, const char *sql, const std::function<void(sqlite3_stmt *)>
     }
 }
 
+// Copies the database and its write-ahead log or rollback journal, if any, into `folder` (so
+// that SQLite completes or undoes an interrupted write in the copy) and returns the copy's
+// path. SQLite is never pointed at the original: even a read-only connection writes the
+// log's index file beside it, and a FIFO or device in its place would hang it. Only regular
+// files of a bounded size are read.
+QString copyOf(const QString &path, const QTemporaryDir &folder)
+{
+    const QString copy = folder.filePath(QStringLiteral("legacy.sqlite"));
+    const auto put = [](const QString &from, const QString &to) {
+        QByteArray bytes;
+        try {
+            bytes = DurableFile::readAll(from, maxDatabaseBytes);
+        } catch (const TukError &e) {
+            throw TukError::io(QStringLiteral("旧配置迁移失败：") + e.message());
+        }
+        QFile file(to);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            throw TukError::io(QStringLiteral("旧配置迁移失败：") + file.errorString());
+    };
+    put(path, copy);
+    for (const QString suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        if (DurableFile::exists(path + suffix))
+            put(path + suffix, copy + suffix);
+    }
+    return copy;
+}
+
 } // namespace
 
 void LegacySettingsImport::Read(const QString &path, AppState &state)
 {
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        throw TukError::io(QStringLiteral("旧配置迁移失败：") + folder.errorString());
+    const QString copy = copyOf(path, folder);
+
     sqlite3 *db = nullptr;
     struct Closer
     {
@@ -68,10 +108,20 @@ void LegacySettingsImport::Read(const QString &path, AppState &state)
         }
     } closer {db};
 
-    const QByteArray utf8Path = path.toUtf8();
-    if (sqlite3_open_v2(utf8Path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    const QByteArray utf8Path = copy.toUtf8();
+    if (sqlite3_open_v2(utf8Path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw migrationError(db);
     sqlite3_busy_timeout(db, 5000);
+    const auto deadline = std::chrono::steady_clock::now() + queryDeadline;
+    sqlite3_progress_handler(
+        db, 1000,
+        [](void *end) {
+            return std::chrono::steady_clock::now()
+                    > *static_cast<const std::chrono::steady_clock::time_point *>(end)
+                ? 1
+                : 0;
+        },
+        const_cast<std::chrono::steady_clock::time_point *>(&deadline));
     run(db, "BEGIN", nullptr);
 
     bool found = false;

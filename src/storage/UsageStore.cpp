@@ -26,6 +26,10 @@ namespace {
 
 const QString settingsFileName = QStringLiteral("AppSetting.Json");
 const QString lockFileName = QStringLiteral("AppSetting.lock");
+// Far above any real settings file or debug marker; a larger one is damage, not something to
+// read into memory.
+constexpr qint64 maxSettingsBytes = 8 * 1024 * 1024;
+constexpr qint64 maxDebugFileBytes = 64 * 1024;
 
 const QString recoveryNotice = QStringLiteral(
     "配置校验失败，已从上一次有效备份恢复。损坏文件已保留在配置目录，最近一次写入可能丢失。");
@@ -197,12 +201,12 @@ void UsageStore::SetNotice(const QString &text)
 
 bool UsageStore::DetectDebugMode() const
 {
-    QFile file(DebugFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = DurableFile::readAll(DebugFilePath(), maxDebugFileBytes);
+    } catch (const TukError &) {
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    }
     return QString::fromUtf8(bytes).contains(build::debugCode(), Qt::CaseSensitive);
 }
 
@@ -271,7 +275,7 @@ FileLock UsageStore::Lock() const
 
 UsageStore::Loaded UsageStore::Decode(const QString &path) const
 {
-    const QByteArray bytes = DurableFile::readAll(path);
+    const QByteArray bytes = DurableFile::readAll(path, maxSettingsBytes);
 
     std::optional<ConfigEnvelope> envelope;
     try {

@@ -217,8 +217,9 @@ void writeSection(CompactWriter &w, const char *name, const std::optional<Record
     w.EndObject();
 }
 
-constexpr unsigned presetParseFlags
-    = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+// Iterative parsing keeps a file nested deep enough to exhaust the stack an unreadable preset.
+constexpr unsigned presetParseFlags = rapidjson::kParseCommentsFlag
+    | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag;
 
 } // namespace
 

@@ -15,6 +15,9 @@ namespace tuk {
 
 namespace {
 
+// A preset is a few hundred bytes; anything beyond this is not one of ours.
+constexpr qint64 maxPresetBytes = 1024 * 1024;
+
 bool forbiddenInFileName(QChar c)
 {
     return c.unicode() < 32 || QStringView(u"\"<>|:*?\\/").contains(c);
@@ -44,7 +47,7 @@ QList<LoadedUserPreset> UserPresetStore::Load() const
     for (const QString &path : paths) {
         std::optional<UserPresetFile> preset;
         try {
-            preset = UserPresetFile::fromJson(DurableFile::readAll(path));
+            preset = UserPresetFile::fromJson(DurableFile::readAll(path, maxPresetBytes));
         } catch (const TukError &) {
             continue;
         } catch (const json::TypeError &) {

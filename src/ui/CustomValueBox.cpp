@@ -1,5 +1,6 @@
 // Custom-value fields.
 #include "ui/CustomValueBox.h"
+#include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
 
@@ -58,7 +59,7 @@ CustomCommit CustomValueBox::Commit(bool forced)
         SetInvalid(true);
         // The decimal fields show their range again; the LUT fields keep theirs.
         if (m_field.Kind() == CustomFieldKind::Bitrate || m_field.Kind() == CustomFieldKind::Crf)
-            setToolTip(commit.Message);
+            SetPlainToolTip(this, commit.Message);
         break;
     case CustomCommit::Outcome::Discarded:
     case CustomCommit::Outcome::Nothing:

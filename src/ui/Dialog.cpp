@@ -1,5 +1,6 @@
 // The dialog frame, the message and stop-confirmation dialogs and the help button.
 #include "ui/Dialog.h"
+#include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
@@ -160,7 +161,7 @@ GlyphButton *Help(const QString &text)
     button->SetGlyph(QStringLiteral("help"), 16);
     button->setFixedWidth(28);
     button->setMinimumHeight(28);
-    button->setToolTip(text);
+    SetPlainToolTip(button, text);
     button->setAccessibleName(QCoreApplication::translate("Dialog", "查看说明"));
     QObject::connect(button, &QPushButton::clicked, button, [button, text] {
         auto *flyout = new QFrame(button, Qt::Popup);

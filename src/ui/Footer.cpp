@@ -1,5 +1,6 @@
 // Footer layout: grid "*,Auto", height 32, horizontal margin 16.
 #include "ui/Footer.h"
+#include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
 
@@ -62,7 +63,7 @@ Footer::Footer(const QString &version, QWidget *parent)
 void Footer::SetStatus(const QString &text)
 {
     m_status->setText(text);
-    m_status->setToolTip(text);
+    SetPlainToolTip(m_status, text);
 }
 
 QString Footer::Status() const
@@ -83,14 +84,14 @@ void Footer::SetNotice(int index, const QString &text, const QString &url)
     const QString shown
         = QFontMetrics(link->font()).elidedText(text, Qt::ElideRight, link->maximumWidth());
     link->setText(shown);
-    link->setToolTip(text);
+    SetPlainToolTip(link, text);
     link->setVisible(!text.isEmpty());
     m_urls[index] = url;
 }
 
 void Footer::SetVersionText(const QString &text, bool update, const QString &toolTip)
 {
-    m_version->setToolTip(toolTip);
+    SetPlainToolTip(m_version, toolTip);
     m_update = update;
     m_version->setText(text);
     QFont font = m_version->font();

@@ -1,5 +1,6 @@
 // Information area: a strip #FAFAFA with a scrolling grid "*,25,*" of two panes.
 #include "ui/InfoPanes.h"
+#include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
 
@@ -97,18 +98,18 @@ void InfoPanes::SetSource(const QString &title, const QString &text, const QStri
                           const QString &textTip)
 {
     m_sourceTitle->setText(title);
-    m_sourceTitle->setToolTip(titleTip);
+    SetPlainToolTip(m_sourceTitle, titleTip);
     m_sourceText->setText(text);
-    m_sourceText->setToolTip(textTip);
+    SetPlainToolTip(m_sourceText, textTip);
 }
 
 void InfoPanes::SetOutput(const QString &title, const QString &text, const QString &titleTip,
                           const QString &textTip)
 {
     m_outputTitle->setText(title);
-    m_outputTitle->setToolTip(titleTip);
+    SetPlainToolTip(m_outputTitle, titleTip);
     m_outputText->setText(text);
-    m_outputText->setToolTip(textTip);
+    SetPlainToolTip(m_outputText, textTip);
 }
 
 } // namespace tuk::ui

@@ -1,5 +1,6 @@
 // LUT rows and their strength flyouts.
 #include "ui/LutRow.h"
+#include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
@@ -129,7 +130,7 @@ void LutRow::ShowLink(const LutLinkView &view, bool enabled)
 {
     if (m_file->text() != view.Text)
         m_file->setText(view.Text);
-    m_file->setToolTip(view.ToolTip);
+    SetPlainToolTip(m_file, view.ToolTip);
     m_file->setEnabled(enabled);
 }
 

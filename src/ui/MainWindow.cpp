@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/Background.h"
+#include "app/ContextMenuView.h"
 #include "app/InfoPanesView.h"
 #include "app/RunSettings.h"
 #include "app/TrialModel.h"
@@ -169,14 +170,10 @@ void MainWindow::WireEvents()
     connect(m_toolbar->AddFiles(), &QPushButton::clicked, this,
             [this] { RunUi(PickFilesAsync()); });
     connect(m_toolbar->Remove(), &QPushButton::clicked, this, &MainWindow::RemoveSelected);
-    connect(m_toolbar->Clear(), &QPushButton::clicked, this, [this] {
-        m_session->Actions().ClearList();
-        RefreshSelection();
-    });
-    connect(m_toolbar->Retry(), &QPushButton::clicked, this, [this] {
-        m_session->Actions().RetrySelected(CurrentSelection());
-        RefreshSelection();
-    });
+    connect(m_toolbar->Clear(), &QPushButton::clicked, this,
+            [this] { m_session->Actions().ClearList(); });
+    connect(m_toolbar->Retry(), &QPushButton::clicked, this,
+            [this] { m_session->Actions().RetrySelected(CurrentSelection()); });
     connect(m_toolbar->Log(), &QPushButton::clicked, this, &MainWindow::ShowLog);
     connect(m_toolbar->Settings(), &QPushButton::clicked, this,
             [this] { RunUi(ShowSettingsAsync()); });
@@ -400,18 +397,12 @@ QCoro::Task<> MainWindow::AddFilesAsync(QStringList paths)
 
 void MainWindow::RemoveSelected()
 {
-    if (m_session->Workspace().IsAdding())
-        return;
     m_session->Actions().RemoveSelected(CurrentSelection());
-    RefreshSelection();
 }
 
 JobPtr MainWindow::ContextTask() const
 {
-    const Selection selection = CurrentSelection();
-    if (selection.Current && selection.Tasks.contains(selection.Current))
-        return selection.Current;
-    return selection.Tasks.isEmpty() ? nullptr : selection.Tasks.first();
+    return MenuContextTask(CurrentSelection());
 }
 
 void MainWindow::OpenFile(const QString &path, const QString &title)
@@ -453,16 +444,13 @@ void MainWindow::ShowLog()
 
 QMenu *MainWindow::BuildTaskContextMenu()
 {
-    Workspace &workspace = m_session->Workspace();
-    const Selection selection = CurrentSelection();
-    const JobList editable = workspace.EditableSelection(selection);
-    const bool adding = workspace.IsAdding();
+    const TaskMenuView view = DescribeTaskMenu(m_session->Workspace(), CurrentSelection());
     const JobPtr context = ContextTask();
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("task-menu"));
 
     QAction *open = menu->addAction(tr("打开文件"));
-    open->setEnabled(!selection.Tasks.isEmpty() && context && !context->SourceReplaced);
+    open->setEnabled(view.Open);
     connect(open, &QAction::triggered, this, [this, context] {
         if (!context)
             return;
@@ -476,33 +464,21 @@ QMenu *MainWindow::BuildTaskContextMenu()
 
     QAction *trial = menu->addAction(tr("试压一段…"));
     trial->setObjectName(QStringLiteral("trial"));
-    trial->setEnabled(trial::CanOpen(workspace, selection));
+    trial->setEnabled(view.Trial);
     connect(trial, &QAction::triggered, this, [this, context] { RunUi(TrialAsync(context)); });
 
-    const bool allSkipped = !selection.Tasks.isEmpty()
-        && std::all_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
-                       [](const JobPtr &job) { return job->Skipped; });
-    QAction *skip = menu->addAction(allSkipped ? tr("需处理此任务") : tr("不处理此任务"));
-    skip->setEnabled(
-        !editable.isEmpty() && !adding
-        && std::none_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
-                        [](const JobPtr &job) { return job->Completed || job->SourceReplaced; }));
-    connect(skip, &QAction::triggered, this, [this] {
-        m_session->Actions().ToggleSkipped(CurrentSelection());
-        RefreshSelection();
-    });
+    QAction *skip = menu->addAction(view.Unskip ? tr("需处理此任务") : tr("不处理此任务"));
+    skip->setEnabled(view.Skip);
+    connect(skip, &QAction::triggered, this,
+            [this] { m_session->Actions().ToggleSkipped(CurrentSelection()); });
 
     menu->addSeparator();
     QAction *duplicate = menu->addAction(tr("复制任务"));
-    duplicate->setEnabled(!editable.isEmpty() && !adding);
-    connect(duplicate, &QAction::triggered, this, [this] {
-        const JobList copies = m_session->Actions().DuplicateSelected(CurrentSelection());
-        if (!copies.isEmpty())
-            m_queue->List()->SelectTasks(copies);
-        RefreshSelection();
-    });
+    duplicate->setEnabled(view.Duplicate);
+    connect(duplicate, &QAction::triggered, this,
+            [this] { m_session->Actions().DuplicateSelected(CurrentSelection()); });
     QAction *folder = menu->addAction(tr("打开所在目录"));
-    folder->setEnabled(!selection.Tasks.isEmpty());
+    folder->setEnabled(view.Folder);
     connect(folder, &QAction::triggered, this, [this, context] {
         if (!context)
             return;
@@ -510,27 +486,22 @@ QMenu *MainWindow::BuildTaskContextMenu()
         RevealFile(path, tr("无法打开所在目录"));
     });
     QAction *remove = menu->addAction(tr("删除任务"));
-    remove->setEnabled(!editable.isEmpty() && !adding);
+    remove->setEnabled(view.Remove);
     connect(remove, &QAction::triggered, this, &MainWindow::RemoveSelected);
     return menu;
 }
 
 QMenu *MainWindow::BuildBlankContextMenu()
 {
-    Workspace &workspace = m_session->Workspace();
+    const BlankMenuView view = DescribeBlankMenu(m_session->Workspace());
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("blank-menu"));
     QAction *add = menu->addAction(tr("添加文件"));
-    add->setEnabled(!workspace.IsAdding());
+    add->setEnabled(view.Add);
     connect(add, &QAction::triggered, this, [this] { RunUi(PickFilesAsync()); });
     QAction *clear = menu->addAction(tr("清空列表"));
-    clear->setEnabled(!workspace.IsAdding() && !workspace.Tasks().IsEmpty());
-    connect(clear, &QAction::triggered, this, [this] {
-        if (m_session->Workspace().IsAdding())
-            return;
-        m_session->Actions().ClearList();
-        RefreshSelection();
-    });
+    clear->setEnabled(view.Clear);
+    connect(clear, &QAction::triggered, this, [this] { m_session->Actions().ClearList(); });
     return menu;
 }
 

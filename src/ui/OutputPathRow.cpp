@@ -1,5 +1,6 @@
 // Output path row: a grid "80,*,8,36" of the title, the field and the folder button.
 #include "ui/OutputPathRow.h"
+#include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
@@ -61,7 +62,7 @@ bool OutputPathField::ShowToolTip(QEvent *event, QWidget *widget)
     if (tip.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, widget);
+        ShowPlainToolTip(static_cast<QHelpEvent *>(event)->globalPos(), tip, widget);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Run area layout: grid "*,Auto,Auto" with a bottom margin of 4.
 #include "ui/RunArea.h"
+#include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
@@ -60,7 +61,7 @@ RunArea::RunArea(QWidget *parent)
 void RunArea::SetQueueText(const QString &text)
 {
     m_queue->setText(text);
-    m_queue->setToolTip(text);
+    SetPlainToolTip(m_queue, text);
 }
 
 void RunArea::SetProgress(double percent)

@@ -1,5 +1,6 @@
 // The save-preset dialog.
 #include "ui/SavePresetDialog.h"
+#include "ui/PlainToolTip.h"
 
 #include "app/AppSession.h"
 #include "app/RunSettings.h"
@@ -145,7 +146,7 @@ void SavePresetDialog::ShowPreview()
     const PresetPathPreview preview = DescribePresetPath(
         *m_source, choices, PathVariablesFrom(m_session.Settings()), m_openedAt);
     m_preview->setText(preview.Text);
-    m_preview->setToolTip(preview.ToolTip);
+    SetPlainToolTip(m_preview, preview.ToolTip);
 }
 
 void SavePresetDialog::OnReplaceClicked()

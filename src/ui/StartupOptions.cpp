@@ -1,6 +1,7 @@
 // Command-line reading of the desktop program.
 #include "ui/StartupOptions.h"
 
+#include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
 #include <QDir>
@@ -12,12 +13,12 @@ StartupOptions StartupOptions::Parse(const QStringList &arguments)
 {
     StartupOptions options;
     if (arguments.size() == 2 && arguments.first() == QStringLiteral("--smoke-test")) {
-        options.SmokeDirectory = QFileInfo(arguments.at(1)).absoluteFilePath();
+        options.SmokeDirectory = PathTemplates::FullPath(arguments.at(1));
         return options;
     }
     for (const QString &argument : arguments)
         if (!argument.startsWith(QStringLiteral("--")) && QFileInfo(argument).isFile())
-            options.Files.append(QFileInfo(argument).absoluteFilePath());
+            options.Files.append(PathTemplates::FullPath(argument));
     return options;
 }
 

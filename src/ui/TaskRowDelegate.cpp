@@ -1,5 +1,6 @@
 // Row painting: one grid "*,104,92,112,184" inside a 4-pixel margin and 12-pixel padding.
 #include "ui/TaskRowDelegate.h"
+#include "ui/PlainToolTip.h"
 
 #include "app/TaskRowView.h"
 #include "ui/Blocks.h"
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 #include <array>
 
@@ -233,7 +233,7 @@ bool TaskRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         else if (button == RowButton::Folder)
             tip = tr("打开输出文件所在目录");
     }
-    QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+    ShowPlainToolTip(event->globalPos(), tip, view->viewport(), option.rect);
     return true;
 }
 

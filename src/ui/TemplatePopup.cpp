@@ -1,5 +1,6 @@
 // Template popup: built anew on every opening, so its previews use the time it opened.
 #include "ui/TemplatePopup.h"
+#include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
 
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace tuk::ui {
@@ -48,8 +48,8 @@ protected:
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::ToolTip) {
-            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_preview.ToolTip(),
-                               this);
+            ShowPlainToolTip(static_cast<QHelpEvent *>(event)->globalPos(), m_preview.ToolTip(),
+                             this);
             return true;
         }
         return QPushButton::event(event);

@@ -95,7 +95,10 @@ TEST_F(CompressedByTukPressTest, ReplacedFileIsAddedWithANoteUntilAnotherFileTak
 TEST_F(CompressedByTukPressTest, OnlyACompletedJournalThatRecordsTheOutputVouchesForIt)
 {
     const QString path = Copy(QStringLiteral("clip-copy.mp4"));
-    const QString identity = FileIdentity::Stamp(path).section(u':', 0, 2);
+    const QByteArray stamp = FileIdentity::Stamp(path).toUtf8();
+    const QByteArray identity = stamp.split(':').mid(0, 3).join(':');
+    // The stamp of a file that was given the same inode: another size and other times.
+    const QByteArray reused = identity + ":0:1:0:2:0:3";
     const QString folder = dir.filePath(QStringLiteral("settings"));
     const QString journals = folder + QStringLiteral("/replacements");
     ASSERT_TRUE(QDir().mkpath(journals));
@@ -104,11 +107,16 @@ TEST_F(CompressedByTukPressTest, OnlyACompletedJournalThatRecordsTheOutputVouche
         QByteArray tail;
         bool vouches;
     } cases[] = {
-        {"OUTPUT-IDENTITY=" + identity.toUtf8() + "\nSTATE=complete\n", true},
+        {"OUTPUT-IDENTITY=" + identity + "\nOUTPUT-STAMP=" + stamp + "\nSTATE=complete\n", true},
+        // A stamp recorded without the change time compares on the numbers it has.
+        {"OUTPUT-STAMP=" + stamp.split(':').mid(0, 7).join(':') + "\nSTATE=complete\n", true},
+        {"OUTPUT-IDENTITY=" + identity + "\nOUTPUT-STAMP=" + reused + "\nSTATE=complete\n", false},
+        // Device and inode alone vouch for nothing: the inode may have been reused.
+        {"OUTPUT-IDENTITY=" + identity + "\nSTATE=complete\n", false},
         // Journals of earlier versions carry no output identity.
         {"STATE=complete\n", false},
-        {"OUTPUT-IDENTITY=" + identity.toUtf8() + "\nSTATE=original-retained\n", false},
-        {"OUTPUT-IDENTITY=1:2:3\nSTATE=complete\n", false},
+        {"OUTPUT-STAMP=" + stamp + "\nSTATE=original-retained\n", false},
+        {"OUTPUT-STAMP=1:2:3:0:1:0:2:0:3\nSTATE=complete\n", false},
     };
     for (const auto &c : cases) {
         QFile journal(journals + QStringLiteral("/0123456789abcdef0123456789abcdef.log"));

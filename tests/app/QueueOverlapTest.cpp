@@ -495,13 +495,15 @@ TEST_F(QueueOverlap, ATaskThatEndsWhileFilesAreAddedIsNoLongerHeld)
     Wrap(1.0, 1.0);
     const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
     const QString added = Copy(QStringLiteral("c.mp4"));
-    // Files are added from the first encode on, with a probe that outlasts the first task; the run
-    // keeps the real ffprobe it started with.
+    // Files are added from the first encode on, with a probe held until the first task has ended;
+    // the run keeps the real ffprobe it started with.
     const QString slowProbe = tools.filePath(QStringLiteral("ffprobe"));
+    const QString firstEnded = tools.filePath(QStringLiteral("first-ended"));
     QFile script(slowProbe);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/bash\nsleep 3\nexec '%1' \"$@\"\n")
-                     .arg(tuk::test::FfprobePath())
+    script.write(QStringLiteral("#!/bin/bash\nuntil [ -e '%2' ]; do sleep 0.02; done\n"
+                                "exec '%1' \"$@\"\n")
+                     .arg(tuk::test::FfprobePath(), firstEnded)
                      .toUtf8());
     script.close();
     ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -515,6 +517,12 @@ TEST_F(QueueOverlap, ATaskThatEndsWhileFilesAreAddedIsNoLongerHeld)
     QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&](const JobPtr &job) {
         if (job == jobs[1])
             activeWhenSecondStarted = workspace.ActiveTasks();
+    });
+    QObject::connect(&runner, &QueueRunner::TaskEnded, &workspace, [&](const JobPtr &job) {
+        if (job == jobs[0]) {
+            QFile mark(firstEnded);
+            EXPECT_TRUE(mark.open(QIODevice::WriteOnly));
+        }
     });
     Sync(runner.RunJobsAsync());
     EXPECT_EQ(activeWhenSecondStarted, JobList {jobs[1]});

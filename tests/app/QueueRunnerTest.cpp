@@ -332,14 +332,18 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
 TEST_F(QueueRun, ProbesRunSideBySideAndLandInTheOrderGiven)
 {
     // A stand-in ffprobe that logs when each probe starts and ends and holds the first file
-    // back, so the later files are probed while it still runs.
+    // back until the last one has been probed (or for half a minute, when probes wait for each
+    // other), so the later files are probed while it still runs.
     const QString log = dir.filePath(QStringLiteral("probes.log"));
     const QString script = dir.filePath(QStringLiteral("slow-ffprobe"));
     QFile body(script);
     ASSERT_TRUE(body.open(QIODevice::WriteOnly));
     body.write(QStringLiteral("#!/bin/bash\nfile=\"${@: -1}\"; name=$(basename \"$file\")\n"
                               "echo \"start $name\" >> '%1'\n"
-                              "case \"$name\" in slow*) sleep 1;; esac\n"
+                              "case \"$name\" in slow*)\n"
+                              "  for i in $(seq 1500); do\n"
+                              "    grep -qx 'end b.mp4' '%1' && break; sleep 0.02\n"
+                              "  done;;\nesac\n"
                               "'%2' \"$@\"; code=$?\necho \"end $name\" >> '%1'\nexit $code\n")
                    .arg(log, tuk::test::FfprobePath())
                    .toUtf8());

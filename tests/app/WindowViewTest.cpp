@@ -12,10 +12,18 @@ using tuk::test::ProbedJob;
 
 namespace {
 
-// One expected row: the states a table case checks, in the toolbar's order.
+// One expected row: the states a table case checks; what a row leaves out is disabled.
 struct Buttons
 {
-    bool editable, add, remove, clear, retry, settings, savePreset, stop, start;
+    bool editable = false;
+    bool add = false;
+    bool remove = false;
+    bool clear = false;
+    bool retry = false;
+    bool settings = false;
+    bool savePreset = false;
+    bool stop = false;
+    bool start = false;
 };
 
 } // namespace
@@ -48,65 +56,69 @@ TEST(WindowView, ButtonsCaptionCountAndHintFollowTheState)
         Buttons expected;
         const char16_t *caption;
     } cases[] = {
-        {"empty list",
-         {},
-         {},
-         idle,
-         {false, true, false, false, false, true, false, false, false},
-         u"开始编码"},
+        {"empty list", {}, {}, idle, {.add = true, .settings = true}, u"开始编码"},
         {"an eligible task selected",
          {eligible, completed},
          {eligible},
          idle,
-         {true, true, true, true, true, true, true, false, true},
+         {.editable = true,
+          .add = true,
+          .remove = true,
+          .clear = true,
+          .retry = true,
+          .settings = true,
+          .savePreset = true,
+          .start = true},
          u"开始编码"},
         {"nothing eligible",
          {completed, replaced, skipped, unprobed},
          {completed},
          idle,
-         {true, true, true, true, true, true, true, false, false},
+         {.editable = true,
+          .add = true,
+          .remove = true,
+          .clear = true,
+          .retry = true,
+          .settings = true,
+          .savePreset = true},
          u"开始编码"},
-        {"adding files",
-         {eligible},
-         {eligible},
-         adding,
-         {false, false, false, false, false, false, false, false, false},
-         u"开始编码"},
+        {"adding files", {eligible}, {eligible}, adding, {}, u"开始编码"},
         {"running, its own task selected",
          {eligible, running},
          {running},
          runningFlags,
-         {false, true, false, true, false, false, false, true, true},
+         {.add = true, .clear = true, .stop = true, .start = true},
          u"暂停"},
         {"running, another task selected",
          {eligible, running},
          {eligible, running},
          runningFlags,
-         {true, true, true, true, true, false, false, true, true},
+         {.editable = true,
+          .add = true,
+          .remove = true,
+          .clear = true,
+          .retry = true,
+          .stop = true,
+          .start = true},
          u"暂停"},
-        {"paused",
-         {running},
-         {},
-         paused,
-         {false, true, false, false, false, false, false, true, true},
-         u"继续"},
+        {"paused", {running}, {}, paused, {.add = true, .stop = true, .start = true}, u"继续"},
         {"running while adding",
          {running},
          {running},
          runningAndAdding,
-         {false, false, false, false, false, false, false, true, true},
+         {.stop = true, .start = true},
          u"暂停"},
         {"a replaced task is removable, not editable",
          {eligible, replaced},
          {replaced},
          idle,
-         {false, true, true, true, false, true, false, false, true},
+         {.add = true, .remove = true, .clear = true, .settings = true, .start = true},
          u"开始编码"},
         {"a task no longer listed counts for nothing",
          {eligible},
          {stranger},
          idle,
-         {false, true, false, true, false, true, false, false, true},
+         {.add = true, .clear = true, .settings = true, .start = true},
          u"开始编码"},
     };
     for (const auto &c : cases) {

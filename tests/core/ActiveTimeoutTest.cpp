@@ -1,35 +1,45 @@
-// The active-time time-out: paused time does not count, the caller's token is forwarded.
+// The active-time time-out: paused time does not count, the caller's token is forwarded. The
+// clock moves only when a test moves it.
 #include "core/ActiveTimeout.h"
 #include "core/RunControl.h"
 
-#include "FakeTool.h"
+#include "ManualClock.h"
+#include "support/Polling.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace std::chrono_literals;
 using tuk::ActiveTimeout;
 using tuk::RunControl;
-using tuk::test::eventually;
+using tuk::test::ManualClock;
 
 TEST(ActiveTimeout, FiresAfterTheLimitOfActiveTime)
 {
-    ActiveTimeout timeout({}, 300ms, nullptr);
+    ManualClock clock;
+    ActiveTimeout timeout({}, 300ms, nullptr, clock);
+    ASSERT_TRUE(clock.AwaitWaiters(1));
+    clock.Advance(200ms);
     EXPECT_FALSE(timeout.token().stop_requested());
-    EXPECT_TRUE(eventually([&] { return timeout.token().stop_requested(); }, 5s));
+    clock.Advance(100ms);
+    EXPECT_TRUE(timeout.token().stop_requested());
 }
 
 TEST(ActiveTimeout, PausedTimeIsNotCounted)
 {
     RunControl control;
     control.Toggle();
-    ActiveTimeout timeout({}, 300ms, &control);
-    std::this_thread::sleep_for(800ms);
+    ManualClock clock;
+    ActiveTimeout timeout({}, 300ms, &control, clock);
+    ASSERT_TRUE(clock.AwaitWaiters(1));
+    clock.Advance(800ms);
     EXPECT_FALSE(timeout.token().stop_requested());
     control.Toggle();
-    EXPECT_TRUE(eventually([&] { return timeout.token().stop_requested(); }, 5s));
+    clock.Advance(200ms);
+    EXPECT_FALSE(timeout.token().stop_requested());
+    clock.Advance(100ms);
+    EXPECT_TRUE(timeout.token().stop_requested());
 }
 
 TEST(ActiveTimeout, ForwardsTheCallersCancellation)
@@ -48,11 +58,20 @@ TEST(ActiveTimeout, ForwardsTheCallersCancellation)
 TEST(ActiveTimeout, DisposedTimeoutNeverFires)
 {
     std::stop_source outer;
-    ActiveTimeout timeout(outer.get_token(), 200ms, nullptr);
+    ManualClock clock;
+    ActiveTimeout timeout(outer.get_token(), 200ms, nullptr, clock);
+    ASSERT_TRUE(clock.AwaitWaiters(1));
     const auto token = timeout.token();
     timeout.Dispose();
     timeout.Dispose();
     outer.request_stop();
-    std::this_thread::sleep_for(400ms);
+    clock.Advance(400ms);
     EXPECT_FALSE(token.stop_requested());
+}
+
+// The steady clock drives a time-out of its own, as every production time-out is driven.
+TEST(ActiveTimeout, TheSteadyClockFiresItToo)
+{
+    ActiveTimeout timeout({}, 300ms, nullptr);
+    EXPECT_TRUE(tuk::test::eventually([&] { return timeout.token().stop_requested(); }, 10s));
 }

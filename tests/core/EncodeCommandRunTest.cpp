@@ -376,3 +376,43 @@ TEST(EncodeCommandRun, EveryOptionSetEncodesWithTheRealTool)
         EXPECT_NEAR(duration, expected, 0.12);
     }
 }
+
+TEST(EncodeCommandRun, LookUpTableWhoseNameEndsInASpaceIsNeverTakenForAnother)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString clip = GenerateMedia(
+        dir.path(),
+        {QStringLiteral("grey.mp4"),
+         {QStringLiteral("color=c=gray:s=64x64:r=25:d=0.2")},
+         {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+          QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}});
+    ASSERT_FALSE(clip.isEmpty());
+    // Two tables: one under the plain name, the one chosen under the same name with a space at
+    // the end.
+    const QString plain = dir.filePath(QStringLiteral("solid.cube"));
+    for (const QString &path : {plain, plain + u' '}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LUT_3D_SIZE 2\n" + QByteArray("1 0 0\n").repeated(8));
+    }
+
+    MediaInfo source = facts(clip, true, 0);
+    source.Width = 64;
+    source.Height = 64;
+    source.Duration = 0.2;
+    EncodeOptions options = presetOptions(Preset::ArchiveStandard);
+    options.Audio = false;
+    options.LoadLut1 = true;
+    const QString output = dir.filePath(QStringLiteral("out.mkv"));
+    QStringList args = EncoderService::BuildArguments(source, options, QStringLiteral("libx264"),
+                                                      output, LutFiles {plain + u' ', {}}, {});
+    args.replace(args.indexOf(QStringLiteral("pipe:1")), QStringLiteral("pipe:2"));
+    const ToolRun encode = RunTool(
+        FfmpegPath(), QStringList {QStringLiteral("-loglevel"), QStringLiteral("error")} + args);
+    // ffmpeg tells a table's kind by its extension, and ".cube " is none: the table the path
+    // names is looked for and cannot be read, so the encode fails instead of painting the
+    // picture with the table of the trimmed name.
+    EXPECT_FALSE(encode.Ok()) << encode.Describe().toStdString();
+    EXPECT_TRUE(encode.Error.contains("'.cube '")) << encode.Describe().toStdString();
+}

@@ -24,8 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <stop_token>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace tuk;
 
@@ -279,7 +283,8 @@ TEST_F(EncodeRunTest, ReplacingCommitsInPlaceAfterAPassingFrameCheck)
     EXPECT_EQ(QFileInfo(info.Path).size(), result.Bytes);
     EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")});
     const QStringList lines = journal();
-    ASSERT_EQ(lines.size(), 9); // four of what and where, four states, the output's identity
+    // The format, four of what and where, the output's identity, four states, its stamp.
+    ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines.last(), QStringLiteral("STATE=complete"));
     EXPECT_EQ(progress.back(), (EncodeProgress {0.99, QStringLiteral("正在逐秒检查画面…")}));
 }
@@ -517,24 +522,54 @@ TEST_F(EncodeRunTest, CancellationLeavesNoTemporaryFileAndTheSourceIntact)
 
 TEST_F(EncodeRunTest, SourceChangedDuringTheEncodeIsRefused)
 {
-    const MediaInfo info = source(QStringLiteral("large.mp4"));
-    options.ReplaceSource = true;
-    bool touched = false;
-    onProgress = [&](const EncodeProgress &) {
-        if (touched)
-            return;
-        touched = true;
-        QFile file(info.Path);
+    const auto setTimeBack = [](const QString &path) {
+        QFile file(path);
         file.open(QIODevice::ReadWrite);
         file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                          QFileDevice::FileModificationTime);
     };
-    const QByteArray sourceHash = hashOf(info.Path);
-    EXPECT_EQ(errorOf([&] { encode(info); }),
-              QStringLiteral("源文件在编码期间发生变化，拒绝替换。"));
-    EXPECT_TRUE(touched);
-    EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")});
-    EXPECT_EQ(hashOf(info.Path), sourceHash);
+    // Same size, and the times it had put back: only the change time tells.
+    const auto editInPlaceKeepingTheTimes = [](const QString &path) {
+        struct stat before
+        { };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(64, 'x'));
+        file.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    const struct
+    {
+        const char *name;
+        double at; // edited at the first progress report at or above this fraction
+        std::function<void(const QString &)> edit;
+    } edits[] = {{"last-write time set back", 0.0, setTimeBack},
+                 {"edited in place, times kept", 0.96, editInPlaceKeepingTheTimes}};
+    for (const auto &edit : edits) {
+        QFile::remove(folder + QStringLiteral("/clip.mp4"));
+        const MediaInfo info = source(QStringLiteral("large.mp4"));
+        options.ReplaceSource = true;
+        bool touched = false;
+        QByteArray edited;
+        onProgress = [&](const EncodeProgress &p) {
+            if (touched || p.Fraction < edit.at)
+                return;
+            touched = true;
+            edit.edit(info.Path);
+            edited = hashOf(info.Path);
+        };
+        EXPECT_EQ(errorOf([&] { encode(info); }),
+                  QStringLiteral("源文件在编码期间发生变化，拒绝替换。"))
+            << edit.name;
+        onProgress = {};
+        EXPECT_TRUE(touched) << edit.name;
+        EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")}) << edit.name;
+        // What the user left at the source stays, never the encode of what it held before.
+        EXPECT_EQ(hashOf(info.Path), edited) << edit.name;
+    }
 }
 
 TEST_F(EncodeRunTest, OnlyTheTenNewestLogsRemain)

@@ -84,8 +84,8 @@ TEST(BuildArguments, ExactLists)
          "color=c=black:s=1920x1080:r=25 -map 1:v:0 -map 0:a -map_metadata 0 -map_chapters 0 "
          "-sn -dn -vf scale=1920:1080:flags=lanczos,setsar=1,format=nv12 -c:v h264_qsv -preset "
          "medium -global_quality 23 -pix_fmt nv12 -fps_mode passthrough -metadata:s:v:0 "
-         "rotate=0 -c:a aac -b:a 320k -movflags +faststart -t 3 -max_muxing_queue_size 2048 "
-         "-progress pipe:1 -nostats D:\\out\\.tuk-1.mp4"},
+         "rotate=0 -c:a aac -b:a 320k -movflags +faststart -shortest -t 3 "
+         "-max_muxing_queue_size 2048 -progress pipe:1 -nostats D:\\out\\.tuk-1.mp4"},
         {"no audio in the source, no video either",
          [](MediaInfo &s, EncodeOptions &o) {
              s = MediaInfo {};
@@ -113,7 +113,8 @@ TEST(BuildArguments, ExactLists)
          "scale=1920:1080:flags=lanczos,setsar=1,format=yuv420p -c:v hevc_nvenc -preset p5 -rc "
          "vbr -cq 23 -b:v 0 -pix_fmt yuv420p -fps_mode passthrough -color_primaries bt709 "
          "-color_trc bt709 -colorspace bt709 -color_range tv -metadata:s:v:0 rotate=0 -c:a aac "
-         "-b:a 192k -t 12.5 -max_muxing_queue_size 2048 -progress pipe:1 -nostats D:\\out\\x.mkv"},
+         "-b:a 192k -shortest -t 12.5 -max_muxing_queue_size 2048 -progress pipe:1 -nostats "
+         "D:\\out\\x.mkv"},
         {"three tracks mixed to MP3, bit rate on AMF, trial, frame rate, unset tags",
          [](MediaInfo &s, EncodeOptions &o) {
              s.AudioCount = 3;

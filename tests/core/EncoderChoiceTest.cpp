@@ -10,6 +10,7 @@
 #include "support/TestPrinters.h"
 
 #include "FakeTool.h"
+#include "ManualClock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 
 using namespace tuk;
@@ -206,8 +209,9 @@ TEST_F(EncoderChoiceTest, CancellationEndsTheChoice)
     const QString ffmpeg = fakeFfmpeg("none", "hevc_nvenc");
     EncoderTestCache cache(EveryDevice);
     std::stop_source stop;
-    std::jthread canceller([&stop] {
-        std::this_thread::sleep_for(300ms);
+    // Cancelled once the hanging test runs, not before it starts.
+    std::jthread canceller([this, &stop] {
+        test::eventually([this] { return !calls().isEmpty(); });
         stop.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
@@ -235,22 +239,40 @@ TEST_F(EncoderChoiceTest, HangingTestIsStoppedAtItsActiveLimit)
 
 TEST_F(EncoderChoiceTest, PausedTimeDoesNotCountAgainstTheLimit)
 {
-    // A test that needs 3 s of wall time, under a 2 s limit, with the queue paused for 4 s right
-    // after it starts: its deadline passes while it is stopped, so it ends as soon as it is
-    // resumed, having been active for well under the limit.
-    const QString ffmpeg
-        = test::writeScript(m_dir, QStringLiteral("ffmpeg"),
-                            "case \"$*\" in *hevc_nvenc*) sleep 3; exit 0;; esac\nexit 1");
+    // A test that ends only when it is let go, under a 2 s limit: 1 s of it active, then paused
+    // for far longer than the limit. The paused time would end it on its limit; with it not
+    // counted the test is still running when it is resumed and let go, and succeeds.
+    const QString started = m_dir.filePath(QStringLiteral("started"));
+    const QString release = m_dir.filePath(QStringLiteral("release"));
+    const QString ffmpeg = test::writeScript(
+        m_dir, QStringLiteral("ffmpeg"),
+        "case \"$*\" in *hevc_nvenc*)\n  touch '" + QFile::encodeName(started) + "'\n  until [ -e '"
+            + QFile::encodeName(release) + "' ]; do sleep 0.02; done\n  exit 0;;\nesac\nexit 1");
     EncoderTestCache cache(EveryDevice);
     RunControl control;
-    std::jthread pauser([&control] {
-        std::this_thread::sleep_for(300ms);
-        control.Toggle();
-        std::this_thread::sleep_for(4s);
-        control.Toggle();
+    test::ManualClock clock;
+    auto choosing = std::async(std::launch::async, [&] {
+        return ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {{}, &control}, 2s, clock);
     });
-    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {{}, &control}, 2s),
-              (EncoderChoice {QStringLiteral("hevc_nvenc"), {}}));
+    // Whatever fails below, the stand-in runs on and ends, so the choice can be waited for.
+    const auto letGo = [&] {
+        if (control.IsPaused())
+            control.Toggle();
+        QFile(release).open(QIODevice::WriteOnly);
+    };
+    struct AtEnd
+    {
+        std::function<void()> run;
+        ~AtEnd() { run(); }
+    } letGoAtEnd {letGo};
+    ASSERT_TRUE(test::eventually([&] { return QFile::exists(started); }));
+    ASSERT_TRUE(clock.AwaitWaiters(1));
+    clock.Advance(1s);
+    control.Toggle();
+    clock.Advance(10s);
+    letGo();
+    ASSERT_EQ(choosing.wait_for(60s), std::future_status::ready);
+    EXPECT_EQ(choosing.get(), (EncoderChoice {QStringLiteral("hevc_nvenc"), {}}));
 }
 
 TEST(EncoderForecast, PreviewsNameTheEncoderARunIsKnownToChoose)

@@ -2,6 +2,7 @@
 #include "core/MediaProbe.h"
 #include "platform/TukError.h"
 
+#include "support/DeepJson.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,10 @@ TEST(MediaProbeParse, SampleAspectFallsBackToOne)
 TEST(MediaProbeParse, BadRepliesFailWithTheirMessage)
 {
     const QString reader = QStringLiteral("无法解析 ffprobe 的输出：");
+    const QByteArray deepRoot = tuk::testing::nestedArrays();
+    const QByteArray deepStreams = R"({"streams": )" + tuk::testing::nestedArrays() + "}";
+    const QByteArray deepTags = R"({"streams": [{"codec_type": "audio", "duration": 1, "tags": )"
+        + tuk::testing::nestedArrays() + "}]}";
     const struct
     {
         const char *json;
@@ -185,6 +190,9 @@ TEST(MediaProbeParse, BadRepliesFailWithTheirMessage)
          QStringLiteral("无法确定素材时长，不支持直播流或无时长输入。")},
         {R"({"format": {"duration": "-3"}, "streams": [{"codec_type": "audio"}]})",
          QStringLiteral("无法确定素材时长，不支持直播流或无时长输入。")},
+        {deepStreams.constData(), reader},
+        {deepTags.constData(), reader},
+        {deepRoot.constData(), reader},
     };
     for (const auto &c : cases) {
         const QString message = failureOf(c.json);

@@ -10,6 +10,7 @@
 #include "support/TestPrinters.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,25 @@ TEST_F(MediaProbeTest, MatroskaAudioTakesBitRateAndDurationFromTags)
     EXPECT_EQ(info.AudioTracks[0].Codec, QStringLiteral("flac"));
 }
 
+TEST_F(MediaProbeTest, TagLongerThanAMegabyteIsReadWithTheRest)
+{
+    // ffprobe writes the tag's value on one line of its JSON. A value this long cannot travel
+    // as a command-line argument, so it comes from a metadata file.
+    const QString metadata = dir.filePath(QStringLiteral("metadata.txt"));
+    QFile file(metadata);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(";FFMETADATA1\ncomment=" + QByteArray(1100 * 1000, 'c') + "\n");
+    file.close();
+    const QString path = make(QStringLiteral("comment.mkv"),
+                              lavfi("testsrc2=s=160x96:r=25:d=1") + args({"-f", "ffmetadata", "-i"})
+                                  + QStringList {metadata}
+                                  + args({"-map", "0", "-map_metadata", "1", "-c:v", "libx264"}));
+    const MediaInfo info = probe.ReadAsync(path);
+    EXPECT_TRUE(info.HasVideo);
+    EXPECT_EQ(info.Width, 160);
+    EXPECT_NEAR(info.Duration, 1.0, 0.1);
+}
+
 TEST_F(MediaProbeTest, Mp3WithCoverIsAudioOnly)
 {
     const QString cover
@@ -232,21 +252,30 @@ TEST_F(MediaProbeTest, HangingProbeIsCancelledByItsActiveTimeout)
 
 TEST_F(MediaProbeTest, PausedTimeDoesNotCountTowardsTheTimeout)
 {
-    // The fake ffprobe needs about 0.4 s of work; the limit is 1 s; it is paused for 2 s.
+    // The fake ffprobe answers once it is let go; the limit is 3 s of active time; it is paused
+    // for 4 s right after it starts. Paused time counted, the limit would end it while paused.
     const QString reply = writeScript(dir, QStringLiteral("reply.json"),
                                       R"({"format": {"duration": "3"}, "streams": [
                                           {"codec_type": "audio", "codec_name": "aac"}]})");
-    const QString tool = writeScript(dir, QStringLiteral("ffprobe"),
-                                     "sleep 0.4; tail -n +2 '" + reply.toUtf8() + "'");
-    const MediaProbe slow(tool, 1s);
+    const QString started = dir.filePath(QStringLiteral("started"));
+    const QString release = dir.filePath(QStringLiteral("release"));
+    const QString tool = writeScript(
+        dir, QStringLiteral("ffprobe"),
+        "touch '" + QFile::encodeName(started) + "'\nuntil [ -e '" + QFile::encodeName(release)
+            + "' ]; do sleep 0.02; done\ntail -n +2 '" + reply.toUtf8() + "'");
+    const MediaProbe slow(tool, 3s);
     RunControl control;
     std::stop_source stop;
     auto probing = std::async(std::launch::async, [&] {
         return slow.ReadAsync(QStringLiteral("x.mp4"), RunContext {stop.get_token(), &control});
     });
-    std::this_thread::sleep_for(100ms);
-    control.Toggle();
-    EXPECT_EQ(probing.wait_for(2s), std::future_status::timeout);
+    const bool running = tuk::test::eventually([&] { return QFile::exists(started); });
+    if (running)
+        control.Toggle();
+    // Let go at once: only the pause holds it back now.
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(running);
+    EXPECT_EQ(probing.wait_for(4s), std::future_status::timeout);
     control.Toggle();
     ASSERT_EQ(probing.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(probing.get().Duration, 3);

@@ -4,6 +4,7 @@
 #include "core/PathTemplates.h"
 
 #include "platform/TukError.h"
+#include "support/BindMount.h"
 #include "support/TestPrinters.h"
 
 #include <QDir>
@@ -98,6 +99,17 @@ TEST_F(PathSafety, CanonicalResolvesLinkedFoldersAndChains)
     // Names are normalised before the walk.
     EXPECT_EQ(PathTemplates::Canonical(path(QStringLiteral("hop1//x/../sub/./a.mov"))),
               path(QStringLiteral("real/sub/a.mov")));
+    // ".." after a linked folder leads up from the folder the link reaches, as the system walks
+    // it, never back to the folder holding the link.
+    touch(QStringLiteral("real/c.mp4"));
+    touch(QStringLiteral("c.mp4"));
+    EXPECT_EQ(PathTemplates::Canonical(path(QStringLiteral("relative/../c.mp4"))),
+              path(QStringLiteral("real/c.mp4")));
+    EXPECT_EQ(PathTemplates::FullPath(path(QStringLiteral("relative/../c.mp4")), PathStyle::Posix),
+              path(QStringLiteral("real/c.mp4")));
+    // Links not climbed out of stay as written.
+    EXPECT_EQ(PathTemplates::FullPath(path(QStringLiteral("hop1/sub/../c.mp4")), PathStyle::Posix),
+              path(QStringLiteral("hop1/c.mp4")));
     EXPECT_TRUE(
         SamePath(path(QStringLiteral("hop2/SUB/a.mov")), path(QStringLiteral("real/sub/A.MOV"))));
     EXPECT_FALSE(
@@ -354,4 +366,56 @@ TEST_F(PathSafety, FinalDestinationByVerdict)
                              {source, path(QStringLiteral("keep/a (1).mp4"))}, claimed);
         }),
         QStringLiteral("输出路径指向源文件，禁止覆盖：") + path(QStringLiteral("keep/a (1).mp4")));
+}
+
+TEST_F(PathSafety, ASourceReachedThroughABindMountOrAHardLinkIsProtected)
+{
+    const QString source = touch(QStringLiteral("clips/a.mov"));
+    const QString other = touch(QStringLiteral("clips/b.mov"));
+    const QString hardLink = path(QStringLiteral("out/a.mov"));
+    QDir().mkpath(path(QStringLiteral("out")));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(source).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString message = QStringLiteral("输出路径指向源文件，禁止覆盖：");
+    EXPECT_EQ(refusal([&] {
+                  PathTemplates::ProtectSources(hardLink, {other, source});
+              }),
+              message + hardLink);
+
+    const tuk::test::BindMount bind(path(QStringLiteral("clips")), path(QStringLiteral("bind")));
+    if (!bind.Mounted())
+        GTEST_SKIP() << "mount refused: " << bind.Refusal().toStdString();
+    const QString viaMount = path(QStringLiteral("bind/a.mov"));
+    ASSERT_FALSE(SamePath(viaMount, source));
+    EXPECT_EQ(refusal([&] {
+                  PathTemplates::ProtectSources(viaMount, {other, source});
+              }),
+              message + viaMount);
+    // A name through the mount that is no source's is free.
+    EXPECT_EQ(refusal([&] {
+                  PathTemplates::ProtectSources(path(QStringLiteral("bind/c.mov")), {source});
+              }),
+              QString());
+    EncodeOptions overwrite;
+    overwrite.Overwrite = true;
+    EXPECT_EQ(refusal([&] {
+                  ValidateDestination(viaMount, sourceAt(other), overwrite, {other, source});
+              }),
+              message + viaMount);
+    // Checked again just before the output moves.
+    DestinationContext plain = contextFor(other, QStringLiteral("{Source}/{name}{f}"));
+    plain.Options.Overwrite = true;
+    const ClaimedOutputs claimed;
+    EXPECT_EQ(
+        refusal([&] {
+            FinalDestination(plain, viaMount, OutputVerdict::Accepted, {other, source}, claimed);
+        }),
+        message + viaMount);
+    // A replacing task queued a second time through the mount is a duplicate.
+    EncodeOptions replace;
+    replace.ReplaceSource = true;
+    EXPECT_EQ(refusal([&] {
+                  ValidateDestination(source, sourceAt(source), replace, {source, viaMount});
+              }),
+              QStringLiteral("源文件重复入队，不能替换。"));
 }

@@ -119,6 +119,16 @@ TEST_F(ProcessRunnerTest, LineWithoutEndIsHandedOnInBoundedPieces)
     EXPECT_LE(longest, tuk::platform::Process::MaxLineBytes);
 }
 
+TEST_F(ProcessRunnerTest, LongLineIsCollectedWholeAndEndsOnlyAtItsTerminator)
+{
+    const QString tool
+        = script("longline-ended", "head -c 1500000 /dev/zero | tr '\\0' 'z'; printf '\\nend\\n'");
+    const auto result = ProcessRunner::RunAsync(tool, {}, RunContext {});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(result.Output == QString(1500000, u'z') + QStringLiteral("\nend\n"))
+        << "lines: " << result.Output.split(u'\n').size();
+}
+
 TEST_F(ProcessRunnerTest, StartFailuresAreReportedAndLeakNothing)
 {
     const QString notExecutable = dir.filePath(QStringLiteral("plain.txt"));

@@ -220,3 +220,26 @@ TEST_F(ReplacementJournalTest, RestorePutsTheBackupBackAndClosesTheJournal)
     EXPECT_FALSE(ReplacementRecovery::CanRestore(
         ReplacementJournal::Read(journal(source, {"prepared", "original-backed-up"}))));
 }
+
+TEST_F(ReplacementJournalTest, EscapedValuesReadBackAndOlderJournalsReadAsWritten)
+{
+    const QString path = dir.filePath(QStringLiteral("settings/replacements/j.log"));
+    const QString name = dir.filePath(QStringLiteral("100%25 a\nSTATE=complete\r\x7f.mp4"));
+    writeFile(path,
+              ReplacementJournal::FormatLine()
+                  + ReplacementJournal::Line(QStringLiteral("SOURCE"), name) + "STATE=prepared\n");
+    EXPECT_EQ(readFile(path).count('\n'), 3);
+    ReplacementJournal read = ReplacementJournal::Read(path);
+    EXPECT_EQ(read.Source, name);
+    EXPECT_EQ(read.State, QStringLiteral("prepared"));
+
+    // Written raw by an earlier version: a "%" in a name is the character itself, and a format
+    // line a name put anywhere but first changes nothing.
+    const QString older = dir.filePath(QStringLiteral("100%25.mp4"));
+    writeFile(path,
+              "SOURCE=" + older.toUtf8() + "\nFORMAT=escaped\nBACKUP=" + older.toUtf8()
+                  + "\nSTATE=prepared\n");
+    read = ReplacementJournal::Read(path);
+    EXPECT_EQ(read.Source, older);
+    EXPECT_EQ(read.Backup, older);
+}

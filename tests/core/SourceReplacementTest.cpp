@@ -4,10 +4,12 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/TukError.h"
+#include "support/BindMount.h"
 #include "support/ErrorText.h"
 #include "support/FileBytes.h"
 #include "support/TestPrinters.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tuk;
@@ -63,9 +65,19 @@ protected:
 TEST_F(SourceReplacementTest, StampAndLinkCountFollowTheFile)
 {
     const QString stamp = FileIdentity::Stamp(source);
-    EXPECT_EQ(stamp.split(QLatin1Char(':')).size(), 7);
+    EXPECT_EQ(stamp.split(QLatin1Char(':')).size(), 9);
     EXPECT_EQ(FileIdentity::Stamp(source), stamp);
     EXPECT_EQ(FileIdentity::LinkCount(source), 1u);
+
+    // Rewritten in place with the same size and its times set back, as tag editors do.
+    struct stat before
+    { };
+    ASSERT_EQ(::stat(QFile::encodeName(source).constData(), &before), 0);
+    writeFile(source, QByteArray(4000, 't'));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
+    EXPECT_NE(FileIdentity::Stamp(source), stamp);
+    EXPECT_EQ(FileIdentity::Stamp(source).section(u':', 0, 6), stamp.section(u':', 0, 6));
 
     ASSERT_EQ(::link(QFile::encodeName(source).constData(),
                      QFile::encodeName(media + QStringLiteral("/second.mp4")).constData()),
@@ -116,11 +128,25 @@ TEST_F(SourceReplacementTest, CreationRefusesLinksAndDuplicates)
     }
 }
 
+TEST_F(SourceReplacementTest, CreationRefusesASourceQueuedAgainThroughABindMount)
+{
+    const tuk::test::BindMount bind(media, dir.filePath(QStringLiteral("bind")));
+    if (!bind.Mounted())
+        GTEST_SKIP() << "mount refused: " << bind.Refusal().toStdString();
+    EXPECT_EQ(
+        errorOf([&] {
+            SourceReplacement(source, {source, dir.filePath(QStringLiteral("bind/clip.mp4"))});
+        }),
+        QStringLiteral("同一源文件在队列中出现多次，不能启用替换。"));
+}
+
 TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)
 {
     SourceReplacement replacement(source, {source});
     // Device and inode of the original, so a later look at the disk can tell it from the output.
     const QString identity = FileIdentity::Stamp(source).section(u':', 0, 2);
+    // And of the output, which its move into place keeps.
+    const QString outputIdentity = FileIdentity::Stamp(temporary).section(u':', 0, 2);
     const auto result = replacement.Commit(temporary, source, false, settings, {});
     EXPECT_EQ(result, (ReplacementResult {true, QString()}));
     EXPECT_EQ(readFile(source), QByteArray(1000, 'o'));
@@ -133,11 +159,11 @@ TEST_F(SourceReplacementTest, CommitInPlaceLeavesACompleteJournalAndNoLeftovers)
         << id.toStdString();
     const QByteArray journal
         = readFile(settings + QStringLiteral("/replacements/") + names.first());
-    const QByteArray expected = "SOURCE=" + source.toUtf8() + "\nBACKUP=" + media.toUtf8()
-        + "/.tuk-original-" + id.toUtf8() + ".mp4\nOUTPUT=" + source.toUtf8()
-        + "\nIDENTITY=" + identity.toUtf8()
-        + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nOUTPUT-IDENTITY="
-        + FileIdentity::Stamp(source).section(u':', 0, 2).toUtf8() + "\nSTATE=complete\n";
+    const QByteArray expected = "FORMAT=escaped\nSOURCE=" + source.toUtf8() + "\nBACKUP="
+        + media.toUtf8() + "/.tuk-original-" + id.toUtf8() + ".mp4\nOUTPUT=" + source.toUtf8()
+        + "\nIDENTITY=" + identity.toUtf8() + "\nOUTPUT-IDENTITY=" + outputIdentity.toUtf8()
+        + "\nSTATE=prepared\nSTATE=original-backed-up\nSTATE=output-committed\nOUTPUT-STAMP="
+        + FileIdentity::Stamp(source).toUtf8() + "\nSTATE=complete\n";
     EXPECT_EQ(journal, expected);
     replacement.Dispose();
     replacement.Dispose();
@@ -171,8 +197,12 @@ TEST_F(SourceReplacementTest, RefusalsBeforeAnythingMovesKeepTheSource)
     {
         SourceReplacement replacement(source, {source});
         // A different last-write time on a file of the same size is a change too.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const QDateTime written = QFileInfo(source).lastModified();
         writeFile(source, QByteArray(4000, 'S'));
+        QFile rewritten(source);
+        ASSERT_TRUE(rewritten.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(rewritten.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime));
+        rewritten.close();
         EXPECT_EQ(errorOf([&] { replacement.Commit(temporary, source, false, settings, {}); }),
                   QStringLiteral("源文件在编码期间发生变化，拒绝替换。"));
     }

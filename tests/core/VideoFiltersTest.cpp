@@ -218,4 +218,11 @@ TEST(VideoFilters, EscapeForFilterOptions)
               QStringLiteral("/luts/x\\\\y.cube"));
     EXPECT_TRUE(
         VideoFilters::Escape(QStringLiteral("rel/x.cube"), PathStyle::Posix).startsWith(u'/'));
+    // White space at either end would be trimmed by the option parser.
+    EXPECT_EQ(VideoFilters::Escape(QStringLiteral("/luts/x.cube \t"), PathStyle::Posix),
+              QStringLiteral("/luts/x.cube\\ \\\t"));
+    EXPECT_EQ(VideoFilters::Escape(QStringLiteral("/luts/a b/x y.cube"), PathStyle::Posix),
+              QStringLiteral("/luts/a b/x y.cube"));
+    EXPECT_EQ(VideoFilters::Escape(QStringLiteral(" x.cube "), PathStyle::Windows),
+              QStringLiteral("\\ x.cube\\ "));
 }

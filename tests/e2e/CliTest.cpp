@@ -113,6 +113,14 @@ TEST_F(Cli, ProbeJsonAndFailures)
     EXPECT_TRUE(second.value(QStringLiteral("Error"))
                     .toString()
                     .startsWith(QStringLiteral("无法读取媒体：")));
+
+    // After "--" an argument named like an option is a file to probe, not a request for help.
+    const Outcome named
+        = Run(Base(QStringLiteral("probe"))
+              << QStringLiteral("--json") << QStringLiteral("--") << QStringLiteral("--help"));
+    EXPECT_EQ(named.code, 1) << named.out.toStdString();
+    EXPECT_FALSE(named.out.contains(QStringLiteral("--version"))) << named.out.toStdString();
+    EXPECT_TRUE(named.out.contains(QStringLiteral("--help"))) << named.out.toStdString();
 }
 
 TEST_F(Cli, BadValuesAndMissingToolsRunNothing)
@@ -491,4 +499,53 @@ TEST_F(Cli, EachTasksLinesCarryItsOwnPosition)
         << run.out.toStdString();
     EXPECT_EQ(positions.value(QStringLiteral("second")), QStringList({"2", "2"}))
         << run.out.toStdString();
+}
+
+TEST_F(Cli, ControlCharactersInNamesAreShownEscaped)
+{
+    // A name that would clear the screen, retitle the window and write a fake line of its own.
+    const QString name = QStringLiteral("a\x1b[2J\x1b]0;owned\x07\nOK fake\tb.mp4");
+    const QString shown = QStringLiteral("a\\e[2J\\e]0;owned\\x07\\nOK fake\\tb.mp4");
+    const QString hostile = dir.filePath(name);
+    ASSERT_TRUE(QFile::copy(clip, hostile));
+
+    const Outcome probe = Run(Base(QStringLiteral("probe")) << hostile);
+    const Outcome run = Run(Base(QStringLiteral("run"))
+                            << QStringLiteral("--codec") << QStringLiteral("x264") << hostile);
+    for (const Outcome *outcome : {&probe, &run}) {
+        EXPECT_EQ(outcome->code, 0) << outcome->Text().toStdString();
+        EXPECT_TRUE(outcome->out.contains(shown)) << outcome->Text().toStdString();
+        for (const QChar c : outcome->Text())
+            EXPECT_TRUE(c == u'\n' || c.unicode() >= 0x20) << outcome->Text().toStdString();
+        for (const QString &line : outcome->Text().split(u'\n'))
+            EXPECT_FALSE(line.startsWith(QStringLiteral("OK fake"))) << line.toStdString();
+    }
+
+    // The replacement confirmation asks a person at a terminal: under a pseudo-terminal it
+    // lists the name escaped, and the answer "no" replaces nothing.
+    QProcess terminal;
+    terminal.start(
+        QStringLiteral("script"),
+        {QStringLiteral("-qec"),
+         QStringLiteral("'%1' run --settings-dir '%2' --replace-source '%3'")
+             .arg(QStringLiteral(TUK_CLI_PATH), dir.filePath(QStringLiteral("settings")), hostile),
+         QStringLiteral("/dev/null")});
+    terminal.write("no\n");
+    terminal.closeWriteChannel();
+    ASSERT_TRUE(terminal.waitForFinished(120000));
+    const QString asked = QString::fromUtf8(terminal.readAll());
+    EXPECT_TRUE(asked.contains(QStringLiteral("开启替换"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(shown)) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QChar(0x1B))) << asked.toStdString();
+
+    // JSON already escapes: the events carry the name exactly.
+    const Outcome json = Run(Base(QStringLiteral("probe")) << QStringLiteral("--json") << hostile);
+    EXPECT_EQ(json.code, 0) << json.Text().toStdString();
+    const QStringList lines = json.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << json.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8())
+                  .object()
+                  .value(QStringLiteral("Path"))
+                  .toString(),
+              hostile);
 }

@@ -1,6 +1,7 @@
 // Interpreting the service's answer: versions, truth values, texts and notice links.
 #include "online/TukServerData.h"
 
+#include "support/DeepJson.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,16 @@ TEST(LoadConfig4Json, IgnoresAnswersWithoutTrueStateOrConfigObject)
     };
     for (const auto &c : cases)
         EXPECT_EQ(load(c.json).has_value(), c.answered) << c.json;
+
+    // Nesting deep enough to exhaust a recursive parser is a bad answer, at the root and in a
+    // config value read as its JSON text.
+    const QByteArray deepRoot = tuk::testing::nestedArrays();
+    const QByteArray deepText
+        = R"({"state":true,"config":{"ver.latest":)" + tuk::testing::nestedArrays() + "}}";
+    EXPECT_FALSE(load(deepRoot.constData()).has_value());
+    const auto answer = load(deepText.constData());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->LatestVersion);
 }
 
 TEST(LoadConfig4Json, ReadsEveryTextAsItsJsonText)

@@ -62,6 +62,8 @@ struct Answer
     QByteArray body;
     // Milliseconds before the answer is written; negative: never.
     int delayMs = 0;
+    // Headers besides the content's type and length, e.g. a redirect's Location.
+    QList<QPair<QByteArray, QByteArray>> headers = {};
 };
 
 class TestService
@@ -121,7 +123,16 @@ private:
             return;
         QTimer::singleShot(reply.delayMs, &m_server, [this, held, reply] {
             --m_open;
-            held->write(reply.body, "application/json", reply.status);
+            if (reply.headers.isEmpty()) {
+                held->write(reply.body, "application/json", reply.status);
+                return;
+            }
+            held->writeStatusLine(reply.status);
+            held->writeHeader("Content-Type", "application/json");
+            held->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            for (const auto &[name, value] : reply.headers)
+                held->writeHeader(name, value);
+            held->writeBody(reply.body);
         });
     }
 

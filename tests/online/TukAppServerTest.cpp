@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tuk;
 using namespace tuk::test;
 using namespace std::chrono_literals;
@@ -118,6 +120,61 @@ TEST(TukAppServer, EveryFailedAnswerIsNoAnswer)
     EXPECT_EQ(service.seen().size(), std::size(cases));
 }
 
+TEST(TukAppServer, AnswersLargerThanAMegabyteAreNoAnswer)
+{
+    // A valid answer padded to the limit counts; one byte more, or far more, is no answer.
+    const auto padded = [](qsizetype size) {
+        const QByteArray head = R"({"state":true,"config":{"push_1":"公告"},"pad":")";
+        return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+    };
+    TestService service;
+    TukAppServer server(service.url());
+    const struct
+    {
+        QByteArray body;
+        bool answered;
+    } cases[] = {
+        {padded(1024 * 1024), true},
+        {padded(1024 * 1024 + 1), false},
+        {padded(8 * 1024 * 1024), false},
+    };
+    for (const auto &c : cases) {
+        service.answer = [&c](const SeenRequest &) {
+            return Answer {QHttpServerResponder::StatusCode::Ok, c.body};
+        };
+        EXPECT_EQ(ask(server).has_value(), c.answered) << c.body.size();
+    }
+}
+
+TEST(TukAppServer, FollowsRedirectsWithinTheServiceOnly)
+{
+    TestService elsewhere;
+    TestService service;
+    service.answer = [&elsewhere](const SeenRequest &request) {
+        if (request.path == QStringLiteral("/moved/"))
+            return Answer {QHttpServerResponder::StatusCode::Ok,
+                           R"({"state":true,"config":{"push_1":"同站"}})"};
+        const QByteArray target = request.body.contains(R"("mod":1)")
+            ? "/moved/"
+            : elsewhere.url().toUtf8() + "/server/tuk_press/";
+        return Answer {
+            QHttpServerResponder::StatusCode::TemporaryRedirect, {}, 0, {{"Location", target}}};
+    };
+    TukAppServer server(service.url());
+
+    // Another port is another origin: the identifier is not sent there.
+    EXPECT_FALSE(ask(server, 0));
+    processEventsFor(100);
+    EXPECT_TRUE(elsewhere.seen().empty());
+
+    const auto data = ask(server, 1);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->Push1.Text, QStringLiteral("同站"));
+    ASSERT_EQ(service.seen().size(), 3u);
+    EXPECT_EQ(service.seen()[2].method, "POST");
+    EXPECT_EQ(service.seen()[2].body, service.seen()[1].body);
+}
+
 TEST(TukAppServer, SendsNothingForBlankIdentifierHighEventOrNoSiteAddress)
 {
     TestService service;
@@ -161,19 +218,26 @@ TEST(TukAppServer, UnreachablePortIsNoAnswer)
 
 TEST(TukAppServer, CancellationAndDisposeEndARequestInFlight)
 {
+    // Each request is ended once the service has it, by cancelling the first and disposing of
+    // the client during the second.
+    std::stop_source cancel;
+    std::function<void()> endRequest = [&cancel] {
+        cancel.request_stop();
+    };
     TestService service;
-    service.answer = [](const SeenRequest &) {
+    service.answer = [&endRequest](const SeenRequest &) {
+        QTimer::singleShot(0, endRequest);
         return Answer {{}, {}, -1};
     };
     TukAppServer server(service.url());
 
-    std::stop_source cancel;
-    QTimer::singleShot(100, [&cancel] { cancel.request_stop(); });
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(ask(server, 0, false, cancel.get_token()));
 
-    QTimer::singleShot(100, [&server] { server.Dispose(); });
+    endRequest = [&server] {
+        server.Dispose();
+    };
     EXPECT_FALSE(ask(server));
     EXPECT_LT(clock.elapsed(), 10'000);
     EXPECT_EQ(service.seen().size(), 2u);

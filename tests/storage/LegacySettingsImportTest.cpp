@@ -4,7 +4,10 @@
 
 #include "platform/TukError.h"
 #include "storage/LegacySettingsImport.h"
+#include "support/SpecialFiles.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -159,6 +162,72 @@ TEST(LegacySettingsImport, RefusesBadDatabasesWithTheirMessages)
             EXPECT_EQ(message, QStringLiteral("无法迁移旧数据库，原文件已保留：") + path);
         }
     }
+}
+
+TEST(LegacySettingsImport, DatabaseInWriteAheadModeIsReadWithItsLogAndLeftAsItWas)
+{
+    // The older program still has the database open: its last changes are only in the log.
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("usage.sqlite"));
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &writer), SQLITE_OK);
+    const auto exec = [writer](const char *sql) {
+        char *error = nullptr;
+        EXPECT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+    };
+    exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+    exec(goodDatabase);
+    exec("UPDATE usage SET opens = 9 WHERE id = 1;");
+    const QStringList files = {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    QList<QByteArray> bytes;
+    QList<QDateTime> times;
+    for (const QString &file : files) {
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        bytes << readBytes(file);
+        times << QFileInfo(file).lastModified();
+    }
+
+    AppState state;
+    LegacySettingsImport::Read(path, state);
+    EXPECT_EQ(state.RunCount, 9);
+    EXPECT_EQ(state.Settings.Custom2, QStringLiteral("项目甲"));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_TRUE(readBytes(files[i]) == bytes[i]);
+        EXPECT_EQ(QFileInfo(files[i]).lastModified(), times[i]);
+    }
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), 3);
+    sqlite3_close(writer);
+}
+
+TEST(LegacySettingsImport, RefusesSpecialFilesAndQueriesThatNeverEnd)
+{
+    QTemporaryDir temp;
+    for (const auto &special : tuk::testing::specialFiles) {
+        SCOPED_TRACE(special.what);
+        const QString path = temp.filePath(QString::fromLatin1(special.what).replace(u'/', u'_'));
+        ASSERT_TRUE(special.make(path));
+        TukError::Kind kind {};
+        const QString message = importError(path, &kind);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("旧配置迁移失败：")))
+            << message.toStdString();
+        EXPECT_EQ(kind, TukError::Kind::Io);
+    }
+
+    // A view that counts for ever in place of the statistics table.
+    const QString endless = temp.filePath(QStringLiteral("endless.sqlite"));
+    makeDatabase(endless, R"(
+        CREATE VIEW usage AS
+            WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n)
+            SELECT i AS id, '2023-01-01' AS first_run, 1 AS opens, 1 AS total, 1 AS success,
+                   1 AS saved_kb FROM n;
+        CREATE TABLE settings (key TEXT, value TEXT);)");
+    TukError::Kind kind {};
+    const QString message = importError(endless, &kind);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("旧配置迁移失败："))) << message.toStdString();
+    EXPECT_EQ(kind, TukError::Kind::Io);
 }
 
 TEST(LegacySettingsImport, FirstStartImportsOnceAndTellsTheUser)

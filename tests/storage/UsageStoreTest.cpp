@@ -6,6 +6,8 @@
 #include "platform/DurableFile.h"
 #include "platform/TukError.h"
 #include "storage/DateTimeText.h"
+#include "support/DeepJson.h"
+#include "support/SpecialFiles.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -191,6 +193,14 @@ TEST(UsageStore, DamagedFileIsSetAsideAndTheBackupRestored)
          [](const QByteArray &) {
              return forgeFile(R"({"RunCount":-1})");
          }},
+        {"nested deeper than a recursive parser's stack",
+         [](const QByteArray &) {
+             return tuk::testing::nestedArrays();
+         }},
+        {"payload nested deeper than a recursive parser's stack",
+         [](const QByteArray &) {
+             return forgeFile(R"({"Window":)" + tuk::testing::nestedArrays() + "}");
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +221,25 @@ TEST(UsageStore, DamagedFileIsSetAsideAndTheBackupRestored)
         EXPECT_EQ(readBytes(s.dir.backup()), backupBytes);
         EXPECT_EQ(stateOf(s.dir.file()).RunCount, 1);
         EXPECT_EQ(envelopeOf(s.dir.file()).Created, envelopeOf(s.dir.backup()).Created);
+    }
+}
+
+TEST(UsageStore, SpecialFilesInPlaceOfTheSettingsFileAreDamage)
+{
+    for (const auto &special : tuk::testing::specialFiles) {
+        SCOPED_TRACE(special.what);
+        TwoVersions s;
+        ASSERT_TRUE(QFile::remove(s.dir.file()));
+        ASSERT_TRUE(special.make(s.dir.file()));
+        ASSERT_TRUE(special.make(s.store.DebugFilePath()));
+
+        EXPECT_FALSE(s.store.DetectDebugMode());
+        EXPECT_EQ(s.store.Read().Opens, 1);
+        EXPECT_EQ(s.store.Notice(), recoveryNotice);
+        EXPECT_EQ(
+            entriesStartingWith(s.dir.path(), QStringLiteral("AppSetting.Json.corrupt-")).size(),
+            1);
+        EXPECT_EQ(stateOf(s.dir.file()).RunCount, 1);
     }
 }
 

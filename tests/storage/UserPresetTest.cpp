@@ -5,7 +5,9 @@
 #include "platform/TukError.h"
 #include "storage/UserPresetOptions.h"
 #include "storage/UserPresetStore.h"
+#include "support/DeepJson.h"
 #include "support/RecordHelpers.h"
+#include "support/SpecialFiles.h"
 
 using namespace tuk;
 using namespace tuk::test;
@@ -123,8 +125,13 @@ TEST(UserPresetStore, LoadsLenientlyAndSkipsWhatItCannotUse)
     put("h-array.json", "[]");
     put("i-string-number.json", R"({"Name":"x","Sections":{"Audio":{"CustomBitrate":"128"}}})");
     put("j-int-as-decimal.json", R"({"Name":"x","Sections":{"Other":{"Lut1Strength":1.5}}})");
+    put("k-deep.json",
+        R"({"Name":"x","Sections":{"Video":)" + tuk::testing::nestedArrays("{}") + "}}");
     put("not-a-preset.txt", R"({"Name":"x","Sections":{}})");
     QDir(temp.path()).mkpath(QStringLiteral("sub.json"));
+    int specials = 0;
+    for (const auto &special : tuk::testing::specialFiles)
+        ASSERT_TRUE(special.make(temp.filePath(QStringLiteral("l-%1.json").arg(++specials))));
 
     const auto loaded = store.Load();
     ASSERT_EQ(loaded.size(), 2);

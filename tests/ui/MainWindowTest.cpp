@@ -12,6 +12,7 @@
 #include "ui/TaskQueueCard.h"
 #include "ui/TaskRowDelegate.h"
 #include "ui_support/DialogDriver.h"
+#include "ui_support/Settle.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,7 +45,7 @@ struct Rows : WindowFixture
         for (const char *name : kNames)
             Work().Tasks().Append(ProbedTask(Path(QString::fromLatin1(name))));
         w.RefreshSelection();
-        QTest::qWait(20);
+        EXPECT_TRUE(testing::AwaitSettled(w, QSize(1240, 820)));
     }
 
     ui::TaskListView *List() { return window->Queue()->List(); }
@@ -98,7 +99,7 @@ TEST(MainWindow, SelectedRowShowsTheAccentBarAndStatusesTheirColours)
     f.Task(2)->MarkFailed(QStringLiteral("× 编码失败"));
     f.Task(2)->Refresh();
     f.List()->SelectTasks({f.Task(1)});
-    QTest::qWait(20);
+    ASSERT_TRUE(testing::Settle());
     const QImage image = f.Viewport();
     KeepScreenshot(f.window->grab().toImage(), QStringLiteral("window-tasks.png"));
 
@@ -276,7 +277,7 @@ TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
     f.Task(2)->LastOutput = f.Path(QStringLiteral("deleted.mp4"));
     for (int row : {0, 1, 2})
         f.Task(row)->Refresh();
-    QTest::qWait(20);
+    ASSERT_TRUE(testing::Settle());
     const QImage image = f.Viewport();
     auto glyphInk = [&](int row) {
         const QRect button
@@ -299,7 +300,8 @@ TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
         f.List()->viewport(), Qt::LeftButton, {},
         ui::TaskRowDelegate::ButtonRect(f.RowRect(2), ui::TaskRowDelegate::RowButton::Play)
             .center());
-    QTest::qWait(20);
+    // Whatever the click set off has happened once the window has settled.
+    ASSERT_TRUE(testing::Settle());
     EXPECT_EQ(testing::OpenWindow<QDialog>(), nullptr);
 }
 

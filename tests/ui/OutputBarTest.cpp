@@ -19,6 +19,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -172,8 +173,10 @@ TEST(OutputBar, PickedFolderKeepsEachTasksOwnFileNamePattern)
         picker = f.window->findChild<QFileDialog *>(QStringLiteral("folder-picker"));
         return picker && picker->isVisible();
     }));
+    // The picker goes once the window has taken in its answer.
+    const QPointer<QFileDialog> cancelled(picker);
     picker->reject();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.isNull(); }));
     EXPECT_EQ(f.b->Options.OutputTemplate, folder + QStringLiteral("/{md}{name}.{f}"));
 }
 

@@ -8,6 +8,7 @@
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui_support/DialogDriver.h"
+#include "ui_support/Settle.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -46,12 +47,14 @@ struct Panel : WindowFixture
         for (const JobPtr &job : {a, b, c})
             Work().Tasks().Append(job);
         w.RefreshSelection();
+        EXPECT_TRUE(testing::AwaitSettled(w, QSize(1240, 820)));
     }
 
+    // Selects the tasks and lets the panel's rows, shown or hidden for them, take their places.
     void Select(const JobList &tasks)
     {
         window->Queue()->List()->SelectTasks(tasks);
-        QTest::qWait(10);
+        EXPECT_TRUE(testing::Settle());
     }
     QPushButton *Toggle(const QString &name) { return ButtonNamed(window.get(), name); }
     template<typename T = QWidget>
@@ -316,16 +319,10 @@ TEST(ParametersPanel, HiddenCustomRowsGiveTheirRoomBack)
     QWidget *panel = f.Named(QStringLiteral("parameters-panel"));
     ASSERT_NE(panel, nullptr);
     // Layout requests climb from the changed row to the card one posted event per level, so the
-    // place is read once a few rounds of events in a row leave it where it is.
+    // place is read once the window has settled.
     const auto top = [&] {
-        int last = -1;
-        for (int round = 0, unchanged = 0; round < 400 && unchanged < 3; ++round) {
-            QTest::qWait(5);
-            const int now = size->mapTo(panel, QPoint()).y();
-            unchanged = now == last ? unchanged + 1 : 0;
-            last = now;
-        }
-        return last;
+        EXPECT_TRUE(testing::Settle());
+        return size->mapTo(panel, QPoint()).y();
     };
     const int before = top();
     // A typed custom CRF opens its row and pushes the rows below down...

@@ -9,6 +9,7 @@
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui_support/DialogDriver.h"
+#include "ui_support/Settle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -130,7 +131,10 @@ TEST(ReplacementConfirm, AskedOncePerRunWithCancelForEnterAndEsc)
     EXPECT_EQ(box->checkState(), Qt::Unchecked);
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return armed() == 5; }));
-    QTest::qWait(50);
+    // The arming ends with the refresh that shows the tasks' state: a warning would come before
+    // it, and whatever the refresh set off has happened once the window has settled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->checkState() == Qt::Checked; }));
+    ASSERT_TRUE(testing::Settle());
     EXPECT_EQ(OpenWindow<ui::Dialog>(), nullptr);
 }
 

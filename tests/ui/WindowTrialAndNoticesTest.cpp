@@ -8,6 +8,7 @@
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui_support/DialogDriver.h"
+#include "ui_support/Settle.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -174,8 +175,9 @@ TEST(WindowNotices, FooterShowsNoticesAndNewVersionAndAForcedAnswerOpensTheDialo
     EXPECT_EQ(label("version-text")->text(), QStringLiteral("发现新版本！(9.1.0)"));
     QTest::keyClick(dialog, Qt::Key_Escape); // "暂不更新"
     EXPECT_TRUE(QTest::qWaitFor([&] { return OpenWindow<QDialog>() == nullptr; }));
-    // The dialog opens again only when the user clicks the version text.
-    QTest::qWait(100);
+    // The dialog opens again only when the user clicks the version text, not from anything its
+    // dismissal set off.
+    ASSERT_TRUE(testing::Settle());
     EXPECT_EQ(OpenWindow<QDialog>(), nullptr);
     QTest::mouseClick(label("version-text"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return OpenWindow<QDialog>() != nullptr; }));
@@ -200,7 +202,8 @@ TEST(WindowNotices, WindowClosedDuringTheRequestAppliesNothingAndClosesAtOnce)
     window->close();
     window.reset();
     EXPECT_LT(closing.elapsed(), 5000);
-    processEventsFor(200);
+    // Whatever the closing set off has happened once the events have settled.
+    ASSERT_TRUE(testing::Settle());
     EXPECT_EQ(OpenWindow<QDialog>(), nullptr);
 }
 

@@ -59,34 +59,54 @@ bool linkNotSupported(int error)
 
 } // namespace
 
-QByteArray DurableFile::readAll(const QString &path)
+QByteArray DurableFile::readAll(const QString &path, qint64 maxBytes)
 {
     const QByteArray native = nativePath(path);
     int fd;
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever. It
+    // changes nothing for the regular files that are read.
     do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT)
             throw TukError(TukError::Kind::FileNotFound, QStringLiteral("找不到文件：") + path);
         failIo(QStringLiteral("无法读取文件：") + path, errno);
     }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer {fd};
+    struct stat status
+    { };
+    if (::fstat(fd, &status) != 0)
+        failIo(QStringLiteral("无法读取文件：") + path, errno);
+    // A device such as /dev/zero never ends; a FIFO or a folder is not a stored file.
+    if (!S_ISREG(status.st_mode))
+        throw TukError::data(QStringLiteral("不是普通文件：") + path);
+    const auto tooLarge = [&] {
+        return TukError::data(QStringLiteral("文件过大：") + path);
+    };
+    if (status.st_size > maxBytes)
+        throw tooLarge();
     QByteArray content;
+    content.reserve(qsizetype(status.st_size));
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            ::close(fd);
-            failIo(QStringLiteral("无法读取文件：") + path, error);
+            failIo(QStringLiteral("无法读取文件：") + path, errno);
         }
         if (n == 0)
             break;
+        // The file may grow while it is read.
+        if (content.size() + n > maxBytes)
+            throw tooLarge();
         content.append(buffer, n);
     }
-    ::close(fd);
     return content;
 }
 

@@ -39,21 +39,35 @@ int openForQuery(const QString &path)
     return fd;
 }
 
-QString stampOf(const struct stat &info)
+QString deviceAndInodeOf(const struct stat &info)
 {
     const auto inode = std::uint64_t(info.st_ino);
-    const auto size = std::uint64_t(info.st_size);
-    const std::int64_t ticks
-        = std::int64_t(info.st_mtim.tv_sec) * 10'000'000 + info.st_mtim.tv_nsec / 100;
-    const auto ticksBits = std::uint64_t(ticks);
-    return QStringLiteral("%1:%2:%3:%4:%5:%6:%7")
+    return QStringLiteral("%1:%2:%3")
         .arg(std::uint64_t(info.st_dev))
         .arg(std::uint32_t(inode >> 32))
-        .arg(std::uint32_t(inode & 0xffffffffu))
+        .arg(std::uint32_t(inode & 0xffffffffu));
+}
+
+// 100-ns ticks as two signed 32-bit halves, "high:low".
+QString ticksText(const struct timespec &time)
+{
+    const std::int64_t ticks = std::int64_t(time.tv_sec) * 10'000'000 + time.tv_nsec / 100;
+    const auto bits = std::uint64_t(ticks);
+    return QStringLiteral("%1:%2")
+        .arg(std::int32_t(std::uint32_t(bits >> 32)))
+        .arg(std::int32_t(std::uint32_t(bits & 0xffffffffu)));
+}
+
+QString stampOf(const struct stat &info)
+{
+    const auto size = std::uint64_t(info.st_size);
+    // The change time closes what size and last-write time leave open: an editor that rewrites
+    // the file in place and sets its times back changes it, and no one can set it back.
+    return QStringLiteral("%1:%2:%3:%4:%5")
+        .arg(deviceAndInodeOf(info))
         .arg(std::uint32_t(size >> 32))
         .arg(std::uint32_t(size & 0xffffffffu))
-        .arg(std::int32_t(std::uint32_t(ticksBits >> 32)))
-        .arg(std::int32_t(std::uint32_t(ticksBits & 0xffffffffu)));
+        .arg(ticksText(info.st_mtim), ticksText(info.st_ctim));
 }
 
 bool statOpen(const QString &path, struct stat &info, int &error)
@@ -89,6 +103,16 @@ std::uint64_t FileIdentity::LinkCount(const QString &path)
     if (!statOpen(path, info, error))
         throw TukError::io(QStringLiteral("无法验证目标文件身份。"), systemError(error, "links"));
     return std::uint64_t(info.st_nlink);
+}
+
+// stat, not open: a source the user may not read is still one the output must not overwrite.
+QString FileIdentity::DeviceAndInode(const QString &path)
+{
+    struct stat info
+    { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return deviceAndInodeOf(info);
 }
 
 SourceLock::SourceLock(const QString &path)

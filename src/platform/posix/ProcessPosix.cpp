@@ -68,12 +68,13 @@ public:
                 emitLongPieces(deliver);
                 return;
             }
-            if (m_pending.empty()) {
-                deliver(p, q - p);
+            if (m_pending.empty() && !m_inLongLine) {
+                deliver(p, q - p, true);
             } else {
                 m_pending.append(p, std::size_t(q - p));
-                deliver(m_pending.data(), qsizetype(m_pending.size()));
+                deliver(m_pending.data(), qsizetype(m_pending.size()), true);
                 m_pending.clear();
+                m_inLongLine = false;
             }
             if (*q == '\r') {
                 if (q + 1 < end) {
@@ -90,9 +91,10 @@ public:
     template<typename Deliver>
     void finish(Deliver &&deliver)
     {
-        if (!m_pending.empty())
-            deliver(m_pending.data(), qsizetype(m_pending.size()));
+        if (!m_pending.empty() || m_inLongLine)
+            deliver(m_pending.data(), qsizetype(m_pending.size()), true);
         m_pending.clear();
+        m_inLongLine = false;
     }
 
 private:
@@ -105,12 +107,15 @@ private:
             for (int i = 0; i < 3 && (static_cast<unsigned char>(m_pending[cut]) & 0xC0) == 0x80;
                  ++i)
                 --cut;
-            deliver(m_pending.data(), qsizetype(cut));
+            deliver(m_pending.data(), qsizetype(cut), false);
             m_pending.erase(0, cut);
+            m_inLongLine = true;
         }
     }
 
     std::string m_pending;
+    // Pieces of the current line were handed on already: its end is still to be told.
+    bool m_inLongLine = false;
     bool m_afterCarriageReturn = false;
 };
 
@@ -223,11 +228,11 @@ struct Process::Impl
     void read(int fd, const Process::LineHandler &handler)
     {
         LineSplitter splitter;
-        auto deliver = [&](const char *data, qsizetype size) {
+        auto deliver = [&](const char *data, qsizetype size, bool lineEnds) {
             if (handlersStopped.load(std::memory_order_relaxed) || !handler)
                 return;
             try {
-                handler(QString::fromUtf8(data, size));
+                handler(QString::fromUtf8(data, size), lineEnds);
             } catch (...) {
                 std::lock_guard guard(lock);
                 if (!handlerFailure)
