@@ -9,6 +9,7 @@
 #include "platform/TukError.h"
 #include "storage/UsageStore.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
@@ -54,12 +55,9 @@ FileAdder::FileAdder(Workspace &workspace, QObject *parent)
 
 EncodeOptions FileAdder::OptionsForNewFile(const MediaInfo &info) const
 {
-    if (m_workspace.LastEditedOptions()) {
-        EncodeOptions options = *m_workspace.LastEditedOptions();
-        if (info.AudioCount <= 0 && options.Audio && options.AudioMode == AudioMode::Copy)
-            options.Audio = false;
-        return options;
-    }
+    if (m_workspace.LastEditedOptions())
+        return AdaptInheritedOptions(*m_workspace.LastEditedOptions(),
+                                     m_workspace.LastEditedSourceKinds(), info);
     EncodeOptions options;
     options.Video = info.HasVideo;
     options.Audio = info.AudioCount > 0;
@@ -161,8 +159,16 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
     }
     if (!added.isEmpty())
         emit m_workspace.SelectRequested({added.first()});
-    m_workspace.SetStatus(QStringLiteral("已添加 ") + QString::number(added.size())
-                          + QStringLiteral(" 项"));
+    QString status
+        = QStringLiteral("已添加 ") + QString::number(added.size()) + QStringLiteral(" 项");
+    const auto armed = std::count_if(added.cbegin(), added.cend(),
+                                     [](const JobPtr &job) { return job->Options.ReplaceSource; });
+    if (armed > 0)
+        status
+            += QCoreApplication::translate(
+                   "FileAdder", "；其中 %1 项沿用了已开启的“替换原文件”，验证通过后会删除原文件。")
+                   .arg(armed);
+    m_workspace.SetStatus(status);
     co_return added;
 }
 

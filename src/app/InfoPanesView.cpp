@@ -58,7 +58,8 @@ InfoPaneView CompletedOutput(const MediaJob &job, PathStyle style)
 }
 
 InfoPaneView PlannedOutput(const MediaJob &job, const PathVariables &variables,
-                           const QDateTime &instant, PathStyle style)
+                           const QDateTime &instant, PathStyle style,
+                           const EncoderService::EncoderForecast &forecast)
 {
     InfoPaneView pane;
     const bool exports = job.Options.Video || job.Options.Audio;
@@ -68,7 +69,8 @@ InfoPaneView PlannedOutput(const MediaJob &job, const PathVariables &variables,
         pane.Text = QStringLiteral("媒体尚未探测");
         return pane;
     }
-    pane.TitleToolTip = PreviewPath(job, job.Options.OutputTemplate, variables, instant, style);
+    pane.TitleToolTip
+        = PreviewPath(job, job.Options.OutputTemplate, variables, instant, style, forecast);
     try {
         pane.Text = MediaDescription::Planned(*job.Info, job.Options);
     } catch (const TukError &error) {
@@ -97,13 +99,14 @@ InfoPaneView DescribeSourcePane(const JobList &selection, PathStyle style)
 }
 
 InfoPaneView DescribeOutputPane(const JobList &selection, const PathVariables &variables,
-                                const QDateTime &instant, PathStyle style)
+                                const QDateTime &instant, PathStyle style,
+                                const EncoderService::EncoderForecast &forecast)
 {
     InfoPaneView pane;
     if (selection.size() == 1) {
         const MediaJob &job = *selection.first();
         pane = HasOutputFacts(job) ? CompletedOutput(job, style)
-                                   : PlannedOutput(job, variables, instant, style);
+                                   : PlannedOutput(job, variables, instant, style, forecast);
     } else {
         pane.Title = QStringLiteral("输出信息");
         if (selection.isEmpty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/TaskListModel.h"
+#include "core/EncoderForecast.h"
 #include "core/PathSettings.h"
 #include "core/PathTemplates.h"
 
@@ -26,7 +27,8 @@ InfoPaneView DescribeSourcePane(const JobList &selection,
 // The output pane (set by every refresh and every path edit); `instant` is the preview time.
 InfoPaneView DescribeOutputPane(const JobList &selection, const PathVariables &variables,
                                 const QDateTime &instant,
-                                PathStyle style = PathTemplates::NativeStyle());
+                                PathStyle style = PathTemplates::NativeStyle(),
+                                const EncoderService::EncoderForecast &forecast = {});
 
 struct InfoPanesView
 {

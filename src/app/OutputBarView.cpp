@@ -62,26 +62,30 @@ QStringList DistinctPreviews(const JobList &jobs,
 } // namespace
 
 QString PreviewPath(const MediaJob &job, const QString &pathTemplate,
-                    const PathVariables &variables, const QDateTime &instant, PathStyle style)
+                    const PathVariables &variables, const QDateTime &instant, PathStyle style,
+                    const EncoderService::EncoderForecast &forecast)
 {
     if (!job.Info)
         return QStringLiteral("媒体尚未探测");
     EncodeOptions options = job.Options;
     options.OutputTemplate = pathTemplate;
     try {
-        return PathTemplates::Expand(*job.Info, options, variables, instant, {}, style);
+        return PathTemplates::Expand(*job.Info, options, variables, instant,
+                                     forecast.ExpectedEncoder(options), style);
     } catch (const TukError &error) {
         return error.message();
     }
 }
 
 PathPreview::PathPreview(JobList selection, std::optional<QString> pathTemplate,
-                         PathVariables variables, QDateTime instant, PathStyle style)
+                         PathVariables variables, QDateTime instant, PathStyle style,
+                         EncoderService::EncoderForecast forecast)
     : m_selection(std::move(selection))
     , m_template(std::move(pathTemplate))
     , m_variables(std::move(variables))
     , m_instant(std::move(instant))
     , m_style(style)
+    , m_forecast(forecast)
 {
     // Tasks of different sources differ at once; look at a few before expanding them all.
     constexpr qsizetype probe = 64;
@@ -105,7 +109,7 @@ PathPreview::PathPreview(JobList selection, std::optional<QString> pathTemplate,
 QString PathPreview::PreviewOf(const MediaJob &job) const
 {
     return PreviewPath(job, m_template ? *m_template : job.Options.OutputTemplate, m_variables,
-                       m_instant, m_style);
+                       m_instant, m_style, m_forecast);
 }
 
 const QString &PathPreview::ToolTip() const
@@ -118,20 +122,22 @@ const QString &PathPreview::ToolTip() const
 }
 
 PathPreview ResolvedPreview(const JobList &selection, const PathVariables &variables,
-                            const QDateTime &instant, PathStyle style)
+                            const QDateTime &instant, PathStyle style,
+                            const EncoderService::EncoderForecast &forecast)
 {
-    return PathPreview(selection, std::nullopt, variables, instant, style);
+    return PathPreview(selection, std::nullopt, variables, instant, style, forecast);
 }
 
 QList<TemplateChoiceView> TemplateChoices(const JobList &selection, const PathVariables &variables,
-                                          const QDateTime &instant, PathStyle style)
+                                          const QDateTime &instant, PathStyle style,
+                                          const EncoderService::EncoderForecast &forecast)
 {
     QList<TemplateChoiceView> choices;
     if (selection.isEmpty())
         return choices;
     for (const QString &pathTemplate : PathTemplates::Choices(style))
-        choices.append(
-            {pathTemplate, PathPreview(selection, pathTemplate, variables, instant, style)});
+        choices.append({pathTemplate,
+                        PathPreview(selection, pathTemplate, variables, instant, style, forecast)});
     return choices;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/TaskListModel.h"
+#include "core/EncoderForecast.h"
 #include "core/PathSettings.h"
 #include "core/PathTemplates.h"
 
@@ -25,10 +26,12 @@ inline QString MultiplePathsMarker()
 }
 
 // The path a task would be written to with `pathTemplate`: "媒体尚未探测" without media facts,
-// else the expansion, or the expansion's message when it fails.
+// else the expansion (with the encoder the run is known to choose, as far as `forecast` knows),
+// or the expansion's message when it fails.
 QString PreviewPath(const MediaJob &job, const QString &pathTemplate,
                     const PathVariables &variables, const QDateTime &instant,
-                    PathStyle style = PathTemplates::NativeStyle());
+                    PathStyle style = PathTemplates::NativeStyle(),
+                    const EncoderService::EncoderForecast &forecast = {});
 
 // The previews of a selection shown as one text: the one result, "{多个路径}" for several,
 // empty for none. The tool tip lists every distinct result, one per line; it is computed when
@@ -40,7 +43,8 @@ public:
     PathPreview() = default;
     // pathTemplate: the template to preview for every task, or none for each task's own.
     PathPreview(JobList selection, std::optional<QString> pathTemplate, PathVariables variables,
-                QDateTime instant, PathStyle style = PathTemplates::NativeStyle());
+                QDateTime instant, PathStyle style = PathTemplates::NativeStyle(),
+                EncoderService::EncoderForecast forecast = {});
 
     const QString &Text() const { return m_text; }
     const QString &ToolTip() const;
@@ -53,6 +57,7 @@ private:
     PathVariables m_variables;
     QDateTime m_instant;
     PathStyle m_style = PathTemplates::NativeStyle();
+    EncoderService::EncoderForecast m_forecast;
     QString m_text;
     mutable std::optional<QString> m_toolTip;
 };
@@ -61,7 +66,8 @@ private:
 // template.
 PathPreview ResolvedPreview(const JobList &selection, const PathVariables &variables,
                             const QDateTime &instant,
-                            PathStyle style = PathTemplates::NativeStyle());
+                            PathStyle style = PathTemplates::NativeStyle(),
+                            const EncoderService::EncoderForecast &forecast = {});
 
 // One button of the template popup: the template (also its accessible name) and its preview.
 struct TemplateChoiceView
@@ -74,7 +80,8 @@ struct TemplateChoiceView
 // moment the popup opens; empty when nothing is selected (the popup does not open).
 QList<TemplateChoiceView> TemplateChoices(const JobList &selection, const PathVariables &variables,
                                           const QDateTime &instant,
-                                          PathStyle style = PathTemplates::NativeStyle());
+                                          PathStyle style = PathTemplates::NativeStyle(),
+                                          const EncoderService::EncoderForecast &forecast = {});
 
 // The width of the "resolved-path" text inside an output-path field of `fieldWidth`, kept
 // whenever the field changes size.

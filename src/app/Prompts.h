@@ -14,6 +14,8 @@ struct ReplacementConfirmation
 {
     int Count = 0;
     QStringList Paths; // every source path, in selection order
+    // The folders, other than the sources' own, that replacing outputs are written to.
+    QStringList OtherFolders;
 
     static QString Title() { return QStringLiteral("确认替换原文件"); }
     static QString Heading() { return QStringLiteral("永久删除原文件？"); }
@@ -21,6 +23,9 @@ struct ReplacementConfirmation
     // The first three paths one per line, then "\n…" when there are more.
     QString PathList() const;
     static QString Warning();
+    // Where the outputs go when that is not the sources' folders (up to three folders, then
+    // "…"); empty when every output takes its source's place.
+    QString DestinationNote() const;
     static QString CancelText() { return QStringLiteral("取消"); }
     static QString ConfirmText() { return QStringLiteral("确认替换原文件"); }
 };

@@ -501,6 +501,7 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
         co_return;
     }
     const EncodeResult &result = *outcome;
+    m_workspace.LearnEncoder(options, result.Encoder);
     if (m_current == job) {
         m_workspace.SetProgress(100);
         m_workspace.SetQueueText(isTrial ? Text(u"100%  试压完成")

@@ -1,6 +1,8 @@
 // The confirmation and warnings around replacing source files.
 #include "app/ReplacementArming.h"
 
+#include "app/ReplacementDestinations.h"
+#include "app/RunSettings.h"
 #include "core/PathTemplates.h"
 
 #include <QPointer>
@@ -64,6 +66,8 @@ QCoro::Task<bool> ReplacementArming::ConfirmReplacementAsync(JobList tasks)
     confirmation.Count = int(tasks.size());
     for (const JobPtr &job : std::as_const(tasks))
         confirmation.Paths.append(job->Path);
+    confirmation.OtherFolders = OtherReplacementFolders(
+        tasks, PathVariablesFrom(m_workspace.Settings()), QDateTime::currentDateTime());
     const bool yes = co_await m_workspace.Dialogs().ConfirmReplacementAsync(confirmation);
     if (yes && self)
         m_replacementConfirmed = true;

@@ -90,7 +90,7 @@ void TaskEditor::RememberEditedOptions(const Selection &selection)
 {
     const JobPtr primary = PrimaryTask(selection, m_workspace.EditableSelection(selection));
     if (primary)
-        m_workspace.RememberEditedOptions(primary->Options);
+        m_workspace.RememberEditedOptions(primary->Options, SourceStreamKinds::Of(primary->Info));
 }
 
 } // namespace tuk

@@ -2,8 +2,11 @@
 #include "app/TaskRowView.h"
 
 #include "app/MediaFileIcon.h"
+#include "core/EncoderValidation.h"
 #include "core/FormatSize.h"
+#include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tuk {
@@ -30,6 +33,18 @@ QString StatusColor(StatusKind kind)
     return QStringLiteral("#616161");
 }
 
+QString StartRefusal(const MediaJob &job)
+{
+    if (!job.Info || job.Phase() != TaskPhase::Pending)
+        return {};
+    try {
+        EncoderService::Validate(*job.Info, job.Options);
+    } catch (const TukError &error) {
+        return error.message();
+    }
+    return {};
+}
+
 TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
 {
     TaskRowView row;
@@ -43,6 +58,7 @@ TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
     row.StatusText = job.Status();
     row.Kind = job.Kind();
     row.StatusColor = StatusColor(job.Kind());
+    row.ReplacementArmed = job.Options.ReplaceSource && !job.SourceReplaced;
     row.ButtonsVisible = job.Completed && !job.LastOutput.trimmed().isEmpty();
     if (row.ButtonsVisible && exists) {
         try {
@@ -52,6 +68,13 @@ TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
         }
     }
     row.ToolTip = !job.Error.isEmpty() ? job.Error : job.Path + u'\n' + job.LastOutput;
+    // A waiting task the start would refuse says so now, with the reason as its tool tip.
+    if (const QString refusal = StartRefusal(job); !refusal.isEmpty()) {
+        row.StatusText = QCoreApplication::translate("TaskRow", "⚠ 需调整参数");
+        row.Kind = StatusKind::Error;
+        row.StatusColor = StatusColor(StatusKind::Error);
+        row.ToolTip = refusal;
+    }
     return row;
 }
 

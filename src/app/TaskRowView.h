@@ -31,6 +31,8 @@ struct TaskRowView
     // while that file exists.
     bool ButtonsVisible = false;
     bool ButtonsEnabled = false;
+    // The task will replace its source: the output label carries the armed look.
+    bool ReplacementArmed = false;
     QString ToolTip;
 
     friend bool operator==(const TaskRowView &, const TaskRowView &) = default;
@@ -43,6 +45,10 @@ inline QString SecondaryTextColor()
 {
     return QStringLiteral("#616161");
 }
+
+// The message the start would refuse a waiting task with (its options fail validation for its
+// source), or empty.
+QString StartRefusal(const MediaJob &job);
 
 TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists = OutputFileExists);
 

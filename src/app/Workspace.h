@@ -4,9 +4,11 @@
 // adding files and the task actions work on it from their own classes.
 #pragma once
 
+#include "app/InheritedOptions.h"
 #include "app/Prompts.h"
 #include "app/TaskListModel.h"
 #include "core/EncodeOptions.h"
+#include "core/EncoderForecast.h"
 #include "storage/AppSettings.h"
 
 #include <QObject>
@@ -66,7 +68,20 @@ public:
 
     // Options of the task last edited; new files start from a copy of them.
     const std::optional<EncodeOptions> &LastEditedOptions() const { return m_lastEdited; }
-    void RememberEditedOptions(const EncodeOptions &options) { m_lastEdited = options; }
+    // The kinds of stream the source of that task had.
+    SourceStreamKinds LastEditedSourceKinds() const { return m_lastEditedKinds; }
+    void RememberEditedOptions(const EncodeOptions &options, SourceStreamKinds sourceKinds = {})
+    {
+        m_lastEdited = options;
+        m_lastEditedKinds = sourceKinds;
+    }
+
+    // What is known of the encoders runs choose, so that previews name the one a run will use.
+    const EncoderService::EncoderForecast &Forecast() const { return m_forecast; }
+    void LearnEncoder(const EncodeOptions &options, const QString &encoder)
+    {
+        m_forecast.Learn(options, encoder);
+    }
 
     bool IsRunning() const { return m_flags.Running; }
     bool IsPaused() const { return m_flags.Paused; }
@@ -120,6 +135,8 @@ private:
     std::shared_ptr<UsageStore> m_store;
     AppSettings m_settings;
     std::optional<EncodeOptions> m_lastEdited;
+    SourceStreamKinds m_lastEditedKinds;
+    EncoderService::EncoderForecast m_forecast = EncoderService::EncoderForecast::ForThisMachine();
     std::unique_ptr<TaskListModel> m_tasks;
     RunFlags m_flags;
     JobPtr m_current;

@@ -59,8 +59,8 @@ QStringList PossibleTargets(const MediaJob &job, const SkipRules &rules)
 // (文件变大不替换) (2).mp4" was "clip_x264.mp4".
 QString UnmarkedName(const QString &fileName)
 {
-    static const QRegularExpression marks(
-        QStringLiteral(R"(^(.+?)(?: \((?:试压|文件变大不替换|画面检查未通过)\))?(?: \(\d+\))?$)"));
+    static const QRegularExpression marks(QStringLiteral(
+        R"(^(.+?)(?: \((?:试压|文件变大不替换|画面检查未通过|缺少轨道不替换)\))?(?: \(\d+\))?$)"));
     const qsizetype dot = fileName.lastIndexOf(u'.');
     const QString stem = dot > 0 ? fileName.left(dot) : fileName;
     const QString extension = dot > 0 ? fileName.mid(dot) : QString();

@@ -24,7 +24,11 @@ QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmati
     ReplacementConfirmation shown = confirmation;
     for (QString &path : shown.Paths)
         path = TerminalText(path);
+    for (QString &folder : shown.OtherFolders)
+        folder = TerminalText(folder);
     m_console.Err(shown.PathList());
+    if (const QString destinations = shown.DestinationNote(); !destinations.isEmpty())
+        m_console.Err(destinations);
     m_console.Err(confirmation.Warning());
     m_console.Err(QStringLiteral("输入 yes 并回车以") + confirmation.ConfirmText()
                   + QStringLiteral("，其他输入取消："));

@@ -139,6 +139,10 @@ Placement FinalDestination(const DestinationContext &context, const QString &pla
         target = PathTemplates::Unique(
             PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (画面检查未通过)")),
             claimed);
+    else if (verdict == OutputVerdict::LacksSourceStreams)
+        target = PathTemplates::Unique(
+            PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (缺少轨道不替换)")),
+            claimed);
 
     // 12. The queue may have changed while the encode ran.
     if (options.ReplaceSource && !setAside

@@ -61,7 +61,9 @@ enum class OutputVerdict {
     // Replacement was asked for but the output is not smaller: kept beside the source.
     KeptLarger,
     // The frame check did not pass: kept under another name for review.
-    NeedsReview
+    NeedsReview,
+    // The output lacks a kind of stream the source has: kept beside the source for review.
+    LacksSourceStreams
 };
 
 struct Placement

@@ -13,6 +13,7 @@
 #include "core/ProcessRunner.h"
 #include "core/RunControl.h"
 #include "core/SourceReplacement.h"
+#include "core/StreamLoss.h"
 #include "core/VideoFilters.h"
 #include "platform/DurableFile.h"
 #include "platform/ReplacementOps.h"
@@ -409,8 +410,12 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         if (outputBytes == 0)
             throw dataError(QStringLiteral("输出为空文件。"));
 
-        // Size rule and frame check.
-        bool needsReview = false;
+        // Size rule and frame check. Whatever the options say, a replacement never deletes a
+        // kind of stream the output lacks.
+        const QString lostStreams
+            = options.ReplaceSource ? LostStreamsNote(source, outputInfo) : QString();
+        bool needsReview = !lostStreams.isEmpty();
+        notes.Add(lostStreams);
         if (keptLarger)
             notes.Add(QStringLiteral("文件未变小，原文件保留，输出已另名保存。"));
         if (checkFrames) {
@@ -447,6 +452,7 @@ EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &
         checkCancel(context);
         const QStringList fresh = refreshQueue ? refreshQueue() : queued;
         const OutputVerdict verdict = keptLarger ? OutputVerdict::KeptLarger
+            : !lostStreams.isEmpty()             ? OutputVerdict::LacksSourceStreams
             : needsReview                        ? OutputVerdict::NeedsReview
                                                  : OutputVerdict::Accepted;
         const Placement placement = FinalDestination(destination, target, verdict, fresh, claimed);

@@ -1,6 +1,7 @@
 // Option checks in their fixed order; the first failure ends validation.
 #include "core/EncoderValidation.h"
 
+#include "core/ReplacementContainer.h"
 #include "platform/TukError.h"
 
 namespace tuk::EncoderService {
@@ -57,6 +58,9 @@ void Validate(const MediaInfo &source, const EncodeOptions &options)
              u"SDR”，或使用高档10bit留档。");
     if (options.CheckFrames && !(options.ReplaceSource && options.Video && source.HasVideo))
         fail(u"画面检查需要开启替换原文件，并且输入和输出均包含视频。");
+    // The encode would only stop at ffmpeg's muxer; say so before anything runs.
+    if (const QString refusal = ReplacementContainerRefusal(source, options); !refusal.isEmpty())
+        throw TukError::invalidOperation(refusal);
 }
 
 } // namespace tuk::EncoderService

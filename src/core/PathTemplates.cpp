@@ -5,6 +5,7 @@
 #include "platform/PathLinks.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
@@ -394,6 +395,12 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
     if (rest.isEmpty() || expanded.endsWith(separator))
         pieces << QString();
     for (const QString &piece : pieces) {
+        // A name too long for the file system is a valid name otherwise: say which limit it hits.
+        if (style == PathStyle::Posix && piece.toUtf8().size() > PosixPieceBytes)
+            failTemplate(QCoreApplication::translate(
+                             "PathTemplates", "路径中的名称超过%1字节，请缩短模板或源文件名：")
+                             .arg(PosixPieceBytes)
+                         + piece);
         if (isBadPiece(piece, style))
             failTemplate(QStringLiteral("路径包含非法目录或文件名：") + piece);
     }

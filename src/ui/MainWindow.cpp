@@ -290,9 +290,12 @@ void MainWindow::UpdatePreview(const Selection &selection)
     // Time-based template variables show the moment of this update.
     const QDateTime now = QDateTime::currentDateTime();
     const PathVariables variables = PathVariablesFrom(m_session->Settings());
-    const InfoPaneView output = DescribeOutputPane(selection.Tasks, variables, now);
+    const auto &forecast = m_session->Workspace().Forecast();
+    const InfoPaneView output = DescribeOutputPane(selection.Tasks, variables, now,
+                                                   PathTemplates::NativeStyle(), forecast);
     m_queue->Info()->SetOutput(output.Title, output.Text, output.TitleToolTip, output.TextToolTip);
-    m_outputBar->Path()->ShowPreview(ResolvedPreview(selection.Tasks, variables, now));
+    m_outputBar->Path()->ShowPreview(
+        ResolvedPreview(selection.Tasks, variables, now, PathTemplates::NativeStyle(), forecast));
 }
 
 void MainWindow::EditOutputPath(const QString &text)
@@ -319,7 +322,8 @@ void MainWindow::ShowPathTemplates()
 {
     const PathVariables variables = PathVariablesFrom(m_session->Settings());
     m_outputBar->Path()->OpenTemplates(
-        TemplateChoices(CurrentSelection().Tasks, variables, QDateTime::currentDateTime()));
+        TemplateChoices(CurrentSelection().Tasks, variables, QDateTime::currentDateTime(),
+                        PathTemplates::NativeStyle(), m_session->Workspace().Forecast()));
 }
 
 QCoro::Task<> MainWindow::PickOutputAsync()

@@ -50,10 +50,11 @@ QColor Colour(const QString &hex)
 }
 
 void DrawText(QPainter *painter, const QRect &cell, const QString &text, int size,
-              const QColor &colour, Qt::Alignment alignment, int rightMargin)
+              const QColor &colour, Qt::Alignment alignment, int rightMargin, bool bold = false)
 {
     QFont font = painter->font();
     font.setPixelSize(size);
+    font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
     painter->setFont(font);
     painter->setPen(colour);
     const QRect area = cell.adjusted(0, 0, -rightMargin, 0);
@@ -145,7 +146,10 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
              Qt::AlignLeft, 12);
     DrawText(painter, columns[1], row.InputLabel, 14, colors::AppSecondary, Qt::AlignLeft, 12);
     DrawText(painter, columns[2], row.SizeText, 14, colors::AppText, Qt::AlignRight, 12);
-    DrawText(painter, columns[3], row.OutputLabel, 12, colors::AppSecondary, Qt::AlignLeft, 12);
+    // The same look as an armed "替换原文件" box: this row's source goes once it is verified.
+    DrawText(painter, columns[3], row.OutputLabel, 12,
+             row.ReplacementArmed ? colors::Danger : colors::AppSecondary, Qt::AlignLeft, 12,
+             row.ReplacementArmed);
     DrawText(painter, columns[4].adjusted(0, 0, -60, 0), row.StatusText, 12,
              Colour(row.StatusColor), Qt::AlignLeft, 0);
 

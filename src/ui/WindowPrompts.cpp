@@ -18,7 +18,10 @@ constexpr int cancelled = 2;
 
 Dialog *ReplacementDialog(QWidget *owner, const ReplacementConfirmation &confirmation)
 {
-    auto *dialog = new Dialog(owner, QCoreApplication::translate("Prompts", "确认替换原文件"), 440);
+    // The folders the results go to need room of their own.
+    const int height = confirmation.DestinationNote().isEmpty() ? 440 : 540;
+    auto *dialog
+        = new Dialog(owner, QCoreApplication::translate("Prompts", "确认替换原文件"), height);
     dialog->setObjectName(QStringLiteral("replacement-confirmation"));
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
@@ -33,6 +36,11 @@ Dialog *ReplacementDialog(QWidget *owner, const ReplacementConfirmation &confirm
     QLabel *paths = Text(confirmation.PathList(), 12, colors::AppSecondary);
     paths->setObjectName(QStringLiteral("replacement-paths"));
     layout->addWidget(paths);
+    if (const QString destinations = confirmation.DestinationNote(); !destinations.isEmpty()) {
+        QLabel *note = Text(destinations, 12, colors::Danger);
+        note->setObjectName(QStringLiteral("replacement-destinations"));
+        layout->addWidget(note);
+    }
     layout->addWidget(Text(ReplacementConfirmation::Warning(), 12, colors::AppSecondary));
     layout->addStretch(1);
     GlyphButton *cancel

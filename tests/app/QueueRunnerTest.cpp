@@ -4,6 +4,9 @@
 #include "app/QueueRunner.h"
 #include "ClipQueueTest.h"
 
+#include "app/OutputBarView.h"
+#include "app/RunSettings.h"
+
 #include "support/AwaitTask.h"
 #include "support/MediaFixtures.h"
 #include "support/TestPrinters.h"
@@ -400,4 +403,24 @@ TEST_F(QueueRun, ActionsDuringARunLeaveTheRunningTaskAlone)
     ASSERT_TRUE(checked);
     EXPECT_EQ(started, JobList {jobs[0]});
     EXPECT_TRUE(jobs[0]->Completed);
+}
+
+TEST_F(QueueRun, AfterARunThePreviewNamesTheFileTheRunWrote)
+{
+    // A hardware encode asked for: the run uses it or falls back, and "{ec}" names which.
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4"))});
+    editor.Edit({jobs, nullptr}, [](EncodeOptions &o) { o.SetEncoding(1); });
+    Sync(runner.RunJobsAsync());
+    ASSERT_TRUE(jobs[0]->Completed) << jobs[0]->Error.toStdString();
+    const auto preview = [&] {
+        return PreviewPath(*jobs[0], jobs[0]->Options.OutputTemplate,
+                           PathVariablesFrom(workspace.Settings()), QDateTime::currentDateTime(),
+                           PathTemplates::NativeStyle(), workspace.Forecast());
+    };
+    EXPECT_EQ(preview(), jobs[0]->LastOutput);
+    EXPECT_EQ(ResolvedPreview(jobs, PathVariablesFrom(workspace.Settings()),
+                              QDateTime::currentDateTime(), PathTemplates::NativeStyle(),
+                              workspace.Forecast())
+                  .Text(),
+              jobs[0]->LastOutput);
 }

@@ -337,6 +337,91 @@ TEST_F(EncodeRunTest, FailedFrameCheckKeepsTheSourceAndNamesTheOutput)
     EXPECT_TRUE(statistics.successes.empty());
 }
 
+TEST_F(EncodeRunTest, ReplacingNeverCommitsAnOutputWithoutAStreamTheSourceHas)
+{
+    struct Case
+    {
+        const char *label;
+        bool video;
+        bool audio;
+        QString lost;
+    };
+    const Case cases[] = {
+        {"audio only", false, true, QStringLiteral("视频")},
+        {"video only", true, false, QStringLiteral("音频")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        folder = dir.filePath(QString::fromLatin1(c.label));
+        QDir().mkpath(folder);
+        const MediaInfo info = source(QStringLiteral("large.mp4"));
+        const QByteArray sourceHash = hashOf(info.Path);
+        options.Video = c.video;
+        options.Audio = c.audio;
+        options.AudioMode = AudioMode::Aac192;
+        options.ReplaceSource = true;
+        options.CheckFrames = false;
+        const EncodeResult result = encode(info);
+
+        EXPECT_EQ(result.Output, folder + QStringLiteral("/clip (缺少轨道不替换).mp4"));
+        EXPECT_TRUE(result.NeedsReview);
+        EXPECT_FALSE(result.SourceReplaced);
+        EXPECT_TRUE(result.Note.contains(QStringLiteral("输出不含源文件的") + c.lost
+                                         + QStringLiteral("，替换会丢失") + c.lost
+                                         + QStringLiteral("；原文件保留，输出已另名保存。")))
+            << result.Note.toStdString();
+        EXPECT_EQ(hashOf(info.Path), sourceHash);
+        EXPECT_EQ(
+            files(),
+            QStringList({QStringLiteral("clip (缺少轨道不替换).mp4"), QStringLiteral("clip.mp4")}));
+    }
+    EXPECT_EQ(journal(), QStringList());
+}
+
+TEST_F(EncodeRunTest, ReplacingIntoASourceContainerThatCannotHoldTheCodecStopsBeforeEncoding)
+{
+    const QStringList made
+        = test::GenerateMedia(folder,
+                              QList<test::MediaRecipe> {
+                                  {QStringLiteral("song.mp3"),
+                                   {QStringLiteral("sine=d=2")},
+                                   {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                                    QStringLiteral("-b:a"), QStringLiteral("320k")}},
+                                  {QStringLiteral("song.flac"),
+                                   {QStringLiteral("sine=d=2")},
+                                   {QStringLiteral("-c:a"), QStringLiteral("flac")}},
+                              });
+    ASSERT_EQ(made.size(), 2);
+    options.Video = false;
+    options.ReplaceSource = true;
+    const struct
+    {
+        QString path;
+        AudioMode mode;
+        QString refused;
+    } cases[] = {
+        {made[0], AudioMode::Aac192, QStringLiteral(".mp3，但该封装无法容纳AAC音频。")},
+        {made[1], AudioMode::Mp3128, QStringLiteral(".flac，但该封装无法容纳MP3音频。")},
+    };
+    for (const auto &c : cases) {
+        const MediaInfo info = MediaProbe(environment.Ffprobe).ReadAsync(c.path);
+        const QByteArray hash = hashOf(c.path);
+        options.AudioMode = c.mode;
+        const QString message = errorOf([&] { encode(info); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("替换原文件会保留扩展名") + c.refused))
+            << message.toStdString();
+        EXPECT_EQ(hashOf(c.path), hash);
+    }
+    EXPECT_TRUE(logPaths.isEmpty()); // refused before a log was opened or a tool started
+    EXPECT_EQ(files(), QStringList({QStringLiteral("song.flac"), QStringLiteral("song.mp3")}));
+
+    // The codec the container holds replaces the source as usual.
+    options.AudioMode = AudioMode::Mp3128;
+    const EncodeResult result = encode(MediaProbe(environment.Ffprobe).ReadAsync(made[0]));
+    EXPECT_TRUE(result.SourceReplaced) << result.Note.toStdString();
+    EXPECT_EQ(result.Info.AudioTracks.value(0).Codec, QStringLiteral("mp3"));
+}
+
 TEST_F(EncodeRunTest, FailingHardwareEncoderFallsBackWithTheTargetRecomputed)
 {
     environment.Ffmpeg = writeFakeFfmpeg(dir.path());

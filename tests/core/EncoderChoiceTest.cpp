@@ -2,6 +2,7 @@
 // cancellation and a missing tool. A small script stands in for ffmpeg where a working or
 // hanging hardware encoder has to be forced; the real ffmpeg shows the fallback end to end.
 #include "core/EncoderChoice.h"
+#include "core/EncoderForecast.h"
 
 #include "core/RunControl.h"
 #include "platform/TukError.h"
@@ -272,4 +273,50 @@ TEST_F(EncoderChoiceTest, PausedTimeDoesNotCountAgainstTheLimit)
     letGo();
     ASSERT_EQ(choosing.wait_for(60s), std::future_status::ready);
     EXPECT_EQ(choosing.get(), (EncoderChoice {QStringLiteral("hevc_nvenc"), {}}));
+}
+
+TEST(EncoderForecast, PreviewsNameTheEncoderARunIsKnownToChoose)
+{
+    using EncoderService::EncoderForecast;
+    EncodeOptions gpuH264;
+    gpuH264.SetEncoding(1);
+    EncodeOptions gpuH265 = gpuH264;
+    gpuH265.SetEncoding(0);
+    EncodeOptions cpu = gpuH264;
+    cpu.SetEncoding(2);
+    EncodeOptions archive = gpuH264;
+    archive.Preset = Preset::ArchiveHigh;
+    EncodeOptions audioOnly = gpuH264;
+    audioOnly.Video = false;
+
+    const EncoderForecast unknown;
+    const EncoderForecast noDevice
+        = EncoderForecast::FromDevices([](QStringView) { return false; });
+    const EncoderForecast oneDevice
+        = EncoderForecast::FromDevices([](QStringView family) { return family == u"qsv"; });
+    EncoderForecast failedTest = oneDevice;
+    failedTest.Learn(gpuH264, QStringLiteral("libx264"));
+    EncoderForecast passedTest = noDevice;
+    passedTest.Learn(gpuH264, QStringLiteral("h264_qsv"));
+
+    const struct
+    {
+        const char *name;
+        const EncoderForecast &forecast;
+        const EncodeOptions &options;
+        QString expected;
+    } cases[] = {
+        {"unknown gpu h264", unknown, gpuH264, {}},
+        {"unknown cpu", unknown, cpu, QStringLiteral("libx264")},
+        {"unknown archive", unknown, archive, QStringLiteral("libx264")},
+        {"audio only", noDevice, audioOnly, {}},
+        {"no device h264", noDevice, gpuH264, QStringLiteral("libx264")},
+        {"no device h265", noDevice, gpuH265, QStringLiteral("libx265")},
+        {"a device, not yet tested", oneDevice, gpuH264, {}},
+        {"hardware test failed", failedTest, gpuH264, QStringLiteral("libx264")},
+        {"other codec still untested", failedTest, gpuH265, {}},
+        {"hardware served", passedTest, gpuH264, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.forecast.ExpectedEncoder(c.options), c.expected) << c.name;
 }

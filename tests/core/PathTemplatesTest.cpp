@@ -356,8 +356,17 @@ TEST(PathTemplatesExpand, PosixRefusesOnlyWhatLinuxRefuses)
     const QString fits = QString(83, u'视') + QStringLiteral("xy");
     EXPECT_EQ(expand(source(fits + QStringLiteral(".mov")), o, PathStyle::Posix),
               QStringLiteral("/c/") + fits + QStringLiteral(".mp4"));
+    const QString tooLong = QStringLiteral("!路径中的名称超过255字节，请缩短模板或源文件名：");
     EXPECT_EQ(expand(source(fits + QStringLiteral("z.mov")), o, PathStyle::Posix),
-              badPiece + fits + QStringLiteral("z.mp4"));
+              tooLong + fits + QStringLiteral("z.mp4"));
+    // A 253-byte source name fits; the codec label pushes its output name past the limit, and
+    // that is what the message says, not that the name holds something illegal.
+    const QString longName = QString(83, u'长');
+    EXPECT_EQ(expand(source(longName + QStringLiteral(".mp4")),
+                     options(QStringLiteral("{Source}/{name}*{ec}.{f}")), PathStyle::Posix),
+              tooLong + longName + QStringLiteral("_h265.mp4"));
+    EXPECT_EQ(expand(source(QString(90, u'长') + QStringLiteral("/a.mov")), o, PathStyle::Posix),
+              tooLong + QString(90, u'长'));
 }
 
 TEST(PathTemplatesExpand, BadFrameSizeFailsEvenWithoutHeight)

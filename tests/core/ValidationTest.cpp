@@ -187,3 +187,46 @@ TEST(Validate, FirstFailedCheckWins)
     o.Preset = Preset::ArchiveHigh;
     EXPECT_EQ(messageOf(silentHdr, o), FrameCheckMessage);
 }
+
+TEST(Validate, ReplacingRefusesWhatTheSourcesContainerCannotHold)
+{
+    const auto refusal = [](const char *extension, const char *what) {
+        return QStringLiteral("替换原文件会保留扩展名%1，但该封装无法容纳%2。"
+                              "请选择该封装支持的编码，或关闭替换原文件。")
+            .arg(QString::fromUtf8(extension), QString::fromUtf8(what));
+    };
+    const struct
+    {
+        const char *path;
+        bool video;
+        AudioMode audio;
+        VideoCodec codec;
+        QString expected;
+    } cases[] = {
+        {"/m/a.mp3", false, AudioMode::Aac192, VideoCodec::H264, refusal(".mp3", "AAC音频")},
+        {"/m/a.MP3", false, AudioMode::Mp3128, VideoCodec::H264, {}},
+        {"/m/a.mp3", false, AudioMode::Copy, VideoCodec::H264, {}},
+        {"/m/a.flac", false, AudioMode::Mp3256, VideoCodec::H264, refusal(".flac", "MP3音频")},
+        {"/m/a.flac", false, AudioMode::Copy, VideoCodec::H264, {}},
+        {"/m/a.wav", false, AudioMode::Aac320, VideoCodec::H264, {}},
+        {"/m/a.wav", true, AudioMode::Aac320, VideoCodec::H264, refusal(".wav", "H.264视频")},
+        {"/m/a.m4a", false, AudioMode::Mp3128, VideoCodec::H264, refusal(".m4a", "MP3音频")},
+        {"/m/a.webm", true, AudioMode::Copy, VideoCodec::H265, refusal(".webm", "H.265视频")},
+        {"/m/a.flv", true, AudioMode::Aac192, VideoCodec::H265, refusal(".flv", "H.265视频")},
+        {"/m/a.mpg", true, AudioMode::Aac192, VideoCodec::H264, refusal(".mpg", "AAC音频")},
+        {"/m/a.mov", true, AudioMode::Mp3128, VideoCodec::H265, {}},
+        {"/m/a", true, AudioMode::Aac192, VideoCodec::H265, {}},
+    };
+    for (const auto &c : cases) {
+        MediaInfo info = source();
+        info.Path = QString::fromUtf8(c.path);
+        EncodeOptions o;
+        o.Video = c.video;
+        o.AudioMode = c.audio;
+        o.Codec = c.codec;
+        o.ReplaceSource = true;
+        EXPECT_EQ(messageOf(info, o), c.expected) << c.path << " " << int(c.audio);
+        o.ReplaceSource = false; // a new file gets the options' own container
+        EXPECT_EQ(messageOf(info, o), QString()) << c.path;
+    }
+}

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -135,6 +136,30 @@ TEST(ReplacementConfirm, AskedOncePerRunWithCancelForEnterAndEsc)
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->checkState() == Qt::Checked; }));
     ASSERT_TRUE(testing::Settle());
     EXPECT_EQ(OpenWindow<ui::Dialog>(), nullptr);
+}
+
+TEST(ReplacementConfirm, NamesTheFolderResultsGoToWhenItIsNotTheSources)
+{
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    const QString elsewhere = f.Path(QStringLiteral("results"));
+    const JobPtr task = ProbedTask(f.Path(QStringLiteral("v1.mp4")));
+    task->Options.OutputTemplate = elsewhere + QStringLiteral("/{name}*{ec}.{f}");
+    f.Work().Tasks().Append(task);
+    f.window->Queue()->List()->SelectTasks({task});
+    auto *box = f.window->findChild<ui::SelectionCheckBox *>(QStringLiteral("replace-source"));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ui::Dialog *dialog = WaitForDialog(QStringLiteral("replacement-confirmation"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(LabelText(dialog, "replacement-destinations"),
+              QStringLiteral("输出路径不在原文件所在文件夹：原文件会从原位置删除，压缩结果写入：\n")
+                  + elsewhere);
+    const QPointer<ui::Dialog> answered(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    // The dialog goes once the arming has taken its answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.isNull(); }));
+    EXPECT_FALSE(task->Options.ReplaceSource);
 }
 
 TEST(ReplacementConfirm, RunnerWarnsBeforeAReplacingTaskOfAnUncommonContainer)
