@@ -4,7 +4,7 @@
 
 #include "platform/TukError.h"
 #include "storage/LegacySettingsImport.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -202,10 +202,10 @@ TEST(LegacySettingsImport, DatabaseInWriteAheadModeIsReadWithItsLogAndLeftAsItWa
     sqlite3_close(writer);
 }
 
-TEST(LegacySettingsImport, RefusesSpecialFilesAndQueriesThatNeverEnd)
+TEST(LegacySettingsImport, RefusesNonRegularFilesAndQueriesThatNeverEnd)
 {
     QTemporaryDir temp;
-    for (const auto &special : tuk::testing::specialFiles) {
+    for (const auto &special : tuk::testing::nonRegularFiles) {
         SCOPED_TRACE(special.what);
         const QString path = temp.filePath(QString::fromLatin1(special.what).replace(u'/', u'_'));
         ASSERT_TRUE(special.make(path));

@@ -7,7 +7,7 @@
 #include "platform/TukError.h"
 #include "storage/DateTimeText.h"
 #include "support/DeepJson.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -224,9 +224,9 @@ TEST(UsageStore, DamagedFileIsSetAsideAndTheBackupRestored)
     }
 }
 
-TEST(UsageStore, SpecialFilesInPlaceOfTheSettingsFileAreDamage)
+TEST(UsageStore, NonRegularFilesInPlaceOfTheSettingsFileAreDamage)
 {
-    for (const auto &special : tuk::testing::specialFiles) {
+    for (const auto &special : tuk::testing::nonRegularFiles) {
         SCOPED_TRACE(special.what);
         TwoVersions s;
         ASSERT_TRUE(QFile::remove(s.dir.file()));

@@ -7,7 +7,7 @@
 #include "storage/UserPresetStore.h"
 #include "support/DeepJson.h"
 #include "support/RecordHelpers.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 using namespace tuk;
 using namespace tuk::test;
@@ -130,7 +130,7 @@ TEST(UserPresetStore, LoadsLenientlyAndSkipsWhatItCannotUse)
     put("not-a-preset.txt", R"({"Name":"x","Sections":{}})");
     QDir(temp.path()).mkpath(QStringLiteral("sub.json"));
     int specials = 0;
-    for (const auto &special : tuk::testing::specialFiles)
+    for (const auto &special : tuk::testing::nonRegularFiles)
         ASSERT_TRUE(special.make(temp.filePath(QStringLiteral("l-%1.json").arg(++specials))));
 
     const auto loaded = store.Load();

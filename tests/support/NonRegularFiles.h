@@ -19,7 +19,7 @@ struct SpecialFile
     std::function<bool(const QString &path)> make;
 };
 
-inline const SpecialFile specialFiles[] = {
+inline const SpecialFile nonRegularFiles[] = {
     {"FIFO",
      [](const QString &path) {
          return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
