@@ -225,7 +225,7 @@ bool WindowDriver::OnScreen(const QWidget *control)
     return control->isVisible() && window != nullptr && window->isExposed();
 }
 
-void WindowDriver::Settle()
+bool WindowDriver::Settle(QEventLoop::ProcessEventsFlags flags)
 {
     // A round that delivers nothing but timer and socket ticks found nothing left to do: what
     // those set off is posted, and counted, in the round after.
@@ -240,15 +240,15 @@ void WindowDriver::Settle()
         }
     } counter;
     QCoreApplication::instance()->installEventFilter(&counter);
-    for (int round = 0; round < 1000; ++round) {
+    bool settled = false;
+    for (int round = 0; round < 1000 && !settled; ++round) {
         counter.delivered = 0;
-        // No user input is handled meanwhile.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(flags);
         QCoreApplication::sendPostedEvents();
-        if (counter.delivered == 0)
-            break;
+        settled = counter.delivered == 0;
     }
     QCoreApplication::instance()->removeEventFilter(&counter);
+    return settled;
 }
 
 void WindowDriver::CloseOpenWindows()

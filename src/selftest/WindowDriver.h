@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QEventLoop>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -89,8 +90,9 @@ public:
     static bool OnScreen(const QWidget *control);
     // Runs the event loop until a round delivers nothing new: the layouts a change set off (one
     // nested level per posted event) have then taken their final places, and whatever a click
-    // or a queued call could still set off has happened.
-    static void Settle();
+    // or a queued call could still set off has happened. True when that came within a thousand
+    // rounds. The self-test's own settling leaves user input to the steps that make it.
+    static bool Settle(QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);
     // Closes every open dialog and menu, as the test's end leaves nothing open.
     static void CloseOpenWindows();
 

@@ -25,10 +25,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         root = QDir(dir.path()).canonicalPath();
-        ChangeSettings([](AppSettings &settings) {
-            settings.Ffmpeg = tuk::test::FfmpegPath();
-            settings.Ffprobe = tuk::test::FfprobePath();
-        });
+        UseRealTools();
     }
 
     QString Clip(const QString &folder, int seconds)

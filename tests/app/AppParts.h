@@ -6,6 +6,7 @@
 #include "app/AppSession.h"
 #include "core/EncodeResult.h"
 #include "storage/UsageStore.h"
+#include "support/MediaFixtures.h"
 
 #include <QTemporaryDir>
 
@@ -55,6 +56,15 @@ struct AppParts
         session.UseUnsavedSettings(settings);
     }
 
+    // The settings name the real ffmpeg and ffprobe.
+    void UseRealTools()
+    {
+        ChangeSettings([](AppSettings &settings) {
+            settings.Ffmpeg = FfmpegPath();
+            settings.Ffprobe = FfprobePath();
+        });
+    }
+
     static AppSessionOptions Options(const QTemporaryDir &root)
     {
         AppSessionOptions options;
@@ -80,6 +90,27 @@ inline JobPtr ProbedJob(const QString &path, bool hasVideo = true, int audioCoun
     job->MarkPending();
     return job;
 }
+
+// One task in each state the window's views tell apart; "running" is only named so, the test
+// sets the run state it needs.
+struct TaskInEachState
+{
+    JobPtr eligible, running, completed, replaced, skipped, unprobed;
+
+    static TaskInEachState Make()
+    {
+        TaskInEachState t {ProbedJob(QStringLiteral("/media/a.mp4")),
+                           ProbedJob(QStringLiteral("/media/b.mp4")),
+                           ProbedJob(QStringLiteral("/media/c.mp4")),
+                           ProbedJob(QStringLiteral("/media/d.mp4")),
+                           ProbedJob(QStringLiteral("/media/e.mp4")),
+                           std::make_shared<MediaJob>(QStringLiteral("/media/f.mp4"))};
+        t.completed->Completed = true;
+        t.replaced->SourceReplaced = true;
+        t.skipped->Skipped = true;
+        return t;
+    }
+};
 
 // What an encode that placed `bytes` at `output` returns.
 inline EncodeResult PlacedResult(const QString &output, std::int64_t bytes)

@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ChangeSettings([](AppSettings &settings) {
-            settings.Ffmpeg = tuk::test::FfmpegPath();
-            settings.Ffprobe = tuk::test::FfprobePath();
-        });
+        UseRealTools();
         clip = tuk::test::GenerateMedia(
             dir.path(),
             {QStringLiteral("clip.mp4"),

@@ -30,15 +30,8 @@ std::string Describe(const TaskMenuView &v)
 TEST(ContextMenuView, TaskMenuItemsFollowTheSelectionAndTheRun)
 {
     tuk::test::AppParts parts;
-    const JobPtr eligible = ProbedJob(QStringLiteral("/media/a.mp4"));
-    const JobPtr running = ProbedJob(QStringLiteral("/media/b.mp4"));
-    const JobPtr completed = ProbedJob(QStringLiteral("/media/c.mp4"));
-    completed->Completed = true;
-    const JobPtr replaced = ProbedJob(QStringLiteral("/media/d.mp4"));
-    replaced->SourceReplaced = true;
-    const JobPtr skipped = ProbedJob(QStringLiteral("/media/e.mp4"));
-    skipped->Skipped = true;
-    const JobPtr unprobed = std::make_shared<MediaJob>(QStringLiteral("/media/f.mp4"));
+    const auto [eligible, running, completed, replaced, skipped, unprobed]
+        = tuk::test::TaskInEachState::Make();
     parts.workspace.Tasks().Insert(0, {eligible, running, completed, replaced, skipped, unprobed});
 
     enum class Run { Idle, Running, Adding };

@@ -33,10 +33,7 @@ protected:
     void SetUp() override
     {
         ClipQueueTest::SetUp();
-        ChangeSettings([](AppSettings &settings) {
-            settings.Ffmpeg = tuk::test::FfmpegPath();
-            settings.Ffprobe = tuk::test::FfprobePath();
-        });
+        UseRealTools();
     }
 };
 

@@ -2,43 +2,22 @@
 // every event a change set off delivered.
 #pragma once
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
+#include "selftest/WindowDriver.h"
+
 #include <QSize>
 #include <QTest>
 #include <QWidget>
 
 namespace tuk::testing {
 
-// Runs rounds of the event loop until a round delivers nothing but timer and socket ticks; true
-// when that came within a thousand rounds. Layout requests climb from a changed widget to the
-// window one posted event per level, and an item view lays out its rows on a zero timer; what a
-// click or a queued call could still set off is posted too. Afterwards the layout is final and a
-// thing that did not happen will not happen from what was done so far.
+// Runs rounds of the event loop, user input included, until a round delivers nothing but timer
+// and socket ticks; true when that came within a thousand rounds. Layout requests climb from a
+// changed widget to the window one posted event per level, and an item view lays out its rows on
+// a zero timer; what a click or a queued call could still set off is posted too. Afterwards the
+// layout is final and a thing that did not happen will not happen from what was done so far.
 inline bool Settle()
 {
-    struct Counter : QObject
-    {
-        int delivered = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            // Timers and sockets tick on their own; what they set off is posted, and counted.
-            if (event->type() != QEvent::Timer && event->type() != QEvent::SockAct)
-                ++delivered;
-            return false;
-        }
-    } counter;
-    QCoreApplication::instance()->installEventFilter(&counter);
-    bool settled = false;
-    for (int round = 0; round < 1000 && !settled; ++round) {
-        counter.delivered = 0;
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-        settled = counter.delivered == 0;
-    }
-    QCoreApplication::instance()->removeEventFilter(&counter);
-    return settled;
+    return selftest::WindowDriver::Settle(QEventLoop::AllEvents);
 }
 
 // Waits until the shown `window` has the size it was last given (the window system applies a
