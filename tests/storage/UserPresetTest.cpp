@@ -6,8 +6,8 @@
 #include "storage/UserPresetOptions.h"
 #include "storage/UserPresetStore.h"
 #include "support/DeepJson.h"
-#include "support/RecordHelpers.h"
 #include "support/NonRegularFiles.h"
+#include "support/RecordHelpers.h"
 
 using namespace tuk;
 using namespace tuk::test;

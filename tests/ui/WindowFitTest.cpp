@@ -88,8 +88,8 @@ struct Sized
     int height;
 };
 
-// The smallest window the layout is drawn for, and the working areas of a 1366×768 laptop at 150 % and of a
-// 1600×1000 screen at 200 % in device-independent pixels, less a 40-pixel task bar.
+// The smallest window the layout is drawn for, and the working areas of a 1366×768 laptop at 150 %
+// and of a 1600×1000 screen at 200 % in device-independent pixels, less a 40-pixel task bar.
 const Sized kSmallScreens[]
     = {{"minimum", 1100, 740}, {"laptop-150", 910, 472}, {"scaled-200", 800, 460}};
 
