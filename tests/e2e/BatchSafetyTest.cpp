@@ -55,15 +55,8 @@ protected:
     // Starts a JSON run and returns once the encoder reports progress.
     void StartEncoding(QProcess &cli, const QString &clip)
     {
-        cli.start(QStringLiteral(TUK_CLI_PATH),
-                  Base(QStringLiteral("run")) << QStringLiteral("--json") << clip);
-        ASSERT_TRUE(cli.waitForStarted());
-        QString output;
-        for (int i = 0; i < 600 && !output.contains(QStringLiteral("\"progress\"")); ++i) {
-            cli.waitForReadyRead(100);
-            output += QString::fromUtf8(cli.readAllStandardOutput());
-        }
-        ASSERT_TRUE(output.contains(QStringLiteral("\"progress\""))) << output.toStdString();
+        tuk::test::StartEncodingRun(
+            cli, Base(QStringLiteral("run")) << QStringLiteral("--json") << clip);
     }
 
     // The encoders writing a temporary output in the test folder.

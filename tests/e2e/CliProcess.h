@@ -6,6 +6,8 @@
 #include "support/MediaFixtures.h"
 #include "support/Polling.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -81,6 +83,20 @@ inline QStringList EncodersWorkingIn(const QString &folder)
             found << pid;
     }
     return found;
+}
+
+// Starts `tukpress-cli` with the arguments of a JSON run and returns once the encoder reports
+// progress (a failed assertion when it never does).
+inline void StartEncodingRun(QProcess &cli, const QStringList &arguments)
+{
+    cli.start(QStringLiteral(TUK_CLI_PATH), arguments);
+    ASSERT_TRUE(cli.waitForStarted());
+    QString output;
+    for (int i = 0; i < 600 && !output.contains(QStringLiteral("\"progress\"")); ++i) {
+        cli.waitForReadyRead(100);
+        output += QString::fromUtf8(cli.readAllStandardOutput());
+    }
+    ASSERT_TRUE(output.contains(QStringLiteral("\"progress\""))) << output.toStdString();
 }
 
 } // namespace tuk::test

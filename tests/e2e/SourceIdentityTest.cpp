@@ -296,15 +296,10 @@ TEST_F(SourceIdentity, RecoverRemovesTheTemporaryOfARunKilledBeforeItHadAJournal
     };
 
     QProcess cli;
-    cli.start(QStringLiteral(TUK_CLI_PATH),
-              Base(QStringLiteral("run")) << QStringLiteral("--json") << clip);
-    ASSERT_TRUE(cli.waitForStarted());
-    QString output;
-    for (int i = 0; i < 600 && !output.contains(QStringLiteral("\"progress\"")); ++i) {
-        cli.waitForReadyRead(100);
-        output += QString::fromUtf8(cli.readAllStandardOutput());
-    }
-    ASSERT_TRUE(output.contains(QStringLiteral("\"progress\""))) << output.toStdString();
+    tuk::test::StartEncodingRun(cli,
+                                Base(QStringLiteral("run")) << QStringLiteral("--json") << clip);
+    if (::testing::Test::HasFatalFailure())
+        return;
     kill(pid_t(cli.processId()), SIGKILL);
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_TRUE(eventually([&] { return tuk::test::EncodersWorkingIn(media).isEmpty(); }));
