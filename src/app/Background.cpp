@@ -3,6 +3,8 @@
 
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 QThreadPool &BackgroundPool()
@@ -22,11 +24,11 @@ QString FailureMessage(const std::exception_ptr &error)
     } catch (const TukError &e) {
         return e.message();
     } catch (const OperationCanceled &) {
-        return QStringLiteral("操作已取消。");
+        return QCoreApplication::translate("Background", "操作已取消。");
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("未知错误。");
+        return QCoreApplication::translate("Background", "未知错误。");
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 ReplacedByTukPress::ReplacedByTukPress(const QString &settingsDirectory)
@@ -51,7 +53,9 @@ bool CompressedByTukPress(const QString &path, const QString &settingsDirectory)
 
 QString CompressedByTukPressNote()
 {
-    return QStringLiteral("此文件已由 TukPress 压缩并替换过原文件；再次压缩会进一步降低画质。");
+    return QCoreApplication::translate(
+        "CompressedByTukPress",
+        "此文件已由 TukPress 压缩并替换过原文件；再次压缩会进一步降低画质。");
 }
 
 } // namespace tuk

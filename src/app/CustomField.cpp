@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 namespace {
@@ -65,16 +67,17 @@ QString CustomValueRule(CustomFieldKind kind)
 {
     switch (kind) {
     case CustomFieldKind::Bitrate:
-        return QStringLiteral("自定码率：0.1～1000 Mbps，最多三位小数");
+        return QCoreApplication::translate("CustomField", "自定码率：0.1～1000 Mbps，最多三位小数");
     case CustomFieldKind::Crf:
-        return QStringLiteral("自定CRF：0～51，最多三位小数");
+        return QCoreApplication::translate("CustomField", "自定CRF：0～51，最多三位小数");
     case CustomFieldKind::FrameRate:
-        return QStringLiteral("自定帧率：1～240 fps，最多三位小数");
+        return QCoreApplication::translate("CustomField", "自定帧率：1～240 fps，最多三位小数");
     case CustomFieldKind::AudioBitrate:
-        return QStringLiteral("自定音频码率：8～1000 kbps，最多三位小数");
+        return QCoreApplication::translate("CustomField",
+                                           "自定音频码率：8～1000 kbps，最多三位小数");
     case CustomFieldKind::Lut1Strength:
     case CustomFieldKind::Lut2Strength:
-        return QStringLiteral("输入0～200的整数");
+        return QCoreApplication::translate("CustomField", "输入0～200的整数");
     }
     return {};
 }
@@ -84,13 +87,16 @@ QString CustomValueToolTip(CustomFieldKind kind)
     switch (kind) {
     case CustomFieldKind::Crf:
         return CustomValueRule(kind)
-            + QStringLiteral(
+            + QCoreApplication::translate(
+                   "CustomField",
                    "；输入后按Enter或移开焦点应用。GPU使用对应硬件质量控制，数值不等价。");
     case CustomFieldKind::Lut1Strength:
     case CustomFieldKind::Lut2Strength:
-        return CustomValueRule(kind) + QStringLiteral("，按Enter或移开焦点应用。");
+        return CustomValueRule(kind)
+            + QCoreApplication::translate("CustomField", "，按Enter或移开焦点应用。");
     default:
-        return CustomValueRule(kind) + QStringLiteral("；输入后按Enter或移开焦点应用。");
+        return CustomValueRule(kind)
+            + QCoreApplication::translate("CustomField", "；输入后按Enter或移开焦点应用。");
     }
 }
 

@@ -34,7 +34,7 @@ ProbeOutcome probeFile(const QString &ffprobe, const QString &ffmpeg, const QStr
         return {MediaProbe(ffprobe, MediaProbe::DefaultActiveLimit, ffmpeg).ReadAsync(path, {}),
                 {}};
     } catch (const OperationCanceled &) {
-        return {std::nullopt, QStringLiteral("读取媒体超时。")};
+        return {std::nullopt, QCoreApplication::translate("FileAdder", "读取媒体超时。")};
     } catch (...) {
         return {std::nullopt, FailureMessage(std::current_exception())};
     }
@@ -124,7 +124,8 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
                                              Qt::CaseInsensitive)
                         == 0;
                 })) {
-                m_workspace.SetStatus(QStringLiteral("正在处理的源文件不能重复追加。"));
+                m_workspace.SetStatus(
+                    QCoreApplication::translate("FileAdder", "正在处理的源文件不能重复追加。"));
                 continue;
             }
             auto job = std::make_shared<MediaJob>(path);
@@ -159,8 +160,8 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
     }
     if (!added.isEmpty())
         emit m_workspace.SelectRequested({added.first()});
-    QString status
-        = QStringLiteral("已添加 ") + QString::number(added.size()) + QStringLiteral(" 项");
+    QString status = QCoreApplication::translate("FileAdder", "已添加 ")
+        + QString::number(added.size()) + QCoreApplication::translate("FileAdder", " 项");
     const auto armed = std::count_if(added.cbegin(), added.cend(),
                                      [](const JobPtr &job) { return job->Options.ReplaceSource; });
     if (armed > 0)

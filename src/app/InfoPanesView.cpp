@@ -7,6 +7,7 @@
 #include "core/OutputShape.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace tuk {
@@ -15,7 +16,7 @@ namespace {
 
 QString NoSelection()
 {
-    return QStringLiteral("未选择文件");
+    return QCoreApplication::translate("InfoPanesView", "未选择文件");
 }
 
 // ".mp4" as "MP4".
@@ -42,14 +43,15 @@ QString OutputKind(const MediaJob &job)
     if (HasOutputFacts(job))
         return ExtensionLabel(PathTemplates::ExtensionOf(job.LastOutput));
     if (!job.Options.Video && !job.Options.Audio)
-        return QStringLiteral("未选输出");
+        return QCoreApplication::translate("InfoPanesView", "未选输出");
     return ExtensionLabel(PlannedExtension(job));
 }
 
 InfoPaneView CompletedOutput(const MediaJob &job, PathStyle style)
 {
     InfoPaneView pane;
-    pane.Title = QStringLiteral("输出 · ") + PathTemplates::FileNameOf(job.LastOutput, style);
+    pane.Title = QCoreApplication::translate("InfoPanesView", "输出 · ")
+        + PathTemplates::FileNameOf(job.LastOutput, style);
     pane.TitleToolTip = job.LastOutput;
     pane.Text = ExtensionLabel(PathTemplates::ExtensionOf(job.LastOutput)) + QStringLiteral(" · ")
         + FormatSize::Units(job.OutputBytes) + u'\n'
@@ -63,10 +65,10 @@ InfoPaneView PlannedOutput(const MediaJob &job, const PathVariables &variables,
 {
     InfoPaneView pane;
     const bool exports = job.Options.Video || job.Options.Audio;
-    pane.Title = QStringLiteral("预计输出 · ")
+    pane.Title = QCoreApplication::translate("InfoPanesView", "预计输出 · ")
         + (exports ? ExtensionLabel(PlannedExtension(job)) : QStringLiteral("—"));
     if (!job.Info) {
-        pane.Text = QStringLiteral("媒体尚未探测");
+        pane.Text = QCoreApplication::translate("InfoPanesView", "媒体尚未探测");
         return pane;
     }
     pane.TitleToolTip
@@ -85,7 +87,7 @@ InfoPaneView DescribeSourcePane(const JobList &selection, PathStyle style)
 {
     InfoPaneView pane;
     if (selection.size() != 1) {
-        pane.Title = QStringLiteral("源文件信息");
+        pane.Title = QCoreApplication::translate("InfoPanesView", "源文件信息");
         pane.Text
             = selection.isEmpty() ? NoSelection() : MediaDescription::DescribeSelection(selection);
         return pane;
@@ -108,7 +110,7 @@ InfoPaneView DescribeOutputPane(const JobList &selection, const PathVariables &v
         pane = HasOutputFacts(job) ? CompletedOutput(job, style)
                                    : PlannedOutput(job, variables, instant, style, forecast);
     } else {
-        pane.Title = QStringLiteral("输出信息");
+        pane.Title = QCoreApplication::translate("InfoPanesView", "输出信息");
         if (selection.isEmpty()) {
             pane.Text = NoSelection();
         } else {
@@ -124,9 +126,9 @@ InfoPaneView DescribeOutputPane(const JobList &selection, const PathVariables &v
                     kinds.append(kind);
                 }
             }
-            pane.Text = QStringLiteral("已完成 ") + QString::number(completed)
-                + QStringLiteral(" / ") + QString::number(selection.size()) + u'\n'
-                + kinds.join(QStringLiteral(" / "));
+            pane.Text = QCoreApplication::translate("InfoPanesView", "已完成 ")
+                + QString::number(completed) + QStringLiteral(" / ")
+                + QString::number(selection.size()) + u'\n' + kinds.join(QStringLiteral(" / "));
         }
     }
     pane.TextToolTip = pane.Text;

@@ -1,6 +1,7 @@
 // The icon kinds as data.
 #include "app/MediaFileIcon.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -13,24 +14,24 @@ namespace {
 const std::array<Kind, 9> &Kinds()
 {
     static const std::array<Kind, 9> kinds {{
-        {0, QStringLiteral("MP4 视频"), QStringLiteral("#1267B1"), QStringLiteral("#45A3E5"),
-         Drawing::VideoA},
-        {1, QStringLiteral("MOV 视频"), QStringLiteral("#744DA9"), QStringLiteral("#AC7DD1"),
-         Drawing::VideoA},
-        {2, QStringLiteral("MKV 视频"), QStringLiteral("#00858D"), QStringLiteral("#31B7AD"),
-         Drawing::VideoB},
-        {3, QStringLiteral("AVI 视频"), QStringLiteral("#2468A9"), QStringLiteral("#5A9DDA"),
-         Drawing::VideoB},
-        {4, QStringLiteral("WAV 音频"), QStringLiteral("#107C41"), QStringLiteral("#45A866"),
-         Drawing::AudioBars},
-        {5, QStringLiteral("MP3 音频"), QStringLiteral("#318A4A"), QStringLiteral("#72BC77"),
-         Drawing::AudioNote},
-        {6, QStringLiteral("AAC 音频"), QStringLiteral("#087EBB"), QStringLiteral("#55B9E4"),
-         Drawing::AudioBars},
-        {7, QStringLiteral("FLAC 音频"), QStringLiteral("#A86600"), QStringLiteral("#D9A72E"),
-         Drawing::AudioWave},
-        {8, QStringLiteral("通用媒体"), QStringLiteral("#536D7A"), QStringLiteral("#78909C"),
-         Drawing::Generic},
+        {0, QCoreApplication::translate("MediaFileIcon", "MP4 视频"), QStringLiteral("#1267B1"),
+         QStringLiteral("#45A3E5"), Drawing::VideoA},
+        {1, QCoreApplication::translate("MediaFileIcon", "MOV 视频"), QStringLiteral("#744DA9"),
+         QStringLiteral("#AC7DD1"), Drawing::VideoA},
+        {2, QCoreApplication::translate("MediaFileIcon", "MKV 视频"), QStringLiteral("#00858D"),
+         QStringLiteral("#31B7AD"), Drawing::VideoB},
+        {3, QCoreApplication::translate("MediaFileIcon", "AVI 视频"), QStringLiteral("#2468A9"),
+         QStringLiteral("#5A9DDA"), Drawing::VideoB},
+        {4, QCoreApplication::translate("MediaFileIcon", "WAV 音频"), QStringLiteral("#107C41"),
+         QStringLiteral("#45A866"), Drawing::AudioBars},
+        {5, QCoreApplication::translate("MediaFileIcon", "MP3 音频"), QStringLiteral("#318A4A"),
+         QStringLiteral("#72BC77"), Drawing::AudioNote},
+        {6, QCoreApplication::translate("MediaFileIcon", "AAC 音频"), QStringLiteral("#087EBB"),
+         QStringLiteral("#55B9E4"), Drawing::AudioBars},
+        {7, QCoreApplication::translate("MediaFileIcon", "FLAC 音频"), QStringLiteral("#A86600"),
+         QStringLiteral("#D9A72E"), Drawing::AudioWave},
+        {8, QCoreApplication::translate("MediaFileIcon", "通用媒体"), QStringLiteral("#536D7A"),
+         QStringLiteral("#78909C"), Drawing::Generic},
     }};
     return kinds;
 }

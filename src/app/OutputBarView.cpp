@@ -4,6 +4,7 @@
 #include "app/Workspace.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -66,7 +67,7 @@ QString PreviewPath(const MediaJob &job, const QString &pathTemplate,
                     const EncoderService::EncoderForecast &forecast)
 {
     if (!job.Info)
-        return QStringLiteral("媒体尚未探测");
+        return QCoreApplication::translate("OutputBarView", "媒体尚未探测");
     EncodeOptions options = job.Options;
     options.OutputTemplate = pathTemplate;
     try {
@@ -155,7 +156,9 @@ PathFieldView DescribePathField(const JobList &selection, bool editable, PathSty
     const QStringList &values = templates.Values();
     if (values.size() == 1)
         view.Text = values.first();
-    view.Placeholder = values.size() >= 2 ? MultiplePathsMarker() : QStringLiteral("请选择任务");
+    view.Placeholder = values.size() >= 2
+        ? MultiplePathsMarker()
+        : QCoreApplication::translate("OutputBarView", "请选择任务");
     view.Enabled = editable;
     return view;
 }
@@ -164,9 +167,9 @@ RunButtonsView DescribeRunButtons(const RunState &state)
 {
     RunButtonsView view;
     view.StopEnabled = state.Running;
-    view.StartCaption = !state.Running ? QStringLiteral("开始编码")
-        : state.Paused                 ? QStringLiteral("继续")
-                                       : QStringLiteral("暂停");
+    view.StartCaption = !state.Running ? QCoreApplication::translate("OutputBarView", "开始编码")
+        : state.Paused                 ? QCoreApplication::translate("OutputBarView", "继续")
+                                       : QCoreApplication::translate("OutputBarView", "暂停");
     view.StartEnabled = state.Running || (!state.Adding && state.AnyEligible);
     return view;
 }

@@ -20,6 +20,7 @@ namespace tuk {
 class Workspace;
 
 // The display marker for a selection whose tasks have different templates; never a template.
+// untranslated: a placeholder, like the template variables.
 inline QString MultiplePathsMarker()
 {
     return QStringLiteral("{多个路径}");

@@ -5,6 +5,8 @@
 #include "storage/UserPresetOptions.h"
 #include "storage/UserPresetStore.h"
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 PresetSaveChoices PresetSaveChoices::InitialFor(const EncodeOptions &options, PathStyle style)
@@ -35,11 +37,11 @@ PresetPathPreview DescribePresetPath(const MediaJob &task, const PresetSaveChoic
                                      const PathVariables &variables, const QDateTime &openedAt,
                                      PathStyle style)
 {
-    const QString prefix = QStringLiteral("完整路径：");
+    const QString prefix = QCoreApplication::translate("PresetSaveRules", "完整路径：");
     if (!choices.Path)
-        return {prefix + QStringLiteral("未包含导出路径"), {}};
+        return {prefix + QCoreApplication::translate("PresetSaveRules", "未包含导出路径"), {}};
     if (!task.Info)
-        return {prefix + QStringLiteral("媒体尚未探测"), {}};
+        return {prefix + QCoreApplication::translate("PresetSaveRules", "媒体尚未探测"), {}};
     EncodeOptions options = task.Options;
     options.OutputTemplate = choices.PathText;
     options.Overwrite = choices.Overwrite;
@@ -58,13 +60,14 @@ QString PresetNameRefusal(const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > 80)
-        return QStringLiteral("预设名称长度必须为 1～80 个字符。");
+        return QCoreApplication::translate("PresetSaveRules", "预设名称长度必须为 1～80 个字符。");
     QStringList reserved;
     for (Preset preset : AllPresets)
         reserved << PresetDisplayName(preset);
-    reserved << QStringLiteral("（自定义）");
+    reserved << QCoreApplication::translate("PresetSaveRules", "（自定义）");
     if (reserved.contains(trimmed, Qt::CaseInsensitive))
-        return QStringLiteral("该名称由软件内置预设使用，请换一个名称。");
+        return QCoreApplication::translate("PresetSaveRules",
+                                           "该名称由软件内置预设使用，请换一个名称。");
     return {};
 }
 
@@ -73,10 +76,10 @@ QString PresetSaveRefusal(const PresetSaveChoices &choices, PathStyle style)
     if (const QString refusal = PresetNameRefusal(choices.Name); !refusal.isEmpty())
         return refusal;
     if (!choices.Video && !choices.Audio && !choices.Other && !choices.Path)
-        return QStringLiteral("请至少选择一项预设范围。");
+        return QCoreApplication::translate("PresetSaveRules", "请至少选择一项预设范围。");
     if (choices.Path
         && PathTemplates::NormalizeForDisplay(choices.PathText, style).trimmed().isEmpty())
-        return QStringLiteral("导出路径不能为空。");
+        return QCoreApplication::translate("PresetSaveRules", "导出路径不能为空。");
     return {};
 }
 
@@ -100,7 +103,8 @@ LoadedUserPreset SaveUserPreset(Workspace &workspace, const Selection &selection
     const LoadedUserPreset saved = store.Save(CapturePresetChoices(choices, options, style));
     for (const JobPtr &job : workspace.EditableSelection(selection))
         job->Options.UserPresetId = saved.Path;
-    workspace.SetStatus(QStringLiteral("已保存预设：") + saved.Value.Name);
+    workspace.SetStatus(QCoreApplication::translate("PresetSaveRules", "已保存预设：")
+                        + saved.Value.Name);
     return saved;
 }
 

@@ -7,9 +7,11 @@ namespace tuk {
 
 QString ReplacementConfirmation::Body() const
 {
-    return QStringLiteral("将为选中的 ") + QString::number(Count)
-        + QStringLiteral(" 个任务开启替换。编码并验证通过后，输出会使用与原文件完全相同的文件名和"
-                         "扩展名，并永久删除原文件，不进入回收站。");
+    return QCoreApplication::translate("Prompts", "将为选中的 ") + QString::number(Count)
+        + QCoreApplication::translate(
+               "Prompts",
+               " 个任务开启替换。编码并验证通过后，输出会使用与原文件完全相同的文件名和"
+               "扩展名，并永久删除原文件，不进入回收站。");
 }
 
 QString ReplacementConfirmation::PathList() const
@@ -22,7 +24,8 @@ QString ReplacementConfirmation::PathList() const
 
 QString ReplacementConfirmation::Warning()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "Prompts",
         "未导出的轨道、相机元数据等可能丢失。视频任务默认同时开启画面检查。此提醒在本次"
         "运行确认后不再弹出，请确认已有必要备份。");
 }

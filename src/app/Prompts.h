@@ -1,6 +1,7 @@
 // The dialogs the app layer needs, implemented by each front end (window dialogs, terminal).
 #pragma once
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,8 @@ struct ReplacementConfirmation
     // The folders, other than the sources' own, that replacing outputs are written to.
     QStringList OtherFolders;
 
-    static QString Title() { return QStringLiteral("确认替换原文件"); }
-    static QString Heading() { return QStringLiteral("永久删除原文件？"); }
+    static QString Title() { return QCoreApplication::translate("Prompts", "确认替换原文件"); }
+    static QString Heading() { return QCoreApplication::translate("Prompts", "永久删除原文件？"); }
     QString Body() const;
     // The first three paths one per line, then "\n…" when there are more.
     QString PathList() const;
@@ -26,8 +27,11 @@ struct ReplacementConfirmation
     // Where the outputs go when that is not the sources' folders (up to three folders, then
     // "…"); empty when every output takes its source's place.
     QString DestinationNote() const;
-    static QString CancelText() { return QStringLiteral("取消"); }
-    static QString ConfirmText() { return QStringLiteral("确认替换原文件"); }
+    static QString CancelText() { return QCoreApplication::translate("Prompts", "取消"); }
+    static QString ConfirmText()
+    {
+        return QCoreApplication::translate("Prompts", "确认替换原文件");
+    }
 };
 
 class Prompts

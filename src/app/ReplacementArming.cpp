@@ -5,6 +5,7 @@
 #include "app/RunSettings.h"
 #include "core/PathTemplates.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -90,9 +91,11 @@ QCoro::Task<> ReplacementArming::WarnSpecialReplacementExtensionsAsync(JobList t
     if (extensions.isEmpty())
         co_return;
     co_await m_workspace.Dialogs().ShowMessageAsync(
-        QStringLiteral("特殊封装格式提醒"),
-        QStringLiteral("以下扩展名不是常用的视频输出封装：") + extensions.join(QStringLiteral("、"))
-            + QStringLiteral(
+        QCoreApplication::translate("ReplacementArming", "特殊封装格式提醒"),
+        QCoreApplication::translate("ReplacementArming", "以下扩展名不是常用的视频输出封装：")
+            + extensions.join(QCoreApplication::translate("ReplacementArming", "、"))
+            + QCoreApplication::translate(
+                "ReplacementArming",
                 "\n\n替换时会保持原文件名和扩展名，但视频、音频编码仍严格使用当前任务设置。"
                 "若该封装不支持当前编码，FFmpeg会停止任务，原文件不会被删除。"));
 }

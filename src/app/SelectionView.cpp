@@ -4,6 +4,7 @@
 #include "app/Workspace.h"
 #include "core/Decimal.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -65,7 +66,8 @@ FieldView DistinctField(const DistinctValues<Decimal> &values, const QString &no
         field.Text = values.Values.first().toCompactString();
     else if (values.Count() == 0)
         field.Text = none;
-    field.Placeholder = values.Count() >= 2 ? QStringLiteral("多个") : placeholder;
+    field.Placeholder
+        = values.Count() >= 2 ? QCoreApplication::translate("SelectionView", "多个") : placeholder;
     return field;
 }
 
@@ -93,10 +95,13 @@ LutStrengthView Strength(const DistinctValues<int> &values, bool enabled)
     LutStrengthView view;
     const int c = values.Count() == 0 ? 100 : std::clamp(values.Values.first(), 0, 200);
     view.Slider = c;
-    view.ButtonText = values.Count() == 1 ? QString::number(c) + QStringLiteral("% ▼")
-                                          : QStringLiteral("多个值 ▼");
+    view.ButtonText = values.Count() == 1
+        ? QString::number(c) + QStringLiteral("% ▼")
+        : QCoreApplication::translate("SelectionView", "多个值 ▼");
     view.Field.Text = values.Count() == 1 ? QString::number(c) : QString();
-    view.Field.Placeholder = values.Count() < 2 ? QStringLiteral("100") : QStringLiteral("多个值");
+    view.Field.Placeholder = values.Count() < 2
+        ? QStringLiteral("100")
+        : QCoreApplication::translate("SelectionView", "多个值");
     view.Enabled = enabled;
     return view;
 }
@@ -105,8 +110,9 @@ PresetChooserView Chooser(const JobList &selection, const SelectionContext &cont
 {
     PresetChooserView chooser;
     chooser.Enabled = context.Editable;
-    chooser.Placeholder
-        = selection.size() < 2 ? QStringLiteral("请选择任务") : QStringLiteral("（多个预设）");
+    chooser.Placeholder = selection.size() < 2
+        ? QCoreApplication::translate("SelectionView", "请选择任务")
+        : QCoreApplication::translate("SelectionView", "（多个预设）");
     if (selection.isEmpty())
         return chooser;
 
@@ -154,14 +160,15 @@ LutLinkView DescribeLutLink(int n, const QString &path)
     const QString number = QString::number(n);
     LutLinkView view;
     if (path.trimmed().isEmpty()) {
-        view.Text = QStringLiteral("选择 LUT 文件");
-        view.ToolTip = QStringLiteral("选择 LUT") + number + QStringLiteral(" 文件");
+        view.Text = QCoreApplication::translate("SelectionView", "选择 LUT 文件");
+        view.ToolTip = QCoreApplication::translate("SelectionView", "选择 LUT") + number
+            + QCoreApplication::translate("SelectionView", " 文件");
         return view;
     }
     view.Text = QFileInfo(path).fileName();
     view.ToolTip = path;
     if (!QFileInfo::exists(path))
-        view.ToolTip += QStringLiteral("\n文件不存在，编码时将忽略");
+        view.ToolTip += QCoreApplication::translate("SelectionView", "\n文件不存在，编码时将忽略");
     return view;
 }
 

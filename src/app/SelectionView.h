@@ -9,6 +9,7 @@
 #include "app/TaskListModel.h"
 #include "core/Enums.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -133,7 +134,7 @@ struct SelectionView
     bool CustomAudioShown = false;
     bool CustomAudioEnabled = false;
     int CustomAudioCodec = -1; // AudioCodec value, -1 when none or several
-    QString CustomAudioCodecPlaceholder = QStringLiteral("多个编码");
+    QString CustomAudioCodecPlaceholder = QCoreApplication::translate("SelectionView", "多个编码");
     FieldView CustomAudioBitrate;
     ChoiceView Transforms; // VideoTransform values
     LutStrengthView Lut1Strength, Lut2Strength;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 TaskEditor::TaskEditor(Workspace &workspace)
@@ -49,12 +51,12 @@ QString TaskEditor::AudioRefusal(const Selection &selection, AudioMode mode) con
     if (mode == AudioMode::Copy
         && std::any_of(editable.cbegin(), editable.cend(),
                        [](const JobPtr &j) { return j->Info && j->Info->AudioCount <= 0; }))
-        return QStringLiteral("部分文件没有源音轨，无法直拷。");
+        return QCoreApplication::translate("TaskEditor", "部分文件没有源音轨，无法直拷。");
     if (mode != AudioMode::Copy
         && std::any_of(editable.cbegin(), editable.cend(), [](const JobPtr &j) {
                return j->Options.Video && j->Options.Preset == Preset::ArchiveHigh;
            }))
-        return QStringLiteral("高档留档保留音频直拷，请先修改预设。");
+        return QCoreApplication::translate("TaskEditor", "高档留档保留音频直拷，请先修改预设。");
     return {};
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QCoreApplication>
+
 namespace tuk::trial {
 
 bool CanOpen(const Workspace &workspace, const Selection &selection)
@@ -21,7 +23,8 @@ double RequireDuration(const MediaJob &task)
 {
     const double duration = task.Info ? task.Info->Duration : 0;
     if (!std::isfinite(duration) || duration <= 0)
-        throw TukError::invalidOperation(QStringLiteral("媒体时长无效，无法试压。"));
+        throw TukError::invalidOperation(
+            QCoreApplication::translate("TrialModel", "媒体时长无效，无法试压。"));
     return duration;
 }
 
@@ -60,21 +63,23 @@ std::optional<TrialRange> ReadFields(QStringView startText, QStringView endText,
 
 QString ErrorText(const std::optional<TrialRange> &range)
 {
-    return range ? QString() : QStringLiteral("请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。");
+    return range
+        ? QString()
+        : QCoreApplication::translate("TrialModel", "请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。");
 }
 
 QString DurationText(const std::optional<TrialRange> &range)
 {
-    const QString prefix = QStringLiteral("试压片段时长：");
+    const QString prefix = QCoreApplication::translate("TrialModel", "试压片段时长：");
     if (!range)
         return prefix + QStringLiteral("—");
     // Whole microseconds: 13.345 − 12.345 is one second to the user, not 0.9999999999999982.
     const long long micros = std::llround(range->Duration() * 1e6);
     if (micros < 1'000'000)
-        return prefix + QStringLiteral("不足1秒");
+        return prefix + QCoreApplication::translate("TrialModel", "不足1秒");
     const long long seconds = micros / 1'000'000;
-    return prefix + QString::number(seconds / 60) + QStringLiteral("分")
-        + QString::number(seconds % 60) + QStringLiteral("秒");
+    return prefix + QString::number(seconds / 60) + QCoreApplication::translate("TrialModel", "分")
+        + QString::number(seconds % 60) + QCoreApplication::translate("TrialModel", "秒");
 }
 
 std::optional<std::int64_t> PredictWholeFileBytes(std::int64_t segmentBytes, double segmentDuration,
@@ -97,10 +102,11 @@ QString PredictionText(std::int64_t segmentBytes, double segmentDuration, double
         = PredictWholeFileBytes(segmentBytes, segmentDuration, sourceDuration);
     if (!predicted)
         return {};
-    QString text = QStringLiteral("按此片段估算全片约 ") + FormatSize::Units(*predicted, 0);
+    QString text = QCoreApplication::translate("TrialModel", "按此片段估算全片约 ")
+        + FormatSize::Units(*predicted, 0);
     if (sourceBytes > 0)
-        text += QStringLiteral("（源文件 ") + FormatSize::Units(sourceBytes, 0)
-            + QStringLiteral("）");
+        text += QCoreApplication::translate("TrialModel", "（源文件 ")
+            + FormatSize::Units(sourceBytes, 0) + QCoreApplication::translate("TrialModel", "）");
     return text;
 }
 

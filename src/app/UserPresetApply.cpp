@@ -3,6 +3,7 @@
 
 #include "storage/UserPresetOptions.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -49,7 +50,8 @@ QCoro::Task<UserPresetApplied> ApplyUserPresetAsync(Workspace &workspace, TaskEd
         if (!alive)
             co_return UserPresetApplied::Applied;
     }
-    workspace.SetStatus(QStringLiteral("已应用预设：") + preset.Value.Name);
+    workspace.SetStatus(QCoreApplication::translate("UserPresetApply", "已应用预设：")
+                        + preset.Value.Name);
     co_return UserPresetApplied::Applied;
 }
 

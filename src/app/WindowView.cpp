@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection,
@@ -18,7 +20,8 @@ WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection
     const JobList &selected = selection.Tasks;
 
     WindowView view;
-    view.TaskCountText = QString::number(jobs.size()) + QStringLiteral(" 项");
+    view.TaskCountText
+        = QString::number(jobs.size()) + QCoreApplication::translate("WindowView", " 项");
     view.EmptyHintVisible = jobs.isEmpty();
     view.Editable
         = !flags.Adding && std::any_of(selected.cbegin(), selected.cend(), [&](const JobPtr &job) {
@@ -39,9 +42,9 @@ WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection
     view.SavePresetEnabled = view.Editable && !flags.Running;
     view.OutputPathEnabled = view.Editable;
     view.StopEnabled = flags.Running;
-    view.StartCaption = !flags.Running ? QStringLiteral("开始编码")
-        : flags.Paused                 ? QStringLiteral("继续")
-                                       : QStringLiteral("暂停");
+    view.StartCaption = !flags.Running ? QCoreApplication::translate("WindowView", "开始编码")
+        : flags.Paused                 ? QCoreApplication::translate("WindowView", "继续")
+                                       : QCoreApplication::translate("WindowView", "暂停");
     view.StartEnabled = flags.Running
         || (!flags.Adding && std::any_of(jobs.cbegin(), jobs.cend(), [](const JobPtr &job) {
                             return Workspace::IsEligible(*job);

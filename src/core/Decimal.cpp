@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 namespace {
@@ -57,7 +59,8 @@ Decimal Decimal::fromInt64(std::int64_t value)
 Decimal Decimal::fromUnscaled(Int unscaled, int scale)
 {
     if (magnitude(unscaled) > maxMagnitude() || scale < 0 || scale > MaxScale)
-        throw TukError(TukError::Kind::Overflow, QStringLiteral("数值超出范围。"));
+        throw TukError(TukError::Kind::Overflow,
+                       QCoreApplication::translate("Decimal", "数值超出范围。"));
     return Decimal(unscaled, scale);
 }
 
@@ -146,7 +149,7 @@ Decimal Decimal::mustParse(QStringView text)
 {
     if (auto value = parse(text))
         return *value;
-    throw TukError::data(QStringLiteral("无效的数字：%1").arg(text));
+    throw TukError::data(QCoreApplication::translate("Decimal", "无效的数字：%1").arg(text));
 }
 
 std::optional<Decimal> Decimal::fromDouble(double value)
@@ -207,7 +210,8 @@ Decimal Decimal::multipliedBy(std::int64_t factor) const
     Int product = 0;
     if (__builtin_mul_overflow(m_unscaled, Int(factor), &product)
         || magnitude(product) > maxMagnitude())
-        throw TukError(TukError::Kind::Overflow, QStringLiteral("数值超出范围。"));
+        throw TukError(TukError::Kind::Overflow,
+                       QCoreApplication::translate("Decimal", "数值超出范围。"));
     return Decimal(product, m_scale);
 }
 
@@ -232,7 +236,8 @@ Decimal Decimal::rescaled(const Decimal &value, int scale)
 {
     const Int factor = pow10(scale - value.m_scale);
     if (magnitude(value.m_unscaled) > maxMagnitude() / factor)
-        throw TukError(TukError::Kind::Overflow, QStringLiteral("数值超出范围。"));
+        throw TukError(TukError::Kind::Overflow,
+                       QCoreApplication::translate("Decimal", "数值超出范围。"));
     return Decimal(value.m_unscaled * factor, scale);
 }
 
@@ -241,7 +246,8 @@ Decimal Decimal::operator+(const Decimal &other) const
     const int scale = std::max(m_scale, other.m_scale);
     const Int sum = rescaled(*this, scale).m_unscaled + rescaled(other, scale).m_unscaled;
     if (magnitude(sum) > maxMagnitude())
-        throw TukError(TukError::Kind::Overflow, QStringLiteral("数值超出范围。"));
+        throw TukError(TukError::Kind::Overflow,
+                       QCoreApplication::translate("Decimal", "数值超出范围。"));
     return Decimal(sum, scale);
 }
 

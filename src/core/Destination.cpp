@@ -7,6 +7,7 @@
 #include "platform/PathLinks.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace tuk::EncoderService {
@@ -27,6 +28,7 @@ QString expandTarget(const DestinationContext &context, const QString &encoder)
 {
     QString target = PathTemplates::Expand(context.Source, context.Options, context.Variables,
                                            context.Instant, encoder);
+    // untranslated: the suffixes of output names are data that later runs recognise
     if (context.Trial)
         target = PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (试压)"));
     return target;
@@ -36,7 +38,7 @@ void createFolder(const QString &target)
 {
     const QString folder = PathTemplates::FolderOf(target);
     if (!QDir().mkpath(folder))
-        refuse(QStringLiteral("无法创建输出目录：") + folder);
+        refuse(QCoreApplication::translate("Destination", "无法创建输出目录：") + folder);
 }
 
 // The queued names of the source file: its spellings and links, and paths through a bind mount,
@@ -67,7 +69,7 @@ void ValidateDestination(const QString &outputPath, const MediaInfo &source,
 {
     if (options.ReplaceSource && SamePath(outputPath, source.Path)) {
         if (sameAsSourceCount(source.Path, sourcePaths) > 1)
-            refuse(QStringLiteral("源文件重复入队，不能替换。"));
+            refuse(QCoreApplication::translate("Destination", "源文件重复入队，不能替换。"));
         return;
     }
     PathTemplates::ProtectSources(outputPath, sourcePaths);
@@ -85,11 +87,13 @@ QString PrepareDestination(const DestinationContext &context, const QString &enc
     QString target = expandTarget(context, encoder);
     ValidateDestination(target, context.Source, options, sourcePaths);
     if (options.Overwrite && isClaimed(target, claimed))
-        refuse(QStringLiteral("同批任务输出目标冲突：") + target);
+        refuse(QCoreApplication::translate("Destination", "同批任务输出目标冲突：") + target);
     if (!options.Overwrite && options.ReplaceSource && !SamePath(target, context.Source.Path)
         && (PathLinks::EntryExists(target) || isClaimed(target, claimed)))
-        refuse(QStringLiteral("替换任务必须保持原文件名，但目标位置已有同名项目。请更换输出目录或"
-                              "开启覆盖同名文件。"));
+        refuse(QCoreApplication::translate(
+            "Destination",
+            "替换任务必须保持原文件名，但目标位置已有同名项目。请更换输出目录或"
+            "开启覆盖同名文件。"));
     if (!options.Overwrite && !options.ReplaceSource)
         target = PathTemplates::Unique(target, claimed);
     createFolder(target);
@@ -114,9 +118,10 @@ QString FallbackDestination(const DestinationContext &context, const QString &so
     ValidateDestination(target, context.Source, options, sourcePaths);
     if (!options.Overwrite && options.ReplaceSource && !SamePath(target, context.Source.Path)
         && (PathLinks::EntryExists(target) || isClaimed(target, claimed)))
-        refuse(QStringLiteral("CPU回退后的目标已有同名项目；替换任务不能添加序号。"));
+        refuse(QCoreApplication::translate("Destination",
+                                           "CPU回退后的目标已有同名项目；替换任务不能添加序号。"));
     if ((options.Overwrite || options.ReplaceSource) && isClaimed(target, claimed))
-        refuse(QStringLiteral("CPU回退后的输出目标冲突。"));
+        refuse(QCoreApplication::translate("Destination", "CPU回退后的输出目标冲突。"));
     if (!options.Overwrite && !options.ReplaceSource)
         target = PathTemplates::Unique(target, claimed);
     createFolder(target);
@@ -131,6 +136,7 @@ Placement FinalDestination(const DestinationContext &context, const QString &pla
     const bool setAside = verdict != OutputVerdict::Accepted;
     QString target = planned;
     // 10 and 11: a larger output or one that needs review never replaces anything.
+    // untranslated: the suffixes are data that later runs recognise.
     if (verdict == OutputVerdict::KeptLarger)
         target = PathTemplates::Unique(
             PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (文件变大不替换)")),
@@ -147,7 +153,7 @@ Placement FinalDestination(const DestinationContext &context, const QString &pla
     // 12. The queue may have changed while the encode ran.
     if (options.ReplaceSource && !setAside
         && sameAsSourceCount(context.Source.Path, freshSourcePaths) > 1)
-        refuse(QStringLiteral("源文件重复入队，不能替换。"));
+        refuse(QCoreApplication::translate("Destination", "源文件重复入队，不能替换。"));
 
     const auto check = [&] {
         if (setAside)
@@ -160,10 +166,11 @@ Placement FinalDestination(const DestinationContext &context, const QString &pla
         target = PathTemplates::Unique(target, claimed); // 14
     } else if (options.ReplaceSource && !SamePath(target, context.Source.Path)
                && PathLinks::EntryExists(target)) {
-        refuse(QStringLiteral("提交前发现同名目标；替换任务不能添加序号，原文件保持不变。"));
+        refuse(QCoreApplication::translate(
+            "Destination", "提交前发现同名目标；替换任务不能添加序号，原文件保持不变。"));
     }
     if (isClaimed(target, claimed)) // 15
-        refuse(QStringLiteral("本批任务输出冲突，拒绝覆盖。"));
+        refuse(QCoreApplication::translate("Destination", "本批任务输出冲突，拒绝覆盖。"));
     check(); // 16
 
     Placement placement;

@@ -3,6 +3,7 @@
 
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -25,8 +26,8 @@ EncodeLog::EncodeLog(const QString &path, bool stampLines)
     , m_stampLines(stampLines)
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw TukError::io(
-            QStringLiteral("无法创建编码日志：%1（%2）").arg(path, m_file.errorString()));
+        throw TukError::io(QCoreApplication::translate("EncodeLog", "无法创建编码日志：%1（%2）")
+                               .arg(path, m_file.errorString()));
     if (m_file.size() == 0) {
         m_file.write("\xEF\xBB\xBF");
         m_file.flush();
@@ -65,7 +66,8 @@ namespace EncoderService {
 void RetainLatestLogs(const QString &folder, int keep)
 {
     if (keep <= 0)
-        throw TukError::invalidOperation(QStringLiteral("保留的日志数量必须大于0。"));
+        throw TukError::invalidOperation(
+            QCoreApplication::translate("EncodeLog", "保留的日志数量必须大于0。"));
     QFileInfoList logs = QDir(folder).entryInfoList({QStringLiteral("*.log")},
                                                     QDir::Files | QDir::Hidden | QDir::System);
     std::sort(logs.begin(), logs.end(), [](const QFileInfo &a, const QFileInfo &b) {
@@ -81,7 +83,7 @@ void RetainLatestLogs(const QString &folder, int keep)
 
 QStringList LoggedTargets(const QString &folder)
 {
-    // Lines may start with the time they were written.
+    // Lines may start with the time they were written. untranslated: the log's own line format
     static const QRegularExpression target(
         QStringLiteral("^(?:\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d )?目标：(.+)$"));
     QStringList targets;

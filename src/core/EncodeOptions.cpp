@@ -1,19 +1,21 @@
 // Derived values, presets and the setters that keep the remembered values in step.
 #include "core/EncodeOptions.h"
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 QString PresetDisplayName(Preset preset)
 {
     switch (preset) {
     case Preset::ArchiveHigh:
-        return QStringLiteral("原片留档（高）");
+        return QCoreApplication::translate("EncodeOptions", "原片留档（高）");
     case Preset::ArchiveStandard:
-        return QStringLiteral("原片留档（标准）");
+        return QCoreApplication::translate("EncodeOptions", "原片留档（标准）");
     case Preset::ShareLarge:
-        return QStringLiteral("互联网分享（大）");
+        return QCoreApplication::translate("EncodeOptions", "互联网分享（大）");
     case Preset::ShareSmall:
-        return QStringLiteral("互联网分享（小）");
+        return QCoreApplication::translate("EncodeOptions", "互联网分享（小）");
     }
     return {};
 }

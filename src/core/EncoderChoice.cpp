@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+#include <QCoreApplication>
+
 namespace tuk::EncoderService {
 
 namespace {
@@ -86,7 +88,7 @@ EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions 
     if (!options.Video)
         return {software, {}};
     if (options.Preset == Preset::ArchiveHigh)
-        return {software, QStringLiteral("10bit422留档自动使用CPU")};
+        return {software, QCoreApplication::translate("EncoderChoice", "10bit422留档自动使用CPU")};
     if (options.Engine == Engine::Cpu)
         return {software, {}};
 
@@ -109,7 +111,7 @@ EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions 
         if (works)
             return {name, {}};
     }
-    return {software, QStringLiteral("硬件不可用，已回退CPU")};
+    return {software, QCoreApplication::translate("EncoderChoice", "硬件不可用，已回退CPU")};
 }
 
 } // namespace tuk::EncoderService

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 void FrameScores::Add(const QString &line)
@@ -34,14 +36,15 @@ void FrameScores::Add(const QString &line)
 FrameCheckResult FrameScores::Result(int exitCode, int expected) const
 {
     const bool complete = m_valid && exitCode == 0 && m_count >= expected;
-    QString detail = QStringLiteral("每秒画面检查：%1/%2 个样本，最低 SSIM %3")
-                         .arg(m_count)
-                         .arg(expected)
-                         .arg(QString::number(m_minimum, 'f', 4));
+    QString detail
+        = QCoreApplication::translate("FrameComparison", "每秒画面检查：%1/%2 个样本，最低 SSIM %3")
+              .arg(m_count)
+              .arg(expected)
+              .arg(QString::number(m_minimum, 'f', 4));
     if (!complete)
-        detail += QStringLiteral("；检查异常或样本不足");
+        detail += QCoreApplication::translate("FrameComparison", "；检查异常或样本不足");
     else if (m_minimum < FrameComparison::PassingMinimum)
-        detail += QStringLiteral("；未达到 0.90");
+        detail += QCoreApplication::translate("FrameComparison", "；未达到 0.90");
     return {complete && m_minimum >= FrameComparison::PassingMinimum, m_count, m_minimum, detail};
 }
 
@@ -133,7 +136,8 @@ FrameCheckResult CheckAsync(const QString &ffmpeg, const MediaInfo &source, cons
                             const RunContext &context)
 {
     if (!source.HasVideo || !options.Video)
-        return {false, 0, 0, QStringLiteral("没有可对比的视频画面")};
+        return {false, 0, 0,
+                QCoreApplication::translate("FrameComparison", "没有可对比的视频画面")};
     const ScoredRun run = runComparison(ffmpeg, source, output, FilterGraph(source, options, luts),
                                         false, log, context);
     return run.Scores.Result(run.ExitCode, ExpectedSamples(source.Duration, source.Fps));

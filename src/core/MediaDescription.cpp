@@ -5,6 +5,7 @@
 #include "core/MediaJob.h"
 #include "core/OutputShape.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -54,7 +55,7 @@ std::int64_t estimatedBytes(std::int64_t bitRate, double seconds)
 QString audioCodecText(const QString &codec)
 {
     if (codec.isEmpty())
-        return QStringLiteral("编码未知");
+        return QCoreApplication::translate("MediaDescription", "编码未知");
     if (codec.startsWith(QLatin1String("pcm_")))
         return QStringLiteral("PCM");
     return codec.toUpper();
@@ -63,8 +64,11 @@ QString audioCodecText(const QString &codec)
 QString selectionText(int count, Int totalBytes, bool anyProbed, double totalSeconds)
 {
     const std::int64_t bytes = totalBytes > int64Max ? int64Max : std::int64_t(totalBytes);
-    return QStringLiteral("已选中 %1 个任务\n总时长：%2\n总大小：%3")
-        .arg(QString::number(count), anyProbed ? Duration(totalSeconds) : QStringLiteral("待探测"),
+    return QCoreApplication::translate("MediaDescription",
+                                       "已选中 %1 个任务\n总时长：%2\n总大小：%3")
+        .arg(QString::number(count),
+             anyProbed ? Duration(totalSeconds)
+                       : QCoreApplication::translate("MediaDescription", "待探测"),
              FormatSize::Units(bytes));
 }
 
@@ -101,7 +105,7 @@ QString Pixels(const QString &pixelFormat)
     if (pixelFormat == QLatin1String("p010le") || pixelFormat == QLatin1String("p010be"))
         return QStringLiteral("10bit-420");
     if (pixelFormat.isEmpty())
-        return QStringLiteral("像素格式未知");
+        return QCoreApplication::translate("MediaDescription", "像素格式未知");
     return pixelFormat;
 }
 
@@ -118,7 +122,7 @@ QString VideoCodecName(const QString &codec)
     if (codec == QLatin1String("hevc"))
         return QStringLiteral("H.265");
     if (codec.isEmpty())
-        return QStringLiteral("编码未知");
+        return QCoreApplication::translate("MediaDescription", "编码未知");
     return codec.toUpper();
 }
 
@@ -127,39 +131,46 @@ QString Describe(const MediaInfo &source, bool withCodec)
     QStringList lines;
     if (source.HasVideo) {
         const auto size = source.DisplaySize();
-        lines << QStringLiteral("视频：")
+        lines << QCoreApplication::translate("MediaDescription", "视频：")
                 + (withCodec ? VideoCodecName(source.VideoEncoding) + QStringLiteral("  ")
                              : QString())
-                + QStringLiteral("时长 ") + Duration(source.Duration) + QStringLiteral("  ")
-                + QString::number(size.Width) + u'x' + QString::number(size.Height)
-                + QStringLiteral("  ") + Pixels(source.PixelFormat);
+                + QCoreApplication::translate("MediaDescription", "时长 ")
+                + Duration(source.Duration) + QStringLiteral("  ") + QString::number(size.Width)
+                + u'x' + QString::number(size.Height) + QStringLiteral("  ")
+                + Pixels(source.PixelFormat);
     }
     if (source.AudioCount < 1) {
-        lines << QStringLiteral("音频：无音轨");
+        lines << QCoreApplication::translate("MediaDescription", "音频：无音轨");
     } else if (source.AudioTracks.isEmpty()) {
-        lines << (source.HasVideo ? QStringLiteral("音频：") : QStringLiteral("纯音频："))
-                + QStringLiteral("编码 / 码率未知  ") + QString::number(source.MaxChannels)
-                + QStringLiteral("声道");
+        lines << (source.HasVideo ? QCoreApplication::translate("MediaDescription", "音频：")
+                                  : QCoreApplication::translate("MediaDescription", "纯音频："))
+                + QCoreApplication::translate("MediaDescription", "编码 / 码率未知  ")
+                + QString::number(source.MaxChannels)
+                + QCoreApplication::translate("MediaDescription", "声道");
     } else {
         const auto count = source.AudioTracks.size();
         for (qsizetype i = 0; i < count; ++i) {
             const AudioTrackInfo &track = source.AudioTracks[i];
-            QString label = source.HasVideo ? QStringLiteral("音频") : QStringLiteral("纯音频");
+            QString label = source.HasVideo
+                ? QCoreApplication::translate("MediaDescription", "音频")
+                : QCoreApplication::translate("MediaDescription", "纯音频");
             if (count > 1)
                 label += u' ' + QString::number(i + 1);
             const QString rate = track.BitRate < 1
-                ? QStringLiteral("码率未知")
+                ? QCoreApplication::translate("MediaDescription", "码率未知")
                 : compact(*Decimal::parse(QString::number(track.BitRate) + QStringLiteral("e-3")),
                           2)
                     + QStringLiteral("kbps");
             QString estimate;
             if (track.BitRate > 0 && track.Duration > 0) {
-                estimate = QStringLiteral(" （约 ")
+                estimate = QCoreApplication::translate("MediaDescription", " （约 ")
                     + FormatSize::Units(estimatedBytes(track.BitRate, track.Duration))
-                    + QStringLiteral("）");
+                    + QCoreApplication::translate("MediaDescription", "）");
             }
-            lines << label + QStringLiteral("：") + audioCodecText(track.Codec) + u' ' + rate + u' '
-                    + QString::number(track.Channels) + QStringLiteral("声道") + estimate;
+            lines << label + QCoreApplication::translate("MediaDescription", "：")
+                    + audioCodecText(track.Codec) + u' ' + rate + u' '
+                    + QString::number(track.Channels)
+                    + QCoreApplication::translate("MediaDescription", "声道") + estimate;
         }
     }
     return lines.join(u'\n');
@@ -168,11 +179,11 @@ QString Describe(const MediaInfo &source, bool withCodec)
 QString Planned(const MediaInfo &source, const EncodeOptions &options)
 {
     if (!options.Video && !options.Audio)
-        return QStringLiteral("未选择输出");
+        return QCoreApplication::translate("MediaDescription", "未选择输出");
     QStringList lines;
     if (options.Video) {
         const FrameSize size = PathTemplates::Dimensions(source, options, true);
-        lines << QStringLiteral("视频：")
+        lines << QCoreApplication::translate("MediaDescription", "视频：")
                 + (options.Codec == VideoCodec::H265 ? QStringLiteral("H.265")
                                                      : QStringLiteral("H.264"))
                 + QStringLiteral("  ") + QString::number(size.Width) + u'x'
@@ -183,18 +194,21 @@ QString Planned(const MediaInfo &source, const EncodeOptions &options)
     if (options.Audio) {
         const bool mp3 = options.IsMp3();
         const QString codec = options.AudioMode == AudioMode::Copy
-            ? QStringLiteral("直拷")
+            ? QCoreApplication::translate("MediaDescription", "直拷")
             : (mp3 ? QStringLiteral("MP3 ") : QStringLiteral("AAC "))
                 + options.AudioBitrate().toCompactString() + QStringLiteral("kbps");
         const int channels = mp3 || !source.HasAudio() ? 2 : source.MaxChannels;
         const QString tracks = !mp3 && source.AudioCount >= 2
-            ? QStringLiteral(" · ") + QString::number(source.AudioCount) + QStringLiteral("音轨")
+            ? QStringLiteral(" · ") + QString::number(source.AudioCount)
+                + QCoreApplication::translate("MediaDescription", "音轨")
             : QString();
-        lines << (options.Video ? QStringLiteral("音频") : QStringLiteral("纯音频"))
-                + QStringLiteral("：") + codec + QStringLiteral("  ") + QString::number(channels)
-                + QStringLiteral("声道") + tracks;
+        lines << (options.Video ? QCoreApplication::translate("MediaDescription", "音频")
+                                : QCoreApplication::translate("MediaDescription", "纯音频"))
+                + QCoreApplication::translate("MediaDescription", "：") + codec
+                + QStringLiteral("  ") + QString::number(channels)
+                + QCoreApplication::translate("MediaDescription", "声道") + tracks;
     } else {
-        lines << QStringLiteral("音频：无音轨");
+        lines << QCoreApplication::translate("MediaDescription", "音频：无音轨");
     }
     return lines.join(u'\n');
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 namespace {
@@ -57,8 +59,9 @@ tuk::DisplaySize MediaInfo::DisplaySize() const
 QString MediaInfo::TrackLabel() const
 {
     if (!HasVideo)
-        return QStringLiteral("音频");
-    return AudioCount <= 0 ? QStringLiteral("无声视频") : QStringLiteral("视频＋音频");
+        return QCoreApplication::translate("MediaInfo", "音频");
+    return AudioCount <= 0 ? QCoreApplication::translate("MediaInfo", "无声视频")
+                           : QCoreApplication::translate("MediaInfo", "视频＋音频");
 }
 
 MediaInfo MediaInfo::WithPath(const QString &path) const

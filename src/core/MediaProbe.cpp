@@ -6,6 +6,7 @@
 #include "core/ProcessRunner.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <rapidjson/document.h>
@@ -47,7 +48,8 @@ bool isDigit(QChar c)
 
 TukError readerFailure(const QString &reason)
 {
-    return TukError::data(QStringLiteral("无法解析 ffprobe 的输出：") + reason);
+    return TukError::data(QCoreApplication::translate("MediaProbe", "无法解析 ffprobe 的输出：")
+                          + reason);
 }
 
 // A member's JSON text: a string's value or a number's literal digits (numbers are kept as
@@ -76,14 +78,16 @@ const Value *memberOf(const Value &object, const char *name)
 const Value &requireObject(const Value &value, const char *what)
 {
     if (!value.IsObject())
-        throw readerFailure(QStringLiteral("“%1”应为对象。").arg(QLatin1String(what)));
+        throw readerFailure(
+            QCoreApplication::translate("MediaProbe", "“%1”应为对象。").arg(QLatin1String(what)));
     return value;
 }
 
 const Value &requireArray(const Value &value, const char *what)
 {
     if (!value.IsArray())
-        throw readerFailure(QStringLiteral("“%1”应为数组。").arg(QLatin1String(what)));
+        throw readerFailure(
+            QCoreApplication::translate("MediaProbe", "“%1”应为数组。").arg(QLatin1String(what)));
     return value;
 }
 
@@ -200,10 +204,11 @@ MediaInfo MediaProbe::ReadAsync(const QString &path, const RunContext &context) 
         // deserves a reason the user can act on.
         const QString reason = !log.Errors.trimmed().isEmpty()
             ? log.Errors
-            : QStringLiteral("%1 以退出码 %2 结束，没有给出错误信息；请确认它是可用的 ffprobe。")
+            : QCoreApplication::translate(
+                  "MediaProbe", "%1 以退出码 %2 结束，没有给出错误信息；请确认它是可用的 ffprobe。")
                   .arg(m_ffprobePath)
                   .arg(result.ExitCode);
-        throw TukError::data(QStringLiteral("无法读取媒体：") + reason);
+        throw TukError::data(QCoreApplication::translate("MediaProbe", "无法读取媒体：") + reason);
     }
     MediaInfo info = Parse(path, result.Output.toUtf8());
     // A length guessed from the bit rate can be several times the real one (a variable bit
@@ -232,7 +237,7 @@ MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
         json.constData(), std::size_t(json.size()));
     if (document.HasParseError()) {
         throw readerFailure(
-            QStringLiteral("%1（位置 %2）")
+            QCoreApplication::translate("MediaProbe", "%1（位置 %2）")
                 .arg(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())),
                      QString::number(document.GetErrorOffset())));
     }
@@ -244,7 +249,7 @@ MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
 
     const Value *streams = memberOf(document, "streams");
     if (!streams)
-        throw readerFailure(QStringLiteral("缺少“streams”。"));
+        throw readerFailure(QCoreApplication::translate("MediaProbe", "缺少“streams”。"));
     requireArray(*streams, "streams");
 
     QList<AudioTrackInfo> tracks;
@@ -298,10 +303,11 @@ MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
 
     if (!video && audioCount == 0)
         throw TukError(TukError::Kind::UnsupportedFormat,
-                       QStringLiteral("没有可用的视频或音频轨道。"));
+                       QCoreApplication::translate("MediaProbe", "没有可用的视频或音频轨道。"));
     if (duration <= 0)
         throw TukError(TukError::Kind::UnsupportedFormat,
-                       QStringLiteral("无法确定素材时长，不支持直播流或无时长输入。"));
+                       QCoreApplication::translate("MediaProbe",
+                                                   "无法确定素材时长，不支持直播流或无时长输入。"));
 
     MediaInfo info;
     info.Path = path;

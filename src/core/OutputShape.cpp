@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QCoreApplication>
+
 namespace tuk::PathTemplates {
 
 namespace {
@@ -39,7 +41,8 @@ FrameSize Dimensions(const MediaInfo &source, const EncodeOptions &options, bool
             || transform == VideoTransform::CounterClockwise90))
         std::swap(width, height);
     if (width <= 0 || height <= 0)
-        throw TukError::invalidOperation(QStringLiteral("视频画面尺寸无效。"));
+        throw TukError::invalidOperation(
+            QCoreApplication::translate("OutputShape", "视频画面尺寸无效。"));
     double factor = 1.0;
     if (options.HeightMode)
         factor = double(options.Size) / double(height);

@@ -14,6 +14,7 @@ namespace tuk::PathTemplates {
 
 namespace {
 
+// untranslated: a placeholder, like the template variables
 const QString MultiplePathsMarker = QStringLiteral("{多个路径}");
 
 bool isSeparator(QChar c, PathStyle style)
@@ -315,7 +316,8 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
     // 2. The display marker of a mixed selection is never a template.
     QString text = options.OutputTemplate.trimmed();
     if (text == MultiplePathsMarker)
-        failTemplate(QStringLiteral("{多个路径}仅用于界面显示，请填写实际路径模板。"));
+        failTemplate(QCoreApplication::translate("PathTemplates",
+                                                 "{多个路径}仅用于界面显示，请填写实际路径模板。"));
     // A Posix name may legally hold a backslash, so only the template's own text has its
     // backslashes read as separators; one coming from a variable stays part of its name.
     if (style == PathStyle::Posix)
@@ -341,9 +343,11 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
             }
         }
         if (!found)
-            failTemplate(QStringLiteral("未知变量：") + match.captured(0));
+            failTemplate(QCoreApplication::translate("PathTemplates", "未知变量：")
+                         + match.captured(0));
         if (found->value.isEmpty() && name != u"height")
-            failTemplate(QStringLiteral("变量未设置：") + match.captured(0));
+            failTemplate(QCoreApplication::translate("PathTemplates", "变量未设置：")
+                         + match.captured(0));
         const QStringView between = QStringView(text).mid(copied, match.capturedStart(0) - copied);
         expanded += between;
         literal += between;
@@ -360,11 +364,11 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
 
     // 6. Anything brace-like left is a nested, empty or unclosed variable.
     if (literal.contains(u'{') || literal.contains(u'}'))
-        failTemplate(QStringLiteral("不支持嵌套或未闭合变量。"));
+        failTemplate(QCoreApplication::translate("PathTemplates", "不支持嵌套或未闭合变量。"));
 
     // 7.
     if (!IsFullyQualified(expanded, style))
-        failTemplate(QStringLiteral("输出路径必须是绝对路径。"));
+        failTemplate(QCoreApplication::translate("PathTemplates", "输出路径必须是绝对路径。"));
 
     // 8. A replacing task keeps the source's own file name.
     if (options.ReplaceSource)
@@ -374,7 +378,8 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
     // 9.
     const QString extension = OutputExtension(source, options);
     if (ExtensionOf(expanded).compare(extension, Qt::CaseInsensitive) != 0)
-        failTemplate(QStringLiteral("后缀应为") + extension + QStringLiteral("，请使用{f}。"));
+        failTemplate(QCoreApplication::translate("PathTemplates", "后缀应为") + extension
+                     + QCoreApplication::translate("PathTemplates", "，请使用{f}。"));
 
     // 10. Every piece after the root must be usable as a folder or file name. Repeated
     // separators (a source at a drive root followed by "/" in the template) are collapsed.
@@ -402,7 +407,8 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
                              .arg(PosixPieceBytes)
                          + piece);
         if (isBadPiece(piece, style))
-            failTemplate(QStringLiteral("路径包含非法目录或文件名：") + piece);
+            failTemplate(QCoreApplication::translate("PathTemplates", "路径包含非法目录或文件名：")
+                         + piece);
     }
     QString normalized = head;
     if (serverPieces > 0)
@@ -413,9 +419,12 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
 
     // 11. Windows counts characters, Linux counts the bytes of the encoded name.
     if (style == PathStyle::Windows && normalized.size() > 240)
-        failTemplate(QStringLiteral("输出路径超过240字符，请缩短模板。"));
+        failTemplate(
+            QCoreApplication::translate("PathTemplates", "输出路径超过240字符，请缩短模板。"));
     if (style == PathStyle::Posix && normalized.toUtf8().size() > PosixPathBytes)
-        failTemplate(QStringLiteral("输出路径超过%1字节，请缩短模板。").arg(PosixPathBytes));
+        failTemplate(
+            QCoreApplication::translate("PathTemplates", "输出路径超过%1字节，请缩短模板。")
+                .arg(PosixPathBytes));
 
     // 12.
     return normalized;
@@ -441,7 +450,7 @@ QString Canonical(const QString &path)
             continue;
         const auto target = PathLinks::FinalTarget(partial);
         if (!target)
-            throw TukError::io(QStringLiteral("无法解析路径链接。"));
+            throw TukError::io(QCoreApplication::translate("PathTemplates", "无法解析路径链接。"));
         partial = *target;
     }
     return partial;
@@ -456,10 +465,13 @@ void ProtectSources(const QString &outputPath, const QStringList &sourcePaths)
     for (const QString &sourcePath : sourcePaths) {
         if (Canonical(sourcePath).compare(output, Qt::CaseInsensitive) == 0
             || (!existing.isEmpty() && FileIdentity::DeviceAndInode(sourcePath) == existing))
-            throw TukError::io(QStringLiteral("输出路径指向源文件，禁止覆盖：") + outputPath);
+            throw TukError::io(
+                QCoreApplication::translate("PathTemplates", "输出路径指向源文件，禁止覆盖：")
+                + outputPath);
     }
     if (PathLinks::FileExists(outputPath) && FileIdentity::LinkCount(outputPath) >= 2)
-        throw TukError::io(QStringLiteral("目标文件有硬链接，为保护素材禁止覆盖。"));
+        throw TukError::io(
+            QCoreApplication::translate("PathTemplates", "目标文件有硬链接，为保护素材禁止覆盖。"));
 }
 
 QString Unique(const QString &path, const ClaimedOutputs &claimed)

@@ -60,7 +60,8 @@ QString ProcessRunner::FindTool(const QString &configuredPath, const QString &to
         if (configured.isFile())
             return configured.absoluteFilePath();
         throw TukError(TukError::Kind::FileNotFound,
-                       QStringLiteral("设置中的%1不存在：%2").arg(toolName, configuredPath));
+                       QCoreApplication::translate("ProcessRunner", "设置中的%1不存在：%2")
+                           .arg(toolName, configuredPath));
     }
     const QString candidate
         = QDir::cleanPath(QDir(programDir)
@@ -70,7 +71,8 @@ QString ProcessRunner::FindTool(const QString &configuredPath, const QString &to
         return QDir::toNativeSeparators(candidate);
     throw TukError(
         TukError::Kind::FileNotFound,
-        QStringLiteral("随附的%1不存在：%2。请完整解压程序及tool目录，或在设置中指定路径。")
+        QCoreApplication::translate(
+            "ProcessRunner", "随附的%1不存在：%2。请完整解压程序及tool目录，或在设置中指定路径。")
             .arg(toolName, QDir::toNativeSeparators(candidate)));
 }
 

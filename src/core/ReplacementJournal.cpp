@@ -5,6 +5,7 @@
 #include "platform/ReplacementOps.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,18 +166,21 @@ Finding Inspect(const ReplacementJournal &journal)
     if (j.Source.isEmpty()) {
         // The power failed before the journal's first lines reached the disk (the file is empty
         // or NULs). A replacement flushes them before it moves anything, so nothing was moved.
-        finding.Whereabouts = QStringLiteral("替换记录为空：替换尚未开始，没有移动任何文件");
+        finding.Whereabouts = QCoreApplication::translate(
+            "ReplacementJournal", "替换记录为空：替换尚未开始，没有移动任何文件");
         finding.ClosingState = NeverStarted;
         return finding;
     }
     const bool backup = exists(j.Backup);
     const bool source = exists(j.Source);
     if (backup) {
-        finding.Whereabouts = QStringLiteral("原文件在备份：") + j.Backup;
+        finding.Whereabouts
+            = QCoreApplication::translate("ReplacementJournal", "原文件在备份：") + j.Backup;
         return finding;
     }
     if (!source) {
-        finding.Whereabouts = QStringLiteral("原位置和备份都没有文件");
+        finding.Whereabouts
+            = QCoreApplication::translate("ReplacementJournal", "原位置和备份都没有文件");
         // The output went elsewhere and the backup was deleted: the replacement is done.
         if (j.State == Committed && exists(j.Output))
             finding.ClosingState = OutputInPlace;
@@ -193,12 +197,15 @@ Finding Inspect(const ReplacementJournal &journal)
             original = Original::Yes;
     }
     if (original == Original::Yes) {
-        finding.Whereabouts = QStringLiteral("原文件仍在原位置：") + j.Source;
+        finding.Whereabouts
+            = QCoreApplication::translate("ReplacementJournal", "原文件仍在原位置：") + j.Source;
         if (j.State == Prepared)
             finding.ClosingState = SourceIntact;
         return finding;
     }
-    finding.Whereabouts = QStringLiteral("原位置现有文件（可能已是输出）：") + j.Source;
+    finding.Whereabouts
+        = QCoreApplication::translate("ReplacementJournal", "原位置现有文件（可能已是输出）：")
+        + j.Source;
     if (j.State == Committed && original == Original::No && samePath(j.Output, j.Source))
         finding.ClosingState = OutputInPlace;
     return finding;

@@ -4,6 +4,8 @@
 #include "platform/Process.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 namespace {
@@ -16,9 +18,10 @@ void signalChild(platform::Process *child, bool suspend)
     const int error = suspend ? child->suspend() : child->resume();
     if (error != 0 && !child->hasExited()) {
         const QString code = QString::number(uint(error), 16).toUpper().rightJustified(8, u'0');
-        throw TukError::io(
-            QStringLiteral("无法%1编码（0x%2）。")
-                .arg(suspend ? QStringLiteral("暂停") : QStringLiteral("继续"), code));
+        throw TukError::io(QCoreApplication::translate("RunControl", "无法%1编码（0x%2）。")
+                               .arg(suspend ? QCoreApplication::translate("RunControl", "暂停")
+                                            : QCoreApplication::translate("RunControl", "继续"),
+                                    code));
     }
 }
 

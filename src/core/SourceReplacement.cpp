@@ -7,6 +7,7 @@
 #include "platform/ReplacementOps.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
@@ -40,8 +41,8 @@ QByteArray stateLine(const char *state)
 SourceReplacement::SourceReplacement(const QString &sourcePath, const QStringList &queuedSources)
     : m_source(fullPath(sourcePath))
 {
-    const QString linkMessage
-        = QStringLiteral("替换原文件不支持链接路径或硬链接，请使用独立的真实源文件。");
+    const QString linkMessage = QCoreApplication::translate(
+        "SourceReplacement", "替换原文件不支持链接路径或硬链接，请使用独立的真实源文件。");
     if (!samePathText(PathTemplates::Canonical(m_source), m_source)
         || FileIdentity::LinkCount(m_source) != 1)
         throw TukError::io(linkMessage);
@@ -55,7 +56,8 @@ SourceReplacement::SourceReplacement(const QString &sourcePath, const QStringLis
             ++matches;
     }
     if (matches > 1)
-        throw TukError::io(QStringLiteral("同一源文件在队列中出现多次，不能启用替换。"));
+        throw TukError::io(QCoreApplication::translate(
+            "SourceReplacement", "同一源文件在队列中出现多次，不能启用替换。"));
 
     m_lock = std::make_unique<SourceLock>(m_source);
     try {
@@ -84,7 +86,8 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
 
     if (token.stop_requested())
         throw OperationCanceled();
-    const QString changedMessage = QStringLiteral("源文件在编码期间发生变化，拒绝替换。");
+    const QString changedMessage
+        = QCoreApplication::translate("SourceReplacement", "源文件在编码期间发生变化，拒绝替换。");
     if (FileIdentity::Stamp(m_source) != m_stamp)
         throw TukError::io(changedMessage);
     // The output must be on the disk before any name points at it.
@@ -100,7 +103,8 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
     const QString journalPath = QDir(journalFolder).filePath(id + QStringLiteral(".log"));
     const bool journalFolderIsNew = !QFileInfo::exists(journalFolder);
     if (!QDir().mkpath(journalFolder))
-        throw TukError::io(QStringLiteral("无法创建文件夹：%1").arg(journalFolder));
+        throw TukError::io(QCoreApplication::translate("SourceReplacement", "无法创建文件夹：%1")
+                               .arg(journalFolder));
     if (journalFolderIsNew)
         SyncDirectory(QFileInfo(journalFolder).absolutePath());
     // Who the output is, recorded before it moves (a rename keeps it): should the line that
@@ -137,7 +141,8 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         // taken just before the rename vouched for it.
         SourceLock backupLock(backup);
         if (WithoutChangeTime(backupLock.Stamp()) != WithoutChangeTime(m_stamp))
-            throw TukError::io(QStringLiteral("源文件身份变化，已中止替换。"));
+            throw TukError::io(
+                QCoreApplication::translate("SourceReplacement", "源文件身份变化，已中止替换。"));
         journal.Append(stateLine("original-backed-up"));
         if (token.stop_requested())
             throw OperationCanceled();
@@ -165,10 +170,11 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
             try {
                 journal.Append(stateLine("manual-recovery-required"));
             } catch (const TukError &) { }
-            throw TukError::io(
-                QStringLiteral("替换未完成，原文件保存在 %1。恢复前请检查 %2，未删除备份。")
-                    .arg(backup, journalPath),
-                first);
+            throw TukError::io(QCoreApplication::translate(
+                                   "SourceReplacement",
+                                   "替换未完成，原文件保存在 %1。恢复前请检查 %2，未删除备份。")
+                                   .arg(backup, journalPath),
+                               first);
         }
         // The source is back at its path. A journal that cannot record it keeps its last state,
         // which still points at the backup name; the first failure is what the user must see.
@@ -203,7 +209,8 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
             journal.Append(stateLine("original-retained"));
         } catch (const TukError &) { }
         return {!restored,
-                QStringLiteral("输出已保存，但原文件未能删除；原文件保留于：")
+                QCoreApplication::translate("SourceReplacement",
+                                            "输出已保存，但原文件未能删除；原文件保留于：")
                     + (restored ? m_source : backup)};
     }
 
@@ -220,7 +227,10 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         journal.Append(closing + stateLine("complete"));
     } catch (const TukError &) {
         // The replacement itself is finished and the backup is gone; only its record is short.
-        return {true, QStringLiteral("已替换原文件，但替换记录未能写完：") + journalPath};
+        return {
+            true,
+            QCoreApplication::translate("SourceReplacement", "已替换原文件，但替换记录未能写完：")
+                + journalPath};
     }
     return {true, QString()};
 }

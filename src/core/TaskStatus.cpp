@@ -3,6 +3,7 @@
 
 #include "core/FormatSize.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -21,28 +22,33 @@ TaskStatus Make(TaskPhase phase, QString text, StatusKind kind)
 
 TaskStatus TaskStatus::AwaitingProbe()
 {
-    return Make(TaskPhase::AwaitingProbe, QStringLiteral("待探测"), StatusKind::Normal);
+    return Make(TaskPhase::AwaitingProbe, QCoreApplication::translate("TaskStatus", "待探测"),
+                StatusKind::Normal);
 }
 
 TaskStatus TaskStatus::ProbeFailed()
 {
-    return Make(TaskPhase::ProbeFailed, QStringLiteral("探测失败"), StatusKind::Error);
+    return Make(TaskPhase::ProbeFailed, QCoreApplication::translate("TaskStatus", "探测失败"),
+                StatusKind::Error);
 }
 
 TaskStatus TaskStatus::Pending()
 {
-    return Make(TaskPhase::Pending, QStringLiteral("待处理"), StatusKind::Normal);
+    return Make(TaskPhase::Pending, QCoreApplication::translate("TaskStatus", "待处理"),
+                StatusKind::Normal);
 }
 
 TaskStatus TaskStatus::Skipped()
 {
-    return Make(TaskPhase::Skipped, QStringLiteral("不处理"), StatusKind::Skip);
+    return Make(TaskPhase::Skipped, QCoreApplication::translate("TaskStatus", "不处理"),
+                StatusKind::Skip);
 }
 
 TaskStatus TaskStatus::Preparing(bool trial)
 {
     return Make(TaskPhase::Preparing,
-                trial ? QStringLiteral("准备试压") : QStringLiteral("准备编码"),
+                trial ? QCoreApplication::translate("TaskStatus", "准备试压")
+                      : QCoreApplication::translate("TaskStatus", "准备编码"),
                 StatusKind::Normal);
 }
 
@@ -52,7 +58,9 @@ TaskStatus TaskStatus::Progress(double fraction, bool trial, StatusKind kind)
         fraction = 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
     const QString percent = QLocale().toString(qRound(fraction * 100)) + u'%';
-    return Make(TaskPhase::Encoding, trial ? QStringLiteral("试压 ") + percent : percent, kind);
+    return Make(TaskPhase::Encoding,
+                trial ? QCoreApplication::translate("TaskStatus", "试压 ") + percent : percent,
+                kind);
 }
 
 TaskStatus TaskStatus::Finished(std::int64_t bytes, std::int64_t sourceBytes)
@@ -68,7 +76,8 @@ TaskStatus TaskStatus::Finished(std::int64_t bytes, std::int64_t sourceBytes)
 TaskStatus TaskStatus::NeedsReview(std::int64_t bytes)
 {
     return Make(TaskPhase::NeedsReview,
-                QStringLiteral("⚠ ") + FormatSize::Units(bytes) + QStringLiteral(" · 待检查"),
+                QStringLiteral("⚠ ") + FormatSize::Units(bytes)
+                    + QCoreApplication::translate("TaskStatus", " · 待检查"),
                 StatusKind::Up);
 }
 
@@ -76,18 +85,20 @@ TaskStatus TaskStatus::KeptLarger(std::int64_t bytes)
 {
     return Make(TaskPhase::KeptLarger,
                 QStringLiteral("⚠ ") + FormatSize::Units(bytes)
-                    + QStringLiteral(" · 文件变大不替换"),
+                    + QCoreApplication::translate("TaskStatus", " · 文件变大不替换"),
                 StatusKind::Up);
 }
 
 TaskStatus TaskStatus::Failed()
 {
-    return Make(TaskPhase::Failed, QStringLiteral("× 编码失败"), StatusKind::Error);
+    return Make(TaskPhase::Failed, QCoreApplication::translate("TaskStatus", "× 编码失败"),
+                StatusKind::Error);
 }
 
 TaskStatus TaskStatus::Stopped()
 {
-    return Make(TaskPhase::Stopped, QStringLiteral("已停止"), StatusKind::Normal);
+    return Make(TaskPhase::Stopped, QCoreApplication::translate("TaskStatus", "已停止"),
+                StatusKind::Normal);
 }
 
 QString StatusKindKey(StatusKind kind)

@@ -2,6 +2,7 @@
 // phase the program decides by. Each status of a task's life has one named constructor.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -28,7 +29,7 @@ enum class TaskPhase {
 struct TaskStatus
 {
     TaskPhase Phase = TaskPhase::AwaitingProbe;
-    QString Text = QStringLiteral("待探测");
+    QString Text = QCoreApplication::translate("TaskStatus", "待探测");
     StatusKind Kind = StatusKind::Normal;
 
     static TaskStatus AwaitingProbe();

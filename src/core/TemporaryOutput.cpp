@@ -4,6 +4,7 @@
 #include "platform/ReplacementOps.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -34,14 +35,16 @@ TemporaryOutput::TemporaryOutput(const QString &folder, const QString &extension
         try {
             m_hold = HeldFile::CreateNew(m_path);
         } catch (const TukError &error) {
-            throw TukError::io(QStringLiteral("无法写入输出文件夹：")
-                                   + QDir::toNativeSeparators(folder) + QStringLiteral("（")
-                                   + error.message() + QStringLiteral("）"),
-                               std::current_exception());
+            throw TukError::io(
+                QCoreApplication::translate("TemporaryOutput", "无法写入输出文件夹：")
+                    + QDir::toNativeSeparators(folder)
+                    + QCoreApplication::translate("TemporaryOutput", "（") + error.message()
+                    + QCoreApplication::translate("TemporaryOutput", "）"),
+                std::current_exception());
         }
     }
     if (!m_hold)
-        throw TukError::io(QStringLiteral("无法写入输出文件夹：")
+        throw TukError::io(QCoreApplication::translate("TemporaryOutput", "无法写入输出文件夹：")
                            + QDir::toNativeSeparators(folder));
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 namespace {
@@ -61,8 +63,8 @@ void TrialRange::Validate(double mediaDuration) const
     const bool valid = std::isfinite(Start) && std::isfinite(End) && Start >= 0 && Start < End
         && End <= mediaDuration;
     if (!valid)
-        throw TukError::invalidOperation(
-            QStringLiteral("开始时间必须早于结束时间，且选段不能超出媒体时长。"));
+        throw TukError::invalidOperation(QCoreApplication::translate(
+            "TrialRange", "开始时间必须早于结束时间，且选段不能超出媒体时长。"));
 }
 
 QString TrialRange::Format(double seconds)

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
+
 namespace tuk::VideoFilters {
 
 namespace {
@@ -107,9 +109,9 @@ QStringList MissingLuts(const EncodeOptions &options, const std::optional<LutFil
     const QString lut1 = luts ? luts->Lut1 : QString();
     const QString lut2 = luts ? luts->Lut2 : QString();
     if (options.Other && options.LoadLut1 && !PathLinks::FileExists(lut1))
-        warnings << QStringLiteral("LUT1文件不存在，已忽略");
+        warnings << QCoreApplication::translate("VideoFilters", "LUT1文件不存在，已忽略");
     if (options.Other && options.LoadLut2 && !PathLinks::FileExists(lut2))
-        warnings << QStringLiteral("LUT2文件不存在，已忽略");
+        warnings << QCoreApplication::translate("VideoFilters", "LUT2文件不存在，已忽略");
     return warnings;
 }
 

@@ -17,8 +17,22 @@
 
 namespace {
 
-constexpr const char *displayAdvice = "请在桌面会话中运行，或用 xvfb-run ./scripts/run "
-                                      "在虚拟显示上运行，或改用命令行程序 tukpress-cli。";
+// Said before the application exists: no translator can be installed yet, so these stay marked
+// for translation and print their source text.
+constexpr const char *displayAdvice
+    = QT_TRANSLATE_NOOP("main",
+                        "请在桌面会话中运行，或用 xvfb-run ./scripts/run "
+                        "在虚拟显示上运行，或改用命令行程序 tukpress-cli。");
+
+void Say(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+QString Advice()
+{
+    return QCoreApplication::translate("main", displayAdvice);
+}
 
 // Qt aborts without a display; say what to do instead.
 bool DisplayMissing()
@@ -47,8 +61,8 @@ void HoldStartMessages(QtMsgType type, const QMessageLogContext &context, const 
         const QByteArray display = qEnvironmentVariableIsEmpty("DISPLAY")
             ? qgetenv("WAYLAND_DISPLAY")
             : qgetenv("DISPLAY");
-        std::fprintf(stderr, "tukpress: 无法连接图形显示 %s。%s\n", display.constData(),
-                     displayAdvice);
+        Say(QCoreApplication::translate("main", "tukpress: 无法连接图形显示 %1。%2")
+                .arg(QString::fromLocal8Bit(display), Advice()));
         std::_Exit(1);
     }
     held.append({type, context.category, text});
@@ -78,9 +92,9 @@ void WriteSmokeFailure(const QString &directory, const QString &text)
 int main(int argc, char **argv)
 {
     if (DisplayMissing()) {
-        std::fprintf(stderr,
-                     "tukpress: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。%s\n",
-                     displayAdvice);
+        Say(QCoreApplication::translate(
+                "main", "tukpress: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。%1")
+                .arg(Advice()));
         return 1;
     }
     passOn = qInstallMessageHandler(HoldStartMessages);

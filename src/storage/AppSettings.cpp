@@ -16,6 +16,7 @@ bool AppSettings::InitializeDefaultPaths(const QString &documentsFolder, const Q
 {
     if (DefaultPathsInitialized)
         return false;
+    // untranslated: folder names, stored in the settings once made
     DefaultPath1 = QDir(documentsFolder).filePath(QStringLiteral("视频"));
     const QString second = QDir(outputRoot).filePath(QStringLiteral("Tuk视频压缩输出"));
     // A folder that cannot be made stays empty; the choice is not tried again.

@@ -4,6 +4,8 @@
 #include "core/BuildConfig.h"
 #include "storage/DateTimeText.h"
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 QString BuildInfo::Date()
@@ -15,7 +17,7 @@ QString BuildInfo::DateOf(const QString &timestamp)
 {
     const auto parsed = DateTimeText::parse(timestamp);
     if (!parsed || !parsed->isValid())
-        return QStringLiteral("未知");
+        return QCoreApplication::translate("BuildInfo", "未知");
     return parsed->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/TukError.h"
 #include "storage/DateTimeText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,9 +25,11 @@ constexpr std::chrono::seconds queryDeadline {5};
 
 TukError migrationError(sqlite3 *db)
 {
-    const QString reason
-        = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");
-    return TukError::io(QStringLiteral("旧配置迁移失败：") + reason);
+    const QString reason = db
+        ? QString::fromUtf8(sqlite3_errmsg(db))
+        : QCoreApplication::translate("LegacySettingsImport", "无法打开数据库");
+    return TukError::io(QCoreApplication::translate("LegacySettingsImport", "旧配置迁移失败：")
+                        + reason);
 }
 
 QString textColumn(sqlite3_stmt *statement, int column)
@@ -74,11 +77,15 @@ QString copyOf(const QString &path, const QTemporaryDir &folder)
         try {
             bytes = DurableFile::readAll(from, maxDatabaseBytes);
         } catch (const TukError &e) {
-            throw TukError::io(QStringLiteral("旧配置迁移失败：") + e.message());
+            throw TukError::io(
+                QCoreApplication::translate("LegacySettingsImport", "旧配置迁移失败：")
+                + e.message());
         }
         QFile file(to);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-            throw TukError::io(QStringLiteral("旧配置迁移失败：") + file.errorString());
+            throw TukError::io(
+                QCoreApplication::translate("LegacySettingsImport", "旧配置迁移失败：")
+                + file.errorString());
     };
     put(path, copy);
     for (const QString suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
@@ -94,7 +101,8 @@ void LegacySettingsImport::Read(const QString &path, AppState &state)
 {
     const QTemporaryDir folder;
     if (!folder.isValid())
-        throw TukError::io(QStringLiteral("旧配置迁移失败：") + folder.errorString());
+        throw TukError::io(QCoreApplication::translate("LegacySettingsImport", "旧配置迁移失败：")
+                           + folder.errorString());
     const QString copy = copyOf(path, folder);
 
     sqlite3 *db = nullptr;
@@ -139,16 +147,21 @@ void LegacySettingsImport::Read(const QString &path, AppState &state)
     if (found) {
         const auto firstRun = DateTimeText::parse(firstRunText);
         if (!firstRun || !firstRun->isValid()) {
-            const auto cause = std::make_exception_ptr(
-                TukError::data(QStringLiteral("无法识别的首次运行时间：") + firstRunText));
-            throw TukError::io(QStringLiteral("无法迁移旧数据库，原文件已保留：") + path, cause);
+            const auto cause = std::make_exception_ptr(TukError::data(
+                QCoreApplication::translate("LegacySettingsImport", "无法识别的首次运行时间：")
+                + firstRunText));
+            throw TukError::io(QCoreApplication::translate("LegacySettingsImport",
+                                                           "无法迁移旧数据库，原文件已保留：")
+                                   + path,
+                               cause);
         }
         next.FirstRun = *firstRun;
     }
     const StatisticsSettings &stats = next.Statistics;
     if (!found || next.RunCount < 0 || stats.Total < 0 || stats.Success < 0
         || stats.Total < stats.Success || stats.SavedKb < 0)
-        throw TukError::data(QStringLiteral("旧数据库统计无效，已停止迁移，原文件未改动。"));
+        throw TukError::data(QCoreApplication::translate(
+            "LegacySettingsImport", "旧数据库统计无效，已停止迁移，原文件未改动。"));
 
     run(db, "SELECT key,value FROM settings", [&](sqlite3_stmt *row) {
         const QString key = textColumn(row, 0);

@@ -3,6 +3,8 @@
 
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 std::int64_t UsageStatistics::checkedAdd(std::int64_t a, std::int64_t b)
@@ -10,7 +12,8 @@ std::int64_t UsageStatistics::checkedAdd(std::int64_t a, std::int64_t b)
     std::int64_t sum;
     if (__builtin_add_overflow(a, b, &sum))
         throw TukError(TukError::Kind::Overflow,
-                       QStringLiteral("使用统计的计数已达上限，本次未写入任何更改。"));
+                       QCoreApplication::translate("UsageStatistics",
+                                                   "使用统计的计数已达上限，本次未写入任何更改。"));
     return sum;
 }
 
@@ -21,7 +24,8 @@ std::int64_t UsageStatistics::savedKilobytes(std::int64_t sourceBytes, std::int6
     std::int64_t saved;
     if (__builtin_sub_overflow(sourceBytes, outputBytes, &saved))
         throw TukError(TukError::Kind::Overflow,
-                       QStringLiteral("使用统计的计数已达上限，本次未写入任何更改。"));
+                       QCoreApplication::translate("UsageStatistics",
+                                                   "使用统计的计数已达上限，本次未写入任何更改。"));
     return saved / 1024;
 }
 

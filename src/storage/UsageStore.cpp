@@ -13,6 +13,7 @@
 #include "storage/LegacySettingsImport.h"
 #include "storage/UsageStatistics.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -31,12 +32,17 @@ const QString lockFileName = QStringLiteral("AppSetting.lock");
 constexpr qint64 maxSettingsBytes = 8 * 1024 * 1024;
 constexpr qint64 maxDebugFileBytes = 64 * 1024;
 
-const QString recoveryNotice = QStringLiteral(
-    "配置校验失败，已从上一次有效备份恢复。损坏文件已保留在配置目录，最近一次写入可能丢失。");
+QString recoveryNotice()
+{
+    return QCoreApplication::translate(
+        "UsageStore",
+        "配置校验失败，已从上一次有效备份恢复。损坏文件已保留在配置目录，最近一次写入可能丢失。");
+}
 
 TukError unreadable(const QString &reason, std::exception_ptr cause = nullptr)
 {
-    return TukError::data(QStringLiteral("配置无法解析：") + reason, std::move(cause));
+    return TukError::data(QCoreApplication::translate("UsageStore", "配置无法解析：") + reason,
+                          std::move(cause));
 }
 
 // Temporaries of writes that never finished (the writer was killed or lost its power). Every
@@ -92,9 +98,11 @@ UsageStore::UsageStore(std::optional<QString> directory, std::optional<QString> 
         legacyDatabase = DefaultLegacyDatabase();
 
     if (!QDir().mkpath(m_directory))
-        throw TukError::io(QStringLiteral("无法创建配置目录：") + m_directory);
+        throw TukError::io(QCoreApplication::translate("UsageStore", "无法创建配置目录：")
+                           + m_directory);
     if (!QDir().mkpath(PresetDirectory()))
-        throw TukError::io(QStringLiteral("无法创建预设目录：") + PresetDirectory());
+        throw TukError::io(QCoreApplication::translate("UsageStore", "无法创建预设目录：")
+                           + PresetDirectory());
 
     const FileLock lock = Lock();
     if (DurableFile::exists(FilePath())
@@ -108,8 +116,9 @@ UsageStore::UsageStore(std::optional<QString> directory, std::optional<QString> 
         LegacySettingsImport::Read(*legacyDatabase, state);
         state.LegacyDatabase = *legacyDatabase;
         importNotice
-            = QStringLiteral("已将旧版设置和统计迁移到：") + FilePath()
-            + QStringLiteral(
+            = QCoreApplication::translate("UsageStore", "已将旧版设置和统计迁移到：") + FilePath()
+            + QCoreApplication::translate(
+                  "UsageStore",
                   "。旧数据库及日志保持不动；请勿同时继续使用旧版，以免两边统计分开累积。");
     }
     ConfigEnvelope envelope = ConfigEnvelope::createNew();
@@ -284,22 +293,22 @@ UsageStore::Loaded UsageStore::Decode(const QString &path) const
         throw unreadable(e.message(), std::current_exception());
     }
     if (!envelope)
-        throw TukError::data(QStringLiteral("空配置"));
+        throw TukError::data(QCoreApplication::translate("UsageStore", "空配置"));
 
     if (envelope->Project != QStringLiteral("TukPress") || envelope->Version.trimmed().isEmpty()
         || envelope->Created.isNull() || !DateTimeText::parse(envelope->Created))
-        throw TukError::data(QStringLiteral("配置头无效"));
+        throw TukError::data(QCoreApplication::translate("UsageStore", "配置头无效"));
 
     const QString data = envelope->Data.isNull() ? QStringLiteral("") : envelope->Data;
     if (Hash(data).compare(envelope->Sha2, Qt::CaseInsensitive) != 0)
-        throw TukError::data(QStringLiteral("SHA-256校验失败"));
+        throw TukError::data(QCoreApplication::translate("UsageStore", "SHA-256校验失败"));
 
     if (!isStrictBase64(data))
-        throw unreadable(QStringLiteral("data 不是有效的 Base64 文本"));
+        throw unreadable(QCoreApplication::translate("UsageStore", "data 不是有效的 Base64 文本"));
     const auto decoded
         = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        throw unreadable(QStringLiteral("data 不是有效的 Base64 文本"));
+        throw unreadable(QCoreApplication::translate("UsageStore", "data 不是有效的 Base64 文本"));
 
     AppStateJson::Result payload;
     try {
@@ -308,13 +317,14 @@ UsageStore::Loaded UsageStore::Decode(const QString &path) const
         throw unreadable(e.message(), std::current_exception());
     }
     if (!payload.State)
-        throw TukError::data(QStringLiteral("空配置内容"));
+        throw TukError::data(QCoreApplication::translate("UsageStore", "空配置内容"));
 
     const AppState &state = *payload.State;
     if (state.Schema != 1)
         throw TukError(
             TukError::Kind::UnsupportedFormat,
-            QStringLiteral("配置格式版本不受支持，请使用匹配的新版程序。原文件未改动。"));
+            QCoreApplication::translate(
+                "UsageStore", "配置格式版本不受支持，请使用匹配的新版程序。原文件未改动。"));
 
     static const QRegularExpression idPattern(InstallIdPattern());
     const StatisticsSettings &stats = state.Statistics;
@@ -323,7 +333,8 @@ UsageStore::Loaded UsageStore::Decode(const QString &path) const
         && stats.Total >= 0 && stats.Success >= 0 && stats.Total >= stats.Success
         && stats.SavedKb >= 0 && idPattern.match(state.GUID).hasMatch();
     if (!valid)
-        throw TukError::data(QStringLiteral("配置内容无效或版本不受支持"));
+        throw TukError::data(
+            QCoreApplication::translate("UsageStore", "配置内容无效或版本不受支持"));
 
     return {*envelope, state};
 }
@@ -341,14 +352,16 @@ UsageStore::Loaded UsageStore::Load()
 
     const QString backup = FilePath() + QStringLiteral(".bak");
     if (!DurableFile::exists(backup))
-        throw TukError::data(QStringLiteral("配置损坏且没有可用备份，请恢复文件：") + FilePath(),
-                             first);
+        throw TukError::data(
+            QCoreApplication::translate("UsageStore", "配置损坏且没有可用备份，请恢复文件：")
+                + FilePath(),
+            first);
     Loaded restored = Decode(backup);
     if (DurableFile::exists(FilePath()))
         DurableFile::moveNoReplace(FilePath(),
                                    FilePath() + QStringLiteral(".corrupt-") + NewGuid());
     Save(restored.Envelope, restored.State);
-    SetNotice(recoveryNotice);
+    SetNotice(recoveryNotice());
     return restored;
 }
 

@@ -134,6 +134,7 @@ void UserPresetOptions::ApplyCompatible(const UserPresetSections &sections, Enco
         applyFlag(x->HdrToSdr, o.HdrToSdr);
     }
     if (const auto &p = sections.Path) {
+        // untranslated: the window's marker for several templates, never a template
         if (p->Template && !p->Template->isEmpty() && *p->Template != QStringLiteral("{多个路径}"))
             o.OutputTemplate = *p->Template;
     }

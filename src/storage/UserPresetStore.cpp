@@ -6,6 +6,7 @@
 #include "storage/JsonSupport.h"
 #include "storage/UsageStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QUuid>
 
@@ -29,7 +30,8 @@ UserPresetStore::UserPresetStore(const QString &directory)
     : m_directory(QDir::cleanPath(QDir(directory).absolutePath()))
 {
     if (!QDir().mkpath(m_directory))
-        throw TukError::io(QStringLiteral("无法创建预设目录：") + m_directory);
+        throw TukError::io(QCoreApplication::translate("UserPresetStore", "无法创建预设目录：")
+                           + m_directory);
 }
 
 QList<LoadedUserPreset> UserPresetStore::Load() const
@@ -65,7 +67,8 @@ LoadedUserPreset UserPresetStore::Save(UserPresetFile preset) const
 {
     preset.Name = preset.Name.trimmed();
     if (preset.Name.isEmpty() || preset.Name.size() > 80)
-        throw TukError::data(QStringLiteral("预设名称长度必须为1～80个字符。"));
+        throw TukError::data(
+            QCoreApplication::translate("UserPresetStore", "预设名称长度必须为1～80个字符。"));
 
     const QString path = QDir(m_directory).filePath(FileNameFor(preset.Name));
     const QString temporary

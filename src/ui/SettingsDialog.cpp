@@ -40,7 +40,7 @@ SettingsDialog::SettingsDialog(QWidget *owner, const AppSettings &current,
                     tr("留空使用随附 tool/%1").arg(QStringLiteral("ffprobe") + suffix));
     m_default1 = Box(QStringLiteral("settings-default1"), tr("默认路径1"), current.DefaultPath1,
                      tr("用户文档/视频"));
-    // The folder the program itself would choose for {default2}.
+    // The folder the program itself would choose for {default2}. untranslated: a folder name.
     m_default2 = Box(QStringLiteral("settings-default2"), tr("默认路径2"), current.DefaultPath2,
                      QDir::toNativeSeparators(
                          QDir(KnownFolders::videos()).filePath(QStringLiteral("Tuk视频压缩输出"))));

@@ -4,6 +4,7 @@
 #include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,7 +37,7 @@ QString FailureText(const std::exception_ptr &error)
         } catch (const std::exception &e) {
             lines.append(QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            lines.append(QStringLiteral("未知错误"));
+            lines.append(QCoreApplication::translate("StartupOptions", "未知错误"));
         }
         current = next;
     }

@@ -4,6 +4,7 @@
 #include "platform/TukError.h"
 #include "platform/posix/FileErrorText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,7 +25,8 @@ QByteArray nativePath(const QString &path)
 
 QString withReason(const QString &message, int error)
 {
-    return message + QStringLiteral("（") + posix::fileErrorText(error) + QStringLiteral("）");
+    return message + QCoreApplication::translate("DurableFile", "（") + posix::fileErrorText(error)
+        + QCoreApplication::translate("DurableFile", "）");
 }
 
 [[noreturn]] void failIo(const QString &message, int error)
@@ -70,8 +72,9 @@ QByteArray DurableFile::readAll(const QString &path, qint64 maxBytes)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT)
-            throw TukError(TukError::Kind::FileNotFound, QStringLiteral("找不到文件：") + path);
-        failIo(QStringLiteral("无法读取文件：") + path, errno);
+            throw TukError(TukError::Kind::FileNotFound,
+                           QCoreApplication::translate("DurableFile", "找不到文件：") + path);
+        failIo(QCoreApplication::translate("DurableFile", "无法读取文件：") + path, errno);
     }
     struct Closer
     {
@@ -81,12 +84,12 @@ QByteArray DurableFile::readAll(const QString &path, qint64 maxBytes)
     struct stat status
     { };
     if (::fstat(fd, &status) != 0)
-        failIo(QStringLiteral("无法读取文件：") + path, errno);
+        failIo(QCoreApplication::translate("DurableFile", "无法读取文件：") + path, errno);
     // A device such as /dev/zero never ends; a FIFO or a folder is not a stored file.
     if (!S_ISREG(status.st_mode))
-        throw TukError::data(QStringLiteral("不是普通文件：") + path);
+        throw TukError::data(QCoreApplication::translate("DurableFile", "不是普通文件：") + path);
     const auto tooLarge = [&] {
-        return TukError::data(QStringLiteral("文件过大：") + path);
+        return TukError::data(QCoreApplication::translate("DurableFile", "文件过大：") + path);
     };
     if (status.st_size > maxBytes)
         throw tooLarge();
@@ -98,7 +101,7 @@ QByteArray DurableFile::readAll(const QString &path, qint64 maxBytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failIo(QStringLiteral("无法读取文件：") + path, errno);
+            failIo(QCoreApplication::translate("DurableFile", "无法读取文件：") + path, errno);
         }
         if (n == 0)
             break;
@@ -112,7 +115,7 @@ QByteArray DurableFile::readAll(const QString &path, qint64 maxBytes)
 
 void DurableFile::writeNew(const QString &path, const QByteArray &bytes)
 {
-    const QString message = QStringLiteral("无法写入文件：") + path;
+    const QString message = QCoreApplication::translate("DurableFile", "无法写入文件：") + path;
     const QByteArray native = nativePath(path);
     int fd;
     do {
@@ -146,7 +149,7 @@ void DurableFile::writeNew(const QString &path, const QByteArray &bytes)
 void DurableFile::replaceKeepingBackup(const QString &replacement, const QString &target,
                                        const QString &backup)
 {
-    const QString message = QStringLiteral("无法替换文件：") + target;
+    const QString message = QCoreApplication::translate("DurableFile", "无法替换文件：") + target;
     const QByteArray nativeReplacement = nativePath(replacement);
     const QByteArray nativeTarget = nativePath(target);
     const QByteArray nativeBackup = nativePath(backup);
@@ -174,7 +177,8 @@ void DurableFile::replaceKeepingBackup(const QString &replacement, const QString
 
 void DurableFile::moveNoReplace(const QString &from, const QString &to)
 {
-    const QString message = QStringLiteral("无法移动文件：") + from + QStringLiteral(" → ") + to;
+    const QString message = QCoreApplication::translate("DurableFile", "无法移动文件：") + from
+        + QStringLiteral(" → ") + to;
     const QByteArray nativeFrom = nativePath(from);
     const QByteArray nativeTo = nativePath(to);
     if (renameNoReplace(nativeFrom.constData(), nativeTo.constData()) != 0) {
@@ -194,7 +198,9 @@ void DurableFile::moveNoReplace(const QString &from, const QString &to)
 void DurableFile::moveReplacing(const QString &from, const QString &to)
 {
     if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
-        failIo(QStringLiteral("无法移动文件：") + from + QStringLiteral(" → ") + to, errno);
+        failIo(QCoreApplication::translate("DurableFile", "无法移动文件：") + from
+                   + QStringLiteral(" → ") + to,
+               errno);
     syncDirectory(parentDirectory(to));
     if (parentDirectory(from) != parentDirectory(to))
         syncDirectory(parentDirectory(from));
@@ -202,7 +208,8 @@ void DurableFile::moveReplacing(const QString &from, const QString &to)
 
 void DurableFile::syncDirectory(const QString &directory)
 {
-    const QString message = QStringLiteral("无法将文件夹写入磁盘：") + directory;
+    const QString message
+        = QCoreApplication::translate("DurableFile", "无法将文件夹写入磁盘：") + directory;
     const int fd = ::open(nativePath(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         failIo(message, errno);
@@ -221,7 +228,7 @@ bool DurableFile::removeIfExists(const QString &path)
         return true;
     if (errno == ENOENT)
         return false;
-    failIo(QStringLiteral("无法删除文件：") + path, errno);
+    failIo(QCoreApplication::translate("DurableFile", "无法删除文件：") + path, errno);
 }
 
 bool DurableFile::exists(const QString &path)

@@ -3,6 +3,7 @@
 
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -91,7 +92,8 @@ QString FileIdentity::Stamp(const QString &path)
     { };
     int error = 0;
     if (!statOpen(path, info, error))
-        throw TukError::io(QStringLiteral("无法验证源文件身份。"), systemError(error, "stamp"));
+        throw TukError::io(QCoreApplication::translate("FileIdentity", "无法验证源文件身份。"),
+                           systemError(error, "stamp"));
     return stampOf(info);
 }
 
@@ -101,7 +103,8 @@ std::uint64_t FileIdentity::LinkCount(const QString &path)
     { };
     int error = 0;
     if (!statOpen(path, info, error))
-        throw TukError::io(QStringLiteral("无法验证目标文件身份。"), systemError(error, "links"));
+        throw TukError::io(QCoreApplication::translate("FileIdentity", "无法验证目标文件身份。"),
+                           systemError(error, "links"));
     return std::uint64_t(info.st_nlink);
 }
 
@@ -124,7 +127,9 @@ SourceLock::SourceLock(const QString &path)
     if (m_fd < 0) {
         const int error = errno;
         const auto kind = error == ENOENT ? TukError::Kind::FileNotFound : TukError::Kind::Io;
-        throw TukError(kind, QStringLiteral("无法打开源文件：%1（%2）").arg(path, reason(error)),
+        throw TukError(kind,
+                       QCoreApplication::translate("FileIdentity", "无法打开源文件：%1（%2）")
+                           .arg(path, reason(error)),
                        systemError(error, "open"));
     }
     int rc;
@@ -136,7 +141,8 @@ SourceLock::SourceLock(const QString &path)
         ::close(m_fd);
         m_fd = -1;
         throw TukError::io(
-            QStringLiteral("源文件正被其他程序独占使用：%1（%2）").arg(path, reason(error)),
+            QCoreApplication::translate("FileIdentity", "源文件正被其他程序独占使用：%1（%2）")
+                .arg(path, reason(error)),
             systemError(error, "flock"));
     }
 }
@@ -151,7 +157,7 @@ QString SourceLock::Stamp() const
     struct stat info
     { };
     if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
-        throw TukError::io(QStringLiteral("无法验证源文件身份。"),
+        throw TukError::io(QCoreApplication::translate("FileIdentity", "无法验证源文件身份。"),
                            systemError(m_fd < 0 ? EBADF : errno, "stamp"));
     return stampOf(info);
 }

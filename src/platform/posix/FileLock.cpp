@@ -5,6 +5,7 @@
 #include "platform/TukError.h"
 #include "platform/posix/FileErrorText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -25,18 +26,24 @@ FileLock FileLock::acquire(const QString &path, std::chrono::milliseconds timeou
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
-            throw TukError::io(QStringLiteral("无法打开锁文件：") + path + QStringLiteral("（")
-                               + posix::fileErrorText(errno) + QStringLiteral("）"));
+            throw TukError::io(QCoreApplication::translate("FileLock", "无法打开锁文件：") + path
+                               + QCoreApplication::translate("FileLock", "（")
+                               + posix::fileErrorText(errno)
+                               + QCoreApplication::translate("FileLock", "）"));
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return FileLock(fd);
         const int error = errno;
         ::close(fd);
         if (error != EWOULDBLOCK && error != EINTR)
-            throw TukError::io(QStringLiteral("无法锁定文件：") + path + QStringLiteral("（")
-                               + posix::fileErrorText(error) + QStringLiteral("）"));
+            throw TukError::io(QCoreApplication::translate("FileLock", "无法锁定文件：") + path
+                               + QCoreApplication::translate("FileLock", "（")
+                               + posix::fileErrorText(error)
+                               + QCoreApplication::translate("FileLock", "）"));
         if (std::chrono::steady_clock::now() - start >= timeout)
-            throw TukError::io(QStringLiteral("文件正被另一个程序使用，请稍后再试：") + path);
+            throw TukError::io(
+                QCoreApplication::translate("FileLock", "文件正被另一个程序使用，请稍后再试：")
+                + path);
         std::this_thread::sleep_for(interval);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <atomic>
@@ -325,7 +326,8 @@ std::unique_ptr<Process> Process::start(const QString &program, const QStringLis
     auto fail = [&](int error) {
         closeAll();
         return TukError::io(
-            QStringLiteral("无法启动外部程序：%1（%2）").arg(program, systemMessage(error)));
+            QCoreApplication::translate("ProcessPosix", "无法启动外部程序：%1（%2）")
+                .arg(program, systemMessage(error)));
     };
     if (::pipe2(outputPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0)
         throw fail(errno);

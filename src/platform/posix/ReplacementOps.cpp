@@ -5,6 +5,7 @@
 #include "platform/TukError.h"
 #include "platform/posix/OpenRetrying.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,7 +26,9 @@ namespace {
 {
     const auto kind = error == ENOENT ? TukError::Kind::FileNotFound : TukError::Kind::Io;
     throw TukError(
-        kind, QStringLiteral("%1（%2）").arg(what, QString::fromLocal8Bit(std::strerror(error))),
+        kind,
+        QCoreApplication::translate("ReplacementOps", "%1（%2）")
+            .arg(what, QString::fromLocal8Bit(std::strerror(error))),
         std::make_exception_ptr(std::system_error(error, std::generic_category(), call)));
 }
 
@@ -43,7 +46,8 @@ void syncDescriptor(int fd, const QString &path)
     if (rc != 0) {
         const int error = errno;
         ::close(fd);
-        fail(error, QStringLiteral("无法写入磁盘：%1").arg(path), "fsync");
+        fail(error, QCoreApplication::translate("ReplacementOps", "无法写入磁盘：%1").arg(path),
+             "fsync");
     }
 }
 
@@ -51,7 +55,8 @@ void syncPath(const QString &path, int flags)
 {
     const int fd = posix::openRetrying(native(path), flags | O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        fail(errno, QStringLiteral("无法打开：%1").arg(path), "open");
+        fail(errno, QCoreApplication::translate("ReplacementOps", "无法打开：%1").arg(path),
+             "open");
     syncDescriptor(fd, path);
     ::close(fd);
 }
@@ -65,7 +70,8 @@ void MoveNoReplace(const QString &from, const QString &to)
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
         return;
     const int error = errno;
-    const QString what = QStringLiteral("无法移动文件：%1 → %2").arg(from, to);
+    const QString what
+        = QCoreApplication::translate("ReplacementOps", "无法移动文件：%1 → %2").arg(from, to);
     if (error != EINVAL && error != ENOSYS)
         fail(error, what, "renameat2");
     // The file system cannot rename without replacing: a hard link fails on an existing name.
@@ -81,13 +87,16 @@ void MoveNoReplace(const QString &from, const QString &to)
 void MoveReplacing(const QString &from, const QString &to)
 {
     if (::rename(native(from).constData(), native(to).constData()) != 0)
-        fail(errno, QStringLiteral("无法移动文件：%1 → %2").arg(from, to), "rename");
+        fail(errno,
+             QCoreApplication::translate("ReplacementOps", "无法移动文件：%1 → %2").arg(from, to),
+             "rename");
 }
 
 void RemoveFile(const QString &path)
 {
     if (::unlink(native(path).constData()) != 0)
-        fail(errno, QStringLiteral("无法删除文件：%1").arg(path), "unlink");
+        fail(errno, QCoreApplication::translate("ReplacementOps", "无法删除文件：%1").arg(path),
+             "unlink");
 }
 
 bool Exists(const QString &path)
@@ -113,7 +122,8 @@ JournalFile::JournalFile(const QString &path, const QByteArray &text)
     m_fd = posix::openRetrying(native(path), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC,
                                0644);
     if (m_fd < 0)
-        fail(errno, QStringLiteral("无法创建替换记录：%1").arg(path), "open");
+        fail(errno, QCoreApplication::translate("ReplacementOps", "无法创建替换记录：%1").arg(path),
+             "open");
     writeAll(text);
     SyncDirectory(QFileInfo(path).absolutePath());
 }
@@ -124,11 +134,13 @@ JournalFile JournalFile::OpenExisting(const QString &path)
     journal.m_path = path;
     journal.m_fd = posix::openRetrying(native(path), O_RDWR | O_APPEND | O_CLOEXEC);
     if (journal.m_fd < 0)
-        fail(errno, QStringLiteral("无法打开替换记录：%1").arg(path), "open");
+        fail(errno, QCoreApplication::translate("ReplacementOps", "无法打开替换记录：%1").arg(path),
+             "open");
     struct stat info
     { };
     if (::fstat(journal.m_fd, &info) != 0)
-        fail(errno, QStringLiteral("无法读取替换记录：%1").arg(path), "fstat");
+        fail(errno, QCoreApplication::translate("ReplacementOps", "无法读取替换记录：%1").arg(path),
+             "fstat");
     if (info.st_size > 0) {
         char last = 0;
         ssize_t got;
@@ -136,7 +148,9 @@ JournalFile JournalFile::OpenExisting(const QString &path)
             got = ::pread(journal.m_fd, &last, 1, info.st_size - 1);
         } while (got < 0 && errno == EINTR);
         if (got != 1)
-            fail(got < 0 ? errno : EIO, QStringLiteral("无法读取替换记录：%1").arg(path), "pread");
+            fail(got < 0 ? errno : EIO,
+                 QCoreApplication::translate("ReplacementOps", "无法读取替换记录：%1").arg(path),
+                 "pread");
         if (last != '\n')
             journal.writeAll("\n");
     }
@@ -170,7 +184,9 @@ void JournalFile::writeAll(const QByteArray &text)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            fail(errno, QStringLiteral("无法写入替换记录：%1").arg(m_path), "write");
+            fail(errno,
+                 QCoreApplication::translate("ReplacementOps", "无法写入替换记录：%1").arg(m_path),
+                 "write");
         }
         data += written;
         left -= written;
@@ -180,7 +196,9 @@ void JournalFile::writeAll(const QByteArray &text)
         rc = ::fsync(m_fd);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0)
-        fail(errno, QStringLiteral("无法写入替换记录：%1").arg(m_path), "fsync");
+        fail(errno,
+             QCoreApplication::translate("ReplacementOps", "无法写入替换记录：%1").arg(m_path),
+             "fsync");
 }
 
 } // namespace tuk::ReplacementOps
