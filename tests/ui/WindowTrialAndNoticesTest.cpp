@@ -210,7 +210,7 @@ TEST(WindowNotices, WindowClosedDuringTheRequestAppliesNothingAndClosesAtOnce)
 TEST(WindowNotices, NoSiteAddressSendsNothing)
 {
     TestService service;
-    SiteOverride site(QString());
+    SiteOverride site {QString()};
     NormalStart start;
     ui::MainWindow &window = *start.window;
     processEventsFor(500);
