@@ -1,4 +1,4 @@
-// Encode run cost: EncoderService::EncodeAsync replacing its source with ShareLarge on libx264
+// Encode run cost: EncoderService::Encode replacing its source with ShareLarge on libx264
 // (frame check off, then on) against a bare ffmpeg running the same encode arguments, alternately
 // on a generated 1080p clip. Every child of the run goes through a timing shim, so the run's wall
 // time splits into its phases (probe, encode, full decode, SSIM), the commit after the last child,
@@ -369,8 +369,11 @@ int run(int argc, char **argv)
         tuk::ClaimedOutputs claimed;
         const double startEpoch = epochNow();
         const auto start = Clock::now();
-        const tuk::EncodeResult result = tuk::EncoderService::EncodeAsync(
-            environment, source, runOptions, {sourcePath}, claimed, {}, {}, {});
+        const tuk::EncodeResult result = tuk::EncoderService::Encode({.Environment = environment,
+                                                                      .Source = source,
+                                                                      .Options = runOptions,
+                                                                      .QueuedSources = {sourcePath},
+                                                                      .Claimed = &claimed});
         const double endEpoch = epochNow();
         RunTiming timing;
         timing.wall = seconds(start, Clock::now());
@@ -451,8 +454,11 @@ int run(int argc, char **argv)
     replacing.CheckFrames = true;
     tuk::ClaimedOutputs claimed;
     const qint64 before = QFileInfo(sourcePath).size();
-    const tuk::EncodeResult replaced = tuk::EncoderService::EncodeAsync(
-        environment, source, replacing, {sourcePath}, claimed, {}, {}, {});
+    const tuk::EncodeResult replaced = tuk::EncoderService::Encode({.Environment = environment,
+                                                                    .Source = source,
+                                                                    .Options = replacing,
+                                                                    .QueuedSources = {sourcePath},
+                                                                    .Claimed = &claimed});
     const QStringList journals
         = QDir(environment.SettingsDirectory + QStringLiteral("/replacements"))
               .entryList({QStringLiteral("*.log")}, QDir::Files);

@@ -570,9 +570,12 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
             preceding->AwaitEnd(context);
     };
     auto encode = [run, source, options, queued, sources, onProgress, onLogPath, context, phases] {
-        return EncoderService::EncodeAsync(
-            run->environment, source, options, queued, *run->claimed, onProgress, onLogPath,
-            context, run->trial, [sources] { return sources->Get(); }, phases.get());
+        const EncoderService::QueueRefresh refresh = [sources] {
+            return sources->Get();
+        };
+        return EncoderService::Encode(
+            {run->environment, source, options, queued, run->claimed.get(), run->trial, refresh},
+            {onProgress, onLogPath, *phases}, context);
     };
     return RunInBackground(std::move(encode));
 }

@@ -1,6 +1,7 @@
-// One encode from options to a verified output in place: destination, log, ffmpeg with progress,
-// software fallback, every output check, the size rule, the frame check, then the move into place
-// or the journaled replacement of the source.
+// One encode from options to a verified output in place, in four phases: prepare (validation,
+// encoder, destination, log), encode (ffmpeg with progress, software fallback), verify (every
+// output check, the size rule, the frame check) and place (the move into place or the journaled
+// replacement of the source, statistics).
 #pragma once
 
 #include "core/ClaimedOutputs.h"
@@ -27,23 +28,37 @@ using TextListener = std::function<void(const QString &)>;
 // Returns the queue's source paths as they are now.
 using QueueRefresh = std::function<QStringList()>;
 
-// Runs one job. Blocks; run it on a worker thread. `options` is copied and never changed.
-// Throws TukError with the message for the job, or OperationCanceled; in every case the
-// temporary output is gone and the source untouched unless the output replaced it. With
-// `phases`, the run reports the end of its encode and waits where they say; without, it runs
-// straight through.
-EncodeResult EncodeAsync(const EncodeEnvironment &environment, const MediaInfo &source,
-                         const EncodeOptions &options, const QStringList &queuedSources,
-                         ClaimedOutputs &claimed, const ProgressListener &onProgress,
-                         const TextListener &onLogPath, const RunContext &context,
-                         const std::optional<TrialRange> &trial = std::nullopt,
-                         const QueueRefresh &refreshQueue = {},
-                         const EncodePhases *phases = nullptr);
+// What one encode is asked to do. The members with defaults may be left out.
+struct EncodeRequest
+{
+    EncodeEnvironment Environment;
+    MediaInfo Source;
+    // Copied and never changed; a trial runs with its own adjustments.
+    EncodeOptions Options;
+    // The queue's source paths when the run starts.
+    QStringList QueuedSources {};
+    // The outputs of the queue run, which this run joins. Null: claims of this run alone.
+    ClaimedOutputs *Claimed = nullptr;
+    // Encodes only this range, never replacing the source.
+    std::optional<TrialRange> Trial {};
+    // Reads the queue's sources again before the output is placed; none keeps QueuedSources.
+    QueueRefresh RefreshQueue {};
+};
 
-// Decodes the output completely. Returns a warning (empty when clean) or throws TukError (Data)
-// "输出视频完整解码校验失败：…" / "输出音频完整解码校验失败：…".
-QString ValidateDecodedOutputAsync(const QString &ffmpeg, const MediaInfo &source,
-                                   const QString &output, const EncodeOptions &options,
-                                   const TextListener &onLogLine, const RunContext &context);
+// What the caller hears from one encode and where it paces it. Every member is optional.
+struct EncodeHooks
+{
+    ProgressListener OnProgress {};
+    // The encode log's path, once known.
+    TextListener OnLogPath {};
+    // Without them, the run goes straight through.
+    EncodePhases Phases {};
+};
+
+// Runs one job. Blocks; run it on a worker thread. Throws TukError with the message for the
+// job, or OperationCanceled; in every case the temporary output is gone and the source untouched
+// unless the output replaced it.
+EncodeResult Encode(const EncodeRequest &request, const EncodeHooks &hooks = {},
+                    const RunContext &context = {});
 
 } // namespace tuk::EncoderService

@@ -89,8 +89,11 @@ protected:
 
     EncodeResult Encode(const MediaInfo &info)
     {
-        return EncoderService::EncodeAsync(environment, info, options, {info.Path}, claimed, {}, {},
-                                           {});
+        return EncoderService::Encode({.Environment = environment,
+                                       .Source = info,
+                                       .Options = options,
+                                       .QueuedSources = {info.Path},
+                                       .Claimed = &claimed});
     }
 
     static double ProbedSeconds(const QString &path)

@@ -172,15 +172,24 @@ protected:
     EncodeResult encode(const MediaInfo &info, const RunContext &context = {},
                         const EncoderService::QueueRefresh &refresh = {})
     {
-        return EncoderService::EncodeAsync(
-            environment, info, options, {info.Path}, claimed,
-            [this, &context](const EncodeProgress &p) {
-                std::lock_guard guard(lock);
-                progress.push_back(p);
-                if (onProgress)
-                    onProgress(p);
-            },
-            [this](const QString &path) { logPaths << path; }, context, std::nullopt, refresh);
+        return EncoderService::Encode({.Environment = environment,
+                                       .Source = info,
+                                       .Options = options,
+                                       .QueuedSources = {info.Path},
+                                       .Claimed = &claimed,
+                                       .RefreshQueue = refresh},
+                                      {.OnProgress =
+                                           [this](const EncodeProgress &p) {
+                                               std::lock_guard guard(lock);
+                                               progress.push_back(p);
+                                               if (onProgress)
+                                                   onProgress(p);
+                                           },
+                                       .OnLogPath =
+                                           [this](const QString &path) {
+                                               logPaths << path;
+                                           }},
+                                      context);
     }
 
     QStringList files() const
@@ -599,8 +608,12 @@ TEST_F(EncodeRunTest, TrialAndFailedStatistics)
     const QByteArray sourceHash = hashOf(info.Path);
     options.ReplaceSource = true;
     options.CheckFrames = true;
-    const EncodeResult trial = EncoderService::EncodeAsync(
-        environment, info, options, {info.Path}, claimed, {}, {}, {}, TrialRange {0.5, 1.5});
+    const EncodeResult trial = EncoderService::Encode({.Environment = environment,
+                                                       .Source = info,
+                                                       .Options = options,
+                                                       .QueuedSources = {info.Path},
+                                                       .Claimed = &claimed,
+                                                       .Trial = TrialRange {0.5, 1.5}});
     EXPECT_EQ(trial.Output, folder + QStringLiteral("/clip_x264 (试压).mp4"));
     EXPECT_FALSE(trial.SourceReplaced);
     EXPECT_NEAR(trial.Info.Duration, 1.0, 0.2);

@@ -1,0 +1,69 @@
+// The place phase of an encode run: the destination rules once more, then the verified output
+// moved into place or handed to the journaled replacement of the source, and the statistics.
+#include "core/EncodeRunState.h"
+#include "core/EncodeStatistics.h"
+#include "core/RunControl.h"
+#include "platform/DurableFile.h"
+#include "platform/ReplacementOps.h"
+
+namespace tuk::EncoderService {
+
+EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
+{
+    const EncodeRequest &request = run.request;
+    const EncodeEnvironment &environment = request.Environment;
+    const RunContext &context = run.context;
+
+    // The pause point, then the queue's sources as they are now.
+    if (context.control)
+        context.control->WaitAsync(context.token);
+    run.CheckCancel();
+    const QStringList fresh = request.RefreshQueue ? request.RefreshQueue() : run.queued;
+    const OutputVerdict verdict = verified.KeptLarger ? OutputVerdict::KeptLarger
+        : !verified.LostStreams.isEmpty()             ? OutputVerdict::LacksSourceStreams
+        : verified.NeedsReview                        ? OutputVerdict::NeedsReview
+                                                      : OutputVerdict::Accepted;
+    const Placement placement
+        = FinalDestination(run.destination, run.target, verdict, fresh, run.claimed);
+    run.target = placement.Target;
+
+    bool needsReview = verified.NeedsReview;
+    bool sourceReplaced = false;
+    if (placement.Move || !run.replacement) {
+        // The content reaches the disk before the name does.
+        ReplacementOps::SyncFile(run.temporary);
+        if (placement.ReplaceExisting)
+            DurableFile::moveReplacing(run.temporary, run.target);
+        else
+            DurableFile::moveNoReplace(run.temporary, run.target);
+    } else {
+        const ReplacementResult replaced
+            = run.replacement->Commit(run.temporary, run.target, run.options.Overwrite,
+                                      environment.SettingsDirectory, context.token);
+        sourceReplaced = replaced.SourceChanged;
+        if (!replaced.Warning.isEmpty()) {
+            needsReview = true;
+            run.notes.Add(replaced.Warning);
+        } else {
+            run.notes.Add(QStringLiteral("已替换原文件。"));
+        }
+    }
+    ClaimOutput(run.target, run.claimed);
+
+    if (!needsReview && environment.Statistics) {
+        try {
+            environment.Statistics->RegisterSuccess(
+                request.Trial ? verified.Bytes : run.sourceBytes, verified.Bytes);
+        } catch (const TukError &error) {
+            needsReview = true;
+            run.notes.Add(QStringLiteral("文件已提交，但统计写入失败：") + error.message());
+        }
+    }
+
+    run.Log(QStringLiteral("完成：") + run.target);
+    return {
+        run.target,     verified.Bytes, run.encoder,         run.notes.Text(),
+        sourceReplaced, needsReview,    verified.KeptLarger, verified.Info.WithPath(run.target)};
+}
+
+} // namespace tuk::EncoderService

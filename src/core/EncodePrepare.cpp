@@ -1,0 +1,78 @@
+// The prepare phase of an encode run: validation, the encoder, the destination, the temporary
+// output and the log, all before ffmpeg starts.
+#include "core/EncodeRunState.h"
+#include "core/EncodeStatistics.h"
+#include "core/EncoderValidation.h"
+#include "core/VideoFilters.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tuk::EncoderService {
+
+void AwaitDestination(EncodeRunState &run, const QString &encoder)
+{
+    const EncodePhases &phases = run.hooks.Phases;
+    if (phases.AwaitDestination
+        && phases.AwaitDestination(PlannedTarget(run.destination, encoder), run.context)
+        && run.request.RefreshQueue)
+        run.queued = run.request.RefreshQueue();
+}
+
+void PrepareRun(EncodeRunState &run)
+{
+    const EncodeRequest &request = run.request;
+    const EncodeEnvironment &environment = request.Environment;
+    const MediaInfo &source = request.Source;
+    const std::optional<TrialRange> &trial = request.Trial;
+
+    run.options = request.Options;
+    if (trial) {
+        trial->Validate(source.Duration);
+        run.options.ReplaceSource = false;
+        run.options.CheckFrames = false;
+        run.options.Overwrite = false;
+    }
+    Validate(source, run.options);
+    run.queued = request.QueuedSources;
+    run.expectedSeconds = trial ? trial->Duration() : source.Duration;
+
+    if (run.options.ReplaceSource)
+        run.replacement = std::make_unique<SourceReplacement>(source.Path, run.queued);
+    run.sourceBytes = QFileInfo(source.Path).size();
+
+    EncoderTestCache runCache;
+    const EncoderChoice choice
+        = ChooseEncoderAsync(environment.Ffmpeg, run.options,
+                             environment.Encoders ? *environment.Encoders : runCache, run.context);
+    run.encoder = choice.Encoder;
+    run.notes.Add(choice.Note);
+    for (const QString &warning : VideoFilters::MissingLuts(run.options, environment.Luts))
+        run.notes.Add(warning);
+    const QDateTime start = QDateTime::currentDateTime();
+
+    // The destination before encoding.
+    run.destination = {source, run.options, environment.Variables, start, trial.has_value()};
+    AwaitDestination(run, run.encoder);
+    run.target = PrepareDestination(run.destination, run.encoder, run.queued, run.claimed);
+    run.temporaryOutput = CreateTemporaryOutput(run.target, run.destination);
+    run.temporary = run.temporaryOutput->Path();
+
+    const QString logFolder = QDir(environment.SettingsDirectory).filePath(QStringLiteral("logs"));
+    const QString logPath = EncodeLog::PathFor(logFolder, start);
+    if (!QDir().mkpath(logFolder))
+        throw TukError::io(QStringLiteral("无法创建日志文件夹：%1").arg(logFolder));
+    if (run.hooks.OnLogPath)
+        run.hooks.OnLogPath(logPath);
+
+    run.CheckCancel();
+    if (environment.Statistics)
+        environment.Statistics->RegisterAttempt();
+
+    run.log = std::make_unique<EncodeLog>(logPath, environment.StampLogLines);
+    RetainLatestLogs(logFolder, 10);
+    run.Log(QStringLiteral("源：") + source.Path + QStringLiteral("\n目标：") + run.target
+            + QStringLiteral("\n编码器：") + run.encoder + QLatin1Char(' ') + run.notes.Text());
+}
+
+} // namespace tuk::EncoderService
