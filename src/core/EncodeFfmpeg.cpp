@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace tuk::EncoderService {
 
 namespace {
@@ -94,19 +96,21 @@ void EncodeWithFallback(EncodeRunState &run)
     if (encoded.ExitCode != 0 && run.options.Video
         && !run.encoder.startsWith(QLatin1String("lib"))) {
         run.encoder = SoftwareEncoder(run.options);
-        run.notes.Add(QStringLiteral("硬件编码失败，已自动回退CPU"));
+        run.notes.Add(QCoreApplication::translate("EncodeFfmpeg", "硬件编码失败，已自动回退CPU"));
         run.Log(run.notes.Text());
         AwaitDestination(run, run.encoder);
         run.target = FallbackDestination(run.destination, run.encoder, run.queued, run.claimed);
         encoded = runFfmpeg(run);
     }
     if (encoded.ExitCode != 0) {
-        QString message = QStringLiteral("FFmpeg编码失败：") + Tail(encoded.Error);
+        QString message
+            = QCoreApplication::translate("EncodeFfmpeg", "FFmpeg编码失败：") + Tail(encoded.Error);
         if (PathTemplates::ExtensionOf(run.temporary)
                     .compare(QLatin1String(".mp4"), Qt::CaseInsensitive)
                 == 0
             && run.options.Audio && run.options.AudioMode == AudioMode::Copy)
-            message += QStringLiteral(
+            message += QCoreApplication::translate(
+                "EncodeFfmpeg",
                 "\n若源音轨无法封装到MP4，请选择AAC后重试；程序不会自动改编码或丢弃音轨。");
         throw TukError::data(message);
     }

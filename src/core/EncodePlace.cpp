@@ -6,6 +6,8 @@
 #include "platform/DurableFile.h"
 #include "platform/ReplacementOps.h"
 
+#include <QCoreApplication>
+
 namespace tuk::EncoderService {
 
 EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
@@ -45,7 +47,7 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
             needsReview = true;
             run.notes.Add(replaced.Warning);
         } else {
-            run.notes.Add(QStringLiteral("已替换原文件。"));
+            run.notes.Add(QCoreApplication::translate("EncodePlace", "已替换原文件。"));
         }
     }
     ClaimOutput(run.target, run.claimed);
@@ -56,11 +58,12 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
                 request.Trial ? verified.Bytes : run.sourceBytes, verified.Bytes);
         } catch (const TukError &error) {
             needsReview = true;
-            run.notes.Add(QStringLiteral("文件已提交，但统计写入失败：") + error.message());
+            run.notes.Add(QCoreApplication::translate("EncodePlace", "文件已提交，但统计写入失败：")
+                          + error.message());
         }
     }
 
-    run.Log(QStringLiteral("完成：") + run.target);
+    run.Log(QStringLiteral("完成：") + run.target); // untranslated: a fixed log text
     return {
         run.target,     verified.Bytes, run.encoder,         run.notes.Text(),
         sourceReplaced, needsReview,    verified.KeptLarger, verified.Info.WithPath(run.target)};

@@ -5,6 +5,7 @@
 #include "core/EncoderValidation.h"
 #include "core/VideoFilters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -61,7 +62,8 @@ void PrepareRun(EncodeRunState &run)
     const QString logFolder = QDir(environment.SettingsDirectory).filePath(QStringLiteral("logs"));
     const QString logPath = EncodeLog::PathFor(logFolder, start);
     if (!QDir().mkpath(logFolder))
-        throw TukError::io(QStringLiteral("无法创建日志文件夹：%1").arg(logFolder));
+        throw TukError::io(
+            QCoreApplication::translate("EncodePrepare", "无法创建日志文件夹：%1").arg(logFolder));
     if (run.hooks.OnLogPath)
         run.hooks.OnLogPath(logPath);
 
@@ -71,6 +73,7 @@ void PrepareRun(EncodeRunState &run)
 
     run.log = std::make_unique<EncodeLog>(logPath, environment.StampLogLines);
     RetainLatestLogs(logFolder, 10);
+    // untranslated: the log's fixed texts, which later runs read back
     run.Log(QStringLiteral("源：") + source.Path + QStringLiteral("\n目标：") + run.target
             + QStringLiteral("\n编码器：") + run.encoder + QLatin1Char(' ') + run.notes.Text());
 }

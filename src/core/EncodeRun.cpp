@@ -25,10 +25,11 @@ EncodeResult Encode(const EncodeRequest &request, const EncodeHooks &hooks,
 
         return PlaceOutput(run, verified);
     } catch (const TukError &error) {
+        // untranslated: the log's fixed texts
         run.Log(QStringLiteral("失败：") + error.message());
         throw;
     } catch (const OperationCanceled &) {
-        run.Log(QStringLiteral("已停止"));
+        run.Log(QStringLiteral("已停止")); // untranslated: a fixed log text
         throw;
     }
 }

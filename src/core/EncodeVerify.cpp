@@ -10,6 +10,7 @@
 #include "core/ProcessRunner.h"
 #include "core/StreamLoss.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -41,11 +42,11 @@ void checkProbedOutput(const MediaInfo &source, const EncodeOptions &options,
         expectedAudio = options.IsMp3() ? 1 : std::max(1, source.AudioCount);
     if (output.HasVideo != options.Video || output.AudioCount != expectedAudio
         || (options.Audio && options.IsMp3() && output.MaxChannels != 2))
-        throw TukError::data(QStringLiteral("输出轨道校验失败。"));
+        throw TukError::data(QCoreApplication::translate("EncodeVerify", "输出轨道校验失败。"));
 
     const double tolerance = std::max(1.0, expectedSeconds * 0.01);
     if (!(std::abs(output.Duration - expectedSeconds) <= tolerance))
-        throw TukError::data(QStringLiteral("输出时长校验失败。"));
+        throw TukError::data(QCoreApplication::translate("EncodeVerify", "输出时长校验失败。"));
 
     if (!options.Video)
         return;
@@ -53,24 +54,28 @@ void checkProbedOutput(const MediaInfo &source, const EncodeOptions &options,
         const QString bt709 = QStringLiteral("bt709");
         if (output.Transfer != bt709 || output.Primaries != bt709 || output.Matrix != bt709
             || output.Range != QStringLiteral("tv"))
-            throw TukError::data(QStringLiteral("HDR 转 SDR 输出色彩校验失败。"));
+            throw TukError::data(
+                QCoreApplication::translate("EncodeVerify", "HDR 转 SDR 输出色彩校验失败。"));
     }
     const FrameSize size = PathTemplates::Dimensions(source, options, true);
     if (output.Width != size.Width || output.Height != size.Height)
-        throw TukError::data(QStringLiteral("输出尺寸校验失败。"));
+        throw TukError::data(QCoreApplication::translate("EncodeVerify", "输出尺寸校验失败。"));
     if (options.FrameRate > 0) {
         const double wanted = options.FrameRate.toDouble();
         if (!(std::abs(output.Fps - wanted) <= std::max(0.02, wanted * 0.001)))
-            throw TukError::data(QStringLiteral("输出帧率为%1，未达到设定的%2 fps。")
-                                     .arg(upToThreeDecimals(output.Fps),
-                                          upToThreeDecimals(options.FrameRate.toDouble())));
+            throw TukError::data(
+                QCoreApplication::translate("EncodeVerify", "输出帧率为%1，未达到设定的%2 fps。")
+                    .arg(upToThreeDecimals(output.Fps),
+                         upToThreeDecimals(options.FrameRate.toDouble())));
     }
     if (options.Preset == Preset::ArchiveHigh) {
         if (output.PixelFormat != QStringLiteral("yuv422p10le"))
-            throw TukError::data(QStringLiteral("输出不是10bit 4:2:2，拒绝提交。"));
+            throw TukError::data(
+                QCoreApplication::translate("EncodeVerify", "输出不是10bit 4:2:2，拒绝提交。"));
     } else if (!MediaDescription::Is8Bit420(output.PixelFormat)) {
-        throw TukError::data(
-            QStringLiteral("输出像素格式为%1，不是8bit 4:2:0，拒绝提交。").arg(output.PixelFormat));
+        throw TukError::data(QCoreApplication::translate(
+                                 "EncodeVerify", "输出像素格式为%1，不是8bit 4:2:0，拒绝提交。")
+                                 .arg(output.PixelFormat));
     }
 }
 
@@ -105,10 +110,13 @@ FrameCheckResult checkFramesAlone(const EncodeRunState &run)
     } catch (const OperationCanceled &) {
         throw;
     } catch (const TukError &error) {
-        return {false, 0, 0, QStringLiteral("画面检查无法完成：") + error.message()};
+        return {false, 0, 0,
+                QCoreApplication::translate("EncodeVerify", "画面检查无法完成：")
+                    + error.message()};
     } catch (const std::exception &error) {
         return {false, 0, 0,
-                QStringLiteral("画面检查无法完成：") + QString::fromLocal8Bit(error.what())};
+                QCoreApplication::translate("EncodeVerify", "画面检查无法完成：")
+                    + QString::fromLocal8Bit(error.what())};
     }
 }
 
@@ -130,9 +138,13 @@ QString ValidateDecodedOutput(const QString &ffmpeg, const MediaInfo &source, co
                      {QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-an")},
                      onLogLine, context);
         if (video.ExitCode != 0)
-            throw TukError::data(QStringLiteral("输出视频完整解码校验失败：") + Tail(video.Error));
+            throw TukError::data(
+                QCoreApplication::translate("EncodeVerify", "输出视频完整解码校验失败：")
+                + Tail(video.Error));
     }
-    const QString audioFailure = QStringLiteral("输出音频完整解码校验失败：") + Tail(whole.Error);
+    const QString audioFailure
+        = QCoreApplication::translate("EncodeVerify", "输出音频完整解码校验失败：")
+        + Tail(whole.Error);
     if (!options.Audio || options.AudioMode != AudioMode::Copy || !source.HasAudio())
         throw TukError::data(audioFailure);
     const ProcessResult sourceAudio = decode(
@@ -140,7 +152,8 @@ QString ValidateDecodedOutput(const QString &ffmpeg, const MediaInfo &source, co
         onLogLine, context);
     if (sourceAudio.ExitCode == 0)
         throw TukError::data(audioFailure);
-    return QStringLiteral("源音轨本身包含解码错误，已按音频直拷设置原样保留");
+    return QCoreApplication::translate("EncodeVerify",
+                                       "源音轨本身包含解码错误，已按音频直拷设置原样保留");
 }
 
 VerifiedOutput VerifyOutput(EncodeRunState &run)
@@ -150,7 +163,7 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
     const EncodeOptions &options = run.options;
     const RunContext &context = run.context;
 
-    run.Report(0.96, QStringLiteral("正在验证输出…"));
+    run.Report(0.96, QCoreApplication::translate("EncodeVerify", "正在验证输出…"));
     const std::int64_t outputBytes = QFileInfo(run.temporary).size();
     VerifiedOutput verified;
     verified.Bytes = outputBytes;
@@ -192,14 +205,14 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
     verified.Info = MediaProbe(environment.Ffprobe).ReadAsync(run.temporary, context);
     checkProbedOutput(source, options, verified.Info, run.expectedSeconds);
 
-    run.Report(0.98, QStringLiteral("正在完整解码校验…"));
+    run.Report(0.98, QCoreApplication::translate("EncodeVerify", "正在完整解码校验…"));
     const DecodeOutcome decoded = decoding.get();
     if (!decoded.Warning.isEmpty()) {
         run.Log(decoded.Warning);
         run.notes.Add(decoded.Warning);
     }
     if (outputBytes == 0)
-        throw TukError::data(QStringLiteral("输出为空文件。"));
+        throw TukError::data(QCoreApplication::translate("EncodeVerify", "输出为空文件。"));
 
     // The size rule and the frame check. Whatever the options say, a replacement never deletes a
     // kind of stream the output lacks.
@@ -208,15 +221,17 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
     verified.NeedsReview = !verified.LostStreams.isEmpty();
     run.notes.Add(verified.LostStreams);
     if (verified.KeptLarger)
-        run.notes.Add(QStringLiteral("文件未变小，原文件保留，输出已另名保存。"));
+        run.notes.Add(QCoreApplication::translate("EncodeVerify",
+                                                  "文件未变小，原文件保留，输出已另名保存。"));
     if (checkFrames) {
-        run.Report(0.99, QStringLiteral("正在逐秒检查画面…"));
+        run.Report(0.99, QCoreApplication::translate("EncodeVerify", "正在逐秒检查画面…"));
         const FrameCheckResult check = decoded.Frames ? *decoded.Frames : checkFramesAlone(run);
         run.Log(check.Detail);
         run.notes.Add(check.Detail);
         if (!check.Passed) {
             verified.NeedsReview = true;
-            run.notes.Add(QStringLiteral("原文件保留，输出已另名保存。"));
+            run.notes.Add(
+                QCoreApplication::translate("EncodeVerify", "原文件保留，输出已另名保存。"));
         }
     }
     return verified;
