@@ -68,6 +68,11 @@ LutChoice ParseLut(const QString &option, const QString &value)
 // What the options given so far decided, beyond the result itself.
 struct Parsing
 {
+    Parsing(const QStringList &arguments, int &index)
+        : Arguments(arguments)
+        , Index(index)
+    { }
+
     CliOptions Options;
     bool SawQuality = false;
     bool SawSize = false;
@@ -130,9 +135,23 @@ struct OptionRow
     OptionAction Apply;
 };
 
+// An option that sets a switch of the result.
+template<bool CliOptions::*Switch>
+void Sets(Parsing &p)
+{
+    p.Options.*Switch = true;
+}
+
+// An option whose value is kept as given.
+template<QString CliOptions::*Text>
+void Keeps(Parsing &p)
+{
+    p.Options.*Text = p.Value();
+}
+
 // An option that edits one parameter the same way whatever its value.
 template<typename Change>
-OptionAction Sets(Change)
+OptionAction Edits(Change)
 {
     static_assert(std::is_empty_v<Change>);
     return [](Parsing &p) {
@@ -145,8 +164,7 @@ const QList<OptionRow> &Table()
     using G = HelpGroup;
     static const QList<OptionRow> rows {
         {QStringLiteral("--preset"),
-         QStringLiteral("archive-high|archive-standard|share-large|share-small"),
-         {},
+         QStringLiteral("archive-high|archive-standard|share-large|share-small"), QString(),
          G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
@@ -171,10 +189,7 @@ const QList<OptionRow> &Table()
              const QString v = p.Value();
              p.Options.UserPreset = v;
          }},
-        {QStringLiteral("--codec"),
-         QStringLiteral("h265|h264|x264"),
-         {},
-         G::Parameters,
+        {QStringLiteral("--codec"), QStringLiteral("h265|h264|x264"), QString(), G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              const QString v = p.Value();
@@ -252,11 +267,8 @@ const QList<OptionRow> &Table()
                  o.Size = size;
              });
          }},
-        {QStringLiteral("--allow-upscale"),
-         {},
-         QStringLiteral("允许放大"),
-         G::Parameters,
-         Sets([](EncodeOptions &o) { o.NoUpscale = false; })},
+        {QStringLiteral("--allow-upscale"), QString(), QStringLiteral("允许放大"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.NoUpscale = false; })},
         {QStringLiteral("--fps"), QStringLiteral("N"), QStringLiteral("帧率 1～240；0 表示原帧率"),
          G::Parameters,
          [](Parsing &p) {
@@ -277,16 +289,10 @@ const QList<OptionRow> &Table()
                  o.SetFrameRate(rate, !preset);
              });
          }},
-        {QStringLiteral("--no-video"),
-         {},
-         QStringLiteral("不导出视频"),
-         G::Parameters,
-         Sets([](EncodeOptions &o) { o.Video = false; })},
-        {QStringLiteral("--no-audio"),
-         {},
-         QStringLiteral("不导出音频"),
-         G::Parameters,
-         Sets([](EncodeOptions &o) { o.Audio = false; })},
+        {QStringLiteral("--no-video"), QString(), QStringLiteral("不导出视频"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.Video = false; })},
+        {QStringLiteral("--no-audio"), QString(), QStringLiteral("不导出音频"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.Audio = false; })},
         {QStringLiteral("--audio"),
          QStringLiteral("copy|aac320|aac192|mp3-256|mp3-128|aac:KBPS|mp3:KBPS"),
          QStringLiteral("音频方式（同时开启导出音频）"), G::Parameters,
@@ -320,9 +326,7 @@ const QList<OptionRow> &Table()
                  o.CustomAudioBitrate = kbps;
              });
          }},
-        {QStringLiteral("--transform"),
-         QStringLiteral("cw|ccw|180|mirror"),
-         {},
+        {QStringLiteral("--transform"), QStringLiteral("cw|ccw|180|mirror"), QString(),
          G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
@@ -350,16 +354,10 @@ const QList<OptionRow> &Table()
              const QString v = p.Value();
              p.Options.Lut2 = ParseLut(name, v);
          }},
-        {QStringLiteral("--no-other"),
-         {},
-         QStringLiteral("不应用旋转、LUT 和 HDR 转 SDR"),
-         G::Parameters,
-         Sets([](EncodeOptions &o) { o.Other = false; })},
-        {QStringLiteral("--hdr-to-sdr"),
-         {},
-         QStringLiteral("HDR 转 SDR"),
-         G::Parameters,
-         Sets([](EncodeOptions &o) { o.HdrToSdr = true; })},
+        {QStringLiteral("--no-other"), QString(), QStringLiteral("不应用旋转、LUT 和 HDR 转 SDR"),
+         G::Parameters, Edits([](EncodeOptions &o) { o.Other = false; })},
+        {QStringLiteral("--hdr-to-sdr"), QString(), QStringLiteral("HDR 转 SDR"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.HdrToSdr = true; })},
         {QStringLiteral("--template"), QStringLiteral("模板"),
          QStringLiteral("输出路径模板，例如 \"{Source}/{name}*{ec}.{f}\""), G::Parameters,
          [](Parsing &p) {
@@ -369,23 +367,13 @@ const QList<OptionRow> &Table()
                  throw UsageError(QStringLiteral("输出路径模板不能为空。"));
              p.Edit(name, [v](EncodeOptions &o) { o.OutputTemplate = v; });
          }},
-        {QStringLiteral("--overwrite"),
-         {},
-         QStringLiteral("覆盖同名文件"),
-         G::Parameters,
-         Sets([](EncodeOptions &o) { o.Overwrite = true; })},
-        {QStringLiteral("--replace-source"),
-         {},
-         QStringLiteral("替换原文件（终端上会要求确认；--yes 直接确认）"),
-         G::Parameters,
-         [](Parsing &p) {
-             p.Options.ReplaceSource = true;
-         }},
-        {QStringLiteral("--check-frames"),
-         {},
-         QStringLiteral("画面检查（需替换原文件）"),
-         G::Parameters,
-         Sets([](EncodeOptions &o) { o.CheckFrames = true; })},
+        {QStringLiteral("--overwrite"), QString(), QStringLiteral("覆盖同名文件"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.Overwrite = true; })},
+        {QStringLiteral("--replace-source"), QString(),
+         QStringLiteral("替换原文件（终端上会要求确认；--yes 直接确认）"), G::Parameters,
+         Sets<&CliOptions::ReplaceSource>},
+        {QStringLiteral("--check-frames"), QString(), QStringLiteral("画面检查（需替换原文件）"),
+         G::Parameters, Edits([](EncodeOptions &o) { o.CheckFrames = true; })},
         {QStringLiteral("--trial"), QStringLiteral("开始-结束"),
          QStringLiteral("只试压一段，例如 0:05-0:15（仅限一个文件）"), G::Parameters,
          [](Parsing &p) {
@@ -401,89 +389,40 @@ const QList<OptionRow> &Table()
              p.Options.Trial = std::pair {*start, *end};
          }},
 
-        {QStringLiteral("--recursive"),
-         {},
-         QStringLiteral("文件夹连同子文件夹一起处理"),
-         G::Run,
-         [](Parsing &p) {
-             p.Options.Recursive = true;
-         }},
-        {QStringLiteral("--skip-existing"),
-         {},
-         QStringLiteral("跳过输出目标已存在的文件（中断后继续）"),
-         G::Run,
-         [](Parsing &p) {
-             p.Options.SkipExisting = true;
-         }},
+        {QStringLiteral("--recursive"), QString(), QStringLiteral("文件夹连同子文件夹一起处理"),
+         G::Run, Sets<&CliOptions::Recursive>},
+        {QStringLiteral("--skip-existing"), QString(),
+         QStringLiteral("跳过输出目标已存在的文件（中断后继续）"), G::Run,
+         Sets<&CliOptions::SkipExisting>},
 
         {QStringLiteral("--settings-dir"), QStringLiteral("目录"),
          QStringLiteral("设置目录（默认与窗口版相同）"), G::General,
-         [](Parsing &p) {
-             const QString v = p.Value();
-             p.Options.SettingsDir = v;
-         }},
+         Keeps<&CliOptions::SettingsDir>},
         {QStringLiteral("--ffmpeg"), QStringLiteral("路径"),
-         QStringLiteral("本次使用的 ffmpeg（不修改设置）"), G::General,
-         [](Parsing &p) {
-             const QString v = p.Value();
-             p.Options.Ffmpeg = v;
-         }},
+         QStringLiteral("本次使用的 ffmpeg（不修改设置）"), G::General, Keeps<&CliOptions::Ffmpeg>},
         {QStringLiteral("--ffprobe"), QStringLiteral("路径"),
          QStringLiteral("本次使用的 ffprobe（不修改设置）"), G::General,
-         [](Parsing &p) {
-             const QString v = p.Value();
-             p.Options.Ffprobe = v;
-         }},
-        {QStringLiteral("--json"),
-         {},
-         QStringLiteral("以 JSON 输出"),
-         G::General,
-         [](Parsing &p) {
-             p.Options.Json = true;
-         }},
-        {QStringLiteral("--yes"),
-         {},
-         QStringLiteral("确认替换原文件"),
-         G::General,
-         [](Parsing &p) {
-             p.Options.Yes = true;
-         }},
-        {QStringLiteral("--help"), {}, QStringLiteral("显示本帮助"), G::General, nullptr},
-        {QStringLiteral("--version"), {}, QStringLiteral("显示版本"), G::General, nullptr},
+         Keeps<&CliOptions::Ffprobe>},
+        {QStringLiteral("--json"), QString(), QStringLiteral("以 JSON 输出"), G::General,
+         Sets<&CliOptions::Json>},
+        {QStringLiteral("--yes"), QString(), QStringLiteral("确认替换原文件"), G::General,
+         Sets<&CliOptions::Yes>},
+        {QStringLiteral("--help"), QString(), QStringLiteral("显示本帮助"), G::General, nullptr},
+        {QStringLiteral("--version"), QString(), QStringLiteral("显示版本"), G::General, nullptr},
 
-        {QStringLiteral("--encoder"),
-         QStringLiteral("名称"),
-         {},
-         G::UsageOnly,
-         [](Parsing &p) {
-             const QString v = p.Value();
-             p.Options.Encoder = v;
-         }},
-        {QStringLiteral("--save-preset"),
-         QStringLiteral("名称"),
-         {},
-         G::UsageOnly,
+        {QStringLiteral("--encoder"), QStringLiteral("名称"), QString(), G::UsageOnly,
+         Keeps<&CliOptions::Encoder>},
+        {QStringLiteral("--save-preset"), QStringLiteral("名称"), QString(), G::UsageOnly,
          [](Parsing &p) {
              const QString v = p.Value();
              p.Options.SavePreset = v;
              if (const QString refusal = PresetNameRefusal(v); !refusal.isEmpty())
                  throw UsageError(refusal);
          }},
-        {QStringLiteral("--restore"),
-         {},
-         {},
-         G::UsageOnly,
-         [](Parsing &p) {
-             p.Options.Restore = true;
-         }},
-        {QStringLiteral("--guid"),
-         QStringLiteral("安装标识"),
-         {},
-         G::UsageOnly,
-         [](Parsing &p) {
-             const QString v = p.Value();
-             p.Options.Guid = v;
-         }},
+        {QStringLiteral("--restore"), QString(), QString(), G::UsageOnly,
+         Sets<&CliOptions::Restore>},
+        {QStringLiteral("--guid"), QStringLiteral("安装标识"), QString(), G::UsageOnly,
+         Keeps<&CliOptions::Guid>},
     };
     return rows;
 }
@@ -505,11 +444,11 @@ int Columns(const QString &text)
     return columns;
 }
 
-// The help lines of one group: the option and its value, the help from the 29th column (on a
-// line of its own when the option is too wide).
+// The help lines of one group: the option and its value, then its help from column 29, on a
+// line of its own when the option leaves no room for two spaces before it.
 QString OptionLines(HelpGroup group)
 {
-    constexpr int helpColumn = 27;
+    constexpr int helpColumn = 29;
     QString lines;
     for (const OptionRow &row : Table()) {
         if (row.Group != group)
@@ -518,11 +457,11 @@ QString OptionLines(HelpGroup group)
         if (!row.Value.isEmpty())
             line += u' ' + row.Value;
         if (!row.Help.isEmpty()) {
-            const int used = Columns(row.Name) + (row.Value.isEmpty() ? 0 : 1 + Columns(row.Value));
+            const int used = Columns(line);
             if (used + 2 <= helpColumn)
                 line += QString(helpColumn - used, u' ');
             else
-                line += u'\n' + QString(2 + helpColumn, u' ');
+                line += u'\n' + QString(helpColumn, u' ');
             line += row.Help;
         }
         lines += line + u'\n';
@@ -541,7 +480,7 @@ bool CliOptions::ChangesOptions() const
 CliOptions ParseCommandLine(const QStringList &arguments)
 {
     int i = 0;
-    Parsing parsing {.Arguments = arguments, .Index = i};
+    Parsing parsing(arguments, i);
     CliOptions &options = parsing.Options;
     for (; i < arguments.size(); ++i) {
         const QString arg = arguments.at(i);
