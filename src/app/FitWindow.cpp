@@ -9,8 +9,6 @@ namespace tuk {
 
 namespace {
 
-constexpr double defaultWidth = 1240;
-constexpr double defaultHeight = 820;
 constexpr double minimumWidth = 1100;
 constexpr double minimumHeight = 740;
 // The window never shrinks below this, whatever the screen.
@@ -48,8 +46,8 @@ std::int32_t ClampPosition(std::int32_t value, std::int32_t start, std::int64_t 
 FittedWindow FitWindow(const WindowSettings &stored, const std::optional<ScreenArea> &screen)
 {
     FittedWindow fitted;
-    fitted.Width = Usable(stored.Width, defaultWidth);
-    fitted.Height = Usable(stored.Height, defaultHeight);
+    fitted.Width = Usable(stored.Width, DefaultWindowWidth);
+    fitted.Height = Usable(stored.Height, DefaultWindowHeight);
     fitted.X = stored.X;
     fitted.Y = stored.Y;
     fitted.HasPosition = stored.HasPosition;

@@ -24,8 +24,8 @@ struct ScreenArea
 struct FittedWindow
 {
     // Size in device-independent pixels.
-    double Width = 1240;
-    double Height = 820;
+    double Width = DefaultWindowWidth;
+    double Height = DefaultWindowHeight;
     // Top-left corner in physical screen pixels; used only with HasPosition (otherwise the
     // window is centred on the screen).
     std::int32_t X = 0;

@@ -1,4 +1,5 @@
 // Parsing and checking of the command line; values are refused with the panel's range texts.
+// One table of options drives both the parser and the option lines of the help text.
 #include "cli/CliOptions.h"
 
 #include "app/CustomField.h"
@@ -64,6 +65,410 @@ LutChoice ParseLut(const QString &option, const QString &value)
     return lut;
 }
 
+// What the options given so far decided, beyond the result itself.
+struct Parsing
+{
+    Parsing(const QStringList &arguments, int &index)
+        : Arguments(arguments)
+        , Index(index)
+    { }
+
+    CliOptions Options;
+    bool SawQuality = false;
+    bool SawSize = false;
+
+    // The option being applied, as given, and where its value comes from.
+    QString Name;
+    std::optional<QString> InlineValue;
+    const QStringList &Arguments;
+    int &Index;
+
+    // The option's value: after "=" or the next argument.
+    QString Value()
+    {
+        if (InlineValue)
+            return *InlineValue;
+        if (Index + 1 >= Arguments.size())
+            throw UsageError(QStringLiteral("选项 %1 需要一个值。").arg(Name));
+        return Arguments.at(++Index);
+    }
+
+    void Edit(const QString &option, std::function<void(EncodeOptions &)> change)
+    {
+        Options.Edits.append({option, std::move(change)});
+    }
+    void OnePreset() const
+    {
+        if (Options.BuiltInPreset || !Options.UserPreset.isEmpty())
+            throw UsageError(QStringLiteral("只能指定一个预设。"));
+    }
+    void OneQuality()
+    {
+        if (SawQuality)
+            throw UsageError(QStringLiteral("--crf 与 --bitrate 只能指定一个。"));
+        SawQuality = true;
+    }
+    void OneSize()
+    {
+        if (SawSize)
+            throw UsageError(QStringLiteral("--scale 与 --height 只能指定一个。"));
+        SawSize = true;
+    }
+};
+
+// Applies the option `p.Name`; an option with a value takes it with `p.Value()`, after the checks
+// that do not need it.
+using OptionAction = void (*)(Parsing &p);
+
+// Where an option's line stands in the help text; usage-only options are named only in the
+// usage lines of their command.
+enum class HelpGroup { Parameters, Run, General, UsageOnly };
+
+struct OptionRow
+{
+    QString Name;
+    // The value's name in the help text; empty for an option without a value.
+    QString Value;
+    QString Help;
+    HelpGroup Group;
+    // Null for the options main() answers before parsing (--help, --version).
+    OptionAction Apply;
+};
+
+// An option that sets a switch of the result.
+template<bool CliOptions::*Switch>
+void Sets(Parsing &p)
+{
+    p.Options.*Switch = true;
+}
+
+// An option whose value is kept as given.
+template<QString CliOptions::*Text>
+void Keeps(Parsing &p)
+{
+    p.Options.*Text = p.Value();
+}
+
+// An option that edits one parameter the same way whatever its value.
+template<typename Change>
+OptionAction Edits(Change)
+{
+    static_assert(std::is_empty_v<Change>);
+    return [](Parsing &p) {
+        p.Edit(p.Name, Change {});
+    };
+}
+
+const QList<OptionRow> &Table()
+{
+    using G = HelpGroup;
+    static const QList<OptionRow> rows {
+        {QStringLiteral("--preset"),
+         QStringLiteral("archive-high|archive-standard|share-large|share-small"), QString(),
+         G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             static const QHash<QString, tuk::Preset> presets {
+                 {QStringLiteral("archive-high"), Preset::ArchiveHigh},
+                 {QStringLiteral("archive-standard"), Preset::ArchiveStandard},
+                 {QStringLiteral("share-large"), Preset::ShareLarge},
+                 {QStringLiteral("share-small"), Preset::ShareSmall}};
+             if (!presets.contains(v))
+                 throw UsageError(Invalid(
+                     name, v,
+                     QStringLiteral(
+                         "可选：archive-high、archive-standard、share-large、share-small。")));
+             p.OnePreset();
+             p.Options.BuiltInPreset = presets.value(v);
+         }},
+        {QStringLiteral("--user-preset"), QStringLiteral("名称"), QStringLiteral("应用用户预设"),
+         G::Parameters,
+         [](Parsing &p) {
+             p.OnePreset();
+             const QString v = p.Value();
+             p.Options.UserPreset = v;
+         }},
+        {QStringLiteral("--codec"), QStringLiteral("h265|h264|x264"), QString(), G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             static const QHash<QString, int> codecs {{QStringLiteral("h265"), 0},
+                                                      {QStringLiteral("h264"), 1},
+                                                      {QStringLiteral("x264"), 2}};
+             if (!codecs.contains(v))
+                 throw UsageError(Invalid(name, v, QStringLiteral("可选：h265、h264、x264。")));
+             const int choice = codecs.value(v);
+             p.Edit(name, [choice](EncodeOptions &o) { o.SetEncoding(choice); });
+         }},
+        {QStringLiteral("--crf"), QStringLiteral("N"), QStringLiteral("CRF 0～51，最多三位小数"),
+         G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             p.OneQuality();
+             const QString v = p.Value();
+             const auto crf = ParseCustomValue(CustomFieldKind::Crf, v);
+             if (!crf)
+                 throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::Crf)));
+             const Decimal q = *crf;
+             p.Edit(name, [q](EncodeOptions &o) {
+                 const bool preset = q == 25 || q == 27 || q == 30;
+                 o.SetQuality(q, !preset);
+             });
+         }},
+        {QStringLiteral("--bitrate"), QStringLiteral("MBPS"),
+         QStringLiteral("目标码率 0.1～1000 Mbps"), G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             p.OneQuality();
+             const QString v = p.Value();
+             const auto rate = ParseCustomValue(CustomFieldKind::Bitrate, v);
+             if (!rate)
+                 throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::Bitrate)));
+             const Decimal q = -*rate;
+             p.Edit(name, [q](EncodeOptions &o) {
+                 const bool preset = q == -20 || q == -10 || q == -5;
+                 o.SetQuality(q, !preset);
+             });
+         }},
+        {QStringLiteral("--scale"), QStringLiteral("1|1/2|1/3|1/4|3/4"),
+         QStringLiteral("按比例缩小"), G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             p.OneSize();
+             const QString v = p.Value();
+             static const QHash<QString, int> scales {{QStringLiteral("1"), 1},
+                                                      {QStringLiteral("1/2"), 2},
+                                                      {QStringLiteral("1/3"), 3},
+                                                      {QStringLiteral("1/4"), 4},
+                                                      {QStringLiteral("3/4"), 75}};
+             if (!scales.contains(v))
+                 throw UsageError(
+                     Invalid(name, v, QStringLiteral("可选：1、1/2、1/3、1/4、3/4。")));
+             const int size = scales.value(v);
+             p.Edit(name, [size](EncodeOptions &o) {
+                 o.HeightMode = false;
+                 o.Size = size;
+             });
+         }},
+        {QStringLiteral("--height"), QStringLiteral("N"), QStringLiteral("输出高度（像素）"),
+         G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             p.OneSize();
+             const QString v = p.Value();
+             const auto height = ParseInt(v, 2, 8640);
+             if (!height || *height % 2 != 0)
+                 throw UsageError(
+                     Invalid(name, v, QStringLiteral("输出高度须为2～8640之间的偶数像素。")));
+             const int size = *height;
+             p.Edit(name, [size](EncodeOptions &o) {
+                 o.HeightMode = true;
+                 o.Size = size;
+             });
+         }},
+        {QStringLiteral("--allow-upscale"), QString(), QStringLiteral("允许放大"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.NoUpscale = false; })},
+        {QStringLiteral("--fps"), QStringLiteral("N"), QStringLiteral("帧率 1～240；0 表示原帧率"),
+         G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             if (v == QStringLiteral("0")) {
+                 p.Edit(name, [](EncodeOptions &o) { o.SetFrameRate(0, false); });
+                 return;
+             }
+             const auto fps = ParseCustomValue(CustomFieldKind::FrameRate, v);
+             if (!fps)
+                 throw UsageError(Invalid(
+                     name, v,
+                     RuleOf(CustomFieldKind::FrameRate, QStringLiteral("；原帧率使用0。"))));
+             const Decimal rate = *fps;
+             p.Edit(name, [rate](EncodeOptions &o) {
+                 const bool preset = rate == 60 || rate == 30 || rate == 25;
+                 o.SetFrameRate(rate, !preset);
+             });
+         }},
+        {QStringLiteral("--no-video"), QString(), QStringLiteral("不导出视频"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.Video = false; })},
+        {QStringLiteral("--no-audio"), QString(), QStringLiteral("不导出音频"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.Audio = false; })},
+        {QStringLiteral("--audio"),
+         QStringLiteral("copy|aac320|aac192|mp3-256|mp3-128|aac:KBPS|mp3:KBPS"),
+         QStringLiteral("音频方式（同时开启导出音频）"), G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             static const QHash<QString, tuk::AudioMode> modes {
+                 {QStringLiteral("copy"), AudioMode::Copy},
+                 {QStringLiteral("aac320"), AudioMode::Aac320},
+                 {QStringLiteral("aac192"), AudioMode::Aac192},
+                 {QStringLiteral("mp3-256"), AudioMode::Mp3256},
+                 {QStringLiteral("mp3-128"), AudioMode::Mp3128}};
+             if (modes.contains(v)) {
+                 p.Options.Audio = modes.value(v);
+                 return;
+             }
+             if (!v.startsWith(QStringLiteral("aac:")) && !v.startsWith(QStringLiteral("mp3:")))
+                 throw UsageError(Invalid(
+                     name, v,
+                     QStringLiteral(
+                         "可选：copy、aac320、aac192、mp3-256、mp3-128、aac:KBPS、mp3:KBPS。")));
+             const auto rate = ParseCustomValue(CustomFieldKind::AudioBitrate, v.mid(4));
+             if (!rate)
+                 throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::AudioBitrate)));
+             const AudioCodec codec
+                 = v.startsWith(QStringLiteral("mp3")) ? AudioCodec::Mp3 : AudioCodec::Aac;
+             const Decimal kbps = *rate;
+             p.Options.Audio = AudioMode::Custom;
+             p.Edit(name, [codec, kbps](EncodeOptions &o) {
+                 o.CustomAudioCodec = codec;
+                 o.CustomAudioBitrate = kbps;
+             });
+         }},
+        {QStringLiteral("--transform"), QStringLiteral("cw|ccw|180|mirror"), QString(),
+         G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             static const QHash<QString, VideoTransform> transforms {
+                 {QStringLiteral("cw"), VideoTransform::Clockwise90},
+                 {QStringLiteral("ccw"), VideoTransform::CounterClockwise90},
+                 {QStringLiteral("180"), VideoTransform::Rotate180},
+                 {QStringLiteral("mirror"), VideoTransform::MirrorHorizontal}};
+             if (!transforms.contains(v))
+                 throw UsageError(Invalid(name, v, QStringLiteral("可选：cw、ccw、180、mirror。")));
+             p.Options.Transform = transforms.value(v);
+         }},
+        {QStringLiteral("--lut1"), QStringLiteral("路径[:强度]"),
+         QStringLiteral("本次使用 LUT1（强度 0～200，不修改保存的设置）"), G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             p.Options.Lut1 = ParseLut(name, v);
+         }},
+        {QStringLiteral("--lut2"), QStringLiteral("路径[:强度]"), QStringLiteral("本次使用 LUT2"),
+         G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             p.Options.Lut2 = ParseLut(name, v);
+         }},
+        {QStringLiteral("--no-other"), QString(), QStringLiteral("不应用旋转、LUT 和 HDR 转 SDR"),
+         G::Parameters, Edits([](EncodeOptions &o) { o.Other = false; })},
+        {QStringLiteral("--hdr-to-sdr"), QString(), QStringLiteral("HDR 转 SDR"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.HdrToSdr = true; })},
+        {QStringLiteral("--template"), QStringLiteral("模板"),
+         QStringLiteral("输出路径模板，例如 \"{Source}/{name}*{ec}.{f}\""), G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             if (v.trimmed().isEmpty())
+                 throw UsageError(QStringLiteral("输出路径模板不能为空。"));
+             p.Edit(name, [v](EncodeOptions &o) { o.OutputTemplate = v; });
+         }},
+        {QStringLiteral("--overwrite"), QString(), QStringLiteral("覆盖同名文件"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.Overwrite = true; })},
+        {QStringLiteral("--replace-source"), QString(),
+         QStringLiteral("替换原文件（终端上会要求确认；--yes 直接确认）"), G::Parameters,
+         Sets<&CliOptions::ReplaceSource>},
+        {QStringLiteral("--check-frames"), QString(), QStringLiteral("画面检查（需替换原文件）"),
+         G::Parameters, Edits([](EncodeOptions &o) { o.CheckFrames = true; })},
+        {QStringLiteral("--trial"), QStringLiteral("开始-结束"),
+         QStringLiteral("只试压一段，例如 0:05-0:15（仅限一个文件）"), G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             const qsizetype dash = v.indexOf(u'-');
+             const auto start = dash > 0 ? TrialRange::TryParse(v.left(dash)) : std::nullopt;
+             const auto end = dash > 0 ? TrialRange::TryParse(v.mid(dash + 1)) : std::nullopt;
+             if (!start || !end || !(*start >= 0 && *start < *end))
+                 throw UsageError(Invalid(name, v,
+                                          QStringLiteral("请输入有效时间：0 ≤ 开始 < 结束 ≤ "
+                                                         "媒体时长（格式 时:分:秒-时:分:秒）。")));
+             p.Options.Trial = std::pair {*start, *end};
+         }},
+
+        {QStringLiteral("--recursive"), QString(), QStringLiteral("文件夹连同子文件夹一起处理"),
+         G::Run, Sets<&CliOptions::Recursive>},
+        {QStringLiteral("--skip-existing"), QString(),
+         QStringLiteral("跳过输出目标已存在的文件（中断后继续）"), G::Run,
+         Sets<&CliOptions::SkipExisting>},
+
+        {QStringLiteral("--settings-dir"), QStringLiteral("目录"),
+         QStringLiteral("设置目录（默认与窗口版相同）"), G::General,
+         Keeps<&CliOptions::SettingsDir>},
+        {QStringLiteral("--ffmpeg"), QStringLiteral("路径"),
+         QStringLiteral("本次使用的 ffmpeg（不修改设置）"), G::General, Keeps<&CliOptions::Ffmpeg>},
+        {QStringLiteral("--ffprobe"), QStringLiteral("路径"),
+         QStringLiteral("本次使用的 ffprobe（不修改设置）"), G::General,
+         Keeps<&CliOptions::Ffprobe>},
+        {QStringLiteral("--json"), QString(), QStringLiteral("以 JSON 输出"), G::General,
+         Sets<&CliOptions::Json>},
+        {QStringLiteral("--yes"), QString(), QStringLiteral("确认替换原文件"), G::General,
+         Sets<&CliOptions::Yes>},
+        {QStringLiteral("--help"), QString(), QStringLiteral("显示本帮助"), G::General, nullptr},
+        {QStringLiteral("--version"), QString(), QStringLiteral("显示版本"), G::General, nullptr},
+
+        {QStringLiteral("--encoder"), QStringLiteral("名称"), QString(), G::UsageOnly,
+         Keeps<&CliOptions::Encoder>},
+        {QStringLiteral("--save-preset"), QStringLiteral("名称"), QString(), G::UsageOnly,
+         [](Parsing &p) {
+             const QString v = p.Value();
+             p.Options.SavePreset = v;
+             if (const QString refusal = PresetNameRefusal(v); !refusal.isEmpty())
+                 throw UsageError(refusal);
+         }},
+        {QStringLiteral("--restore"), QString(), QString(), G::UsageOnly,
+         Sets<&CliOptions::Restore>},
+        {QStringLiteral("--guid"), QStringLiteral("安装标识"), QString(), G::UsageOnly,
+         Keeps<&CliOptions::Guid>},
+    };
+    return rows;
+}
+
+const OptionRow *Find(const QString &name)
+{
+    for (const OptionRow &row : Table())
+        if (row.Name == name)
+            return &row;
+    return nullptr;
+}
+
+// Terminal columns: the Chinese characters of the value names take two.
+int Columns(const QString &text)
+{
+    int columns = 0;
+    for (const QChar c : text)
+        columns += c.unicode() >= 0x2E80 ? 2 : 1;
+    return columns;
+}
+
+// The help lines of one group: the option and its value, then its help from column 29, on a
+// line of its own when the option leaves no room for two spaces before it.
+QString OptionLines(HelpGroup group)
+{
+    constexpr int helpColumn = 29;
+    QString lines;
+    for (const OptionRow &row : Table()) {
+        if (row.Group != group)
+            continue;
+        QString line = QStringLiteral("  ") + row.Name;
+        if (!row.Value.isEmpty())
+            line += u' ' + row.Value;
+        if (!row.Help.isEmpty()) {
+            const int used = Columns(line);
+            if (used + 2 <= helpColumn)
+                line += QString(helpColumn - used, u' ');
+            else
+                line += u'\n' + QString(helpColumn, u' ');
+            line += row.Help;
+        }
+        lines += line + u'\n';
+    }
+    return lines;
+}
+
 } // namespace
 
 bool CliOptions::ChangesOptions() const
@@ -74,247 +479,37 @@ bool CliOptions::ChangesOptions() const
 
 CliOptions ParseCommandLine(const QStringList &arguments)
 {
-    CliOptions options;
     int i = 0;
-    const auto takeCommand = [&options](const QString &arg) {
-        if (!commands.contains(arg))
-            throw UsageError(
-                QStringLiteral("未知的命令：%1。运行 tukpress-cli --help 查看用法。").arg(arg));
-        options.Command = arg;
-    };
-    bool sawQuality = false;
-    bool sawSize = false;
-    const auto edit
-        = [&options](const QString &option, std::function<void(EncodeOptions &)> change) {
-              options.Edits.append({option, std::move(change)});
-          };
+    Parsing parsing(arguments, i);
+    CliOptions &options = parsing.Options;
     for (; i < arguments.size(); ++i) {
         const QString arg = arguments.at(i);
-        if (!arg.startsWith(QStringLiteral("--")) || arg == QStringLiteral("--")) {
-            if (arg == QStringLiteral("--")) {
-                options.Files.append(arguments.mid(i + 1));
-                break;
-            }
-            if (options.Command.isEmpty())
-                takeCommand(arg);
-            else
+        if (arg == QStringLiteral("--")) {
+            options.Files.append(arguments.mid(i + 1));
+            break;
+        }
+        if (!arg.startsWith(QStringLiteral("--"))) {
+            if (!options.Command.isEmpty()) {
                 options.Files.append(arg);
+            } else if (commands.contains(arg)) {
+                options.Command = arg;
+            } else {
+                throw UsageError(
+                    QStringLiteral("未知的命令：%1。运行 tukpress-cli --help 查看用法。").arg(arg));
+            }
             continue;
         }
-        QString name = arg;
-        std::optional<QString> inlineValue;
+        parsing.Name = arg;
+        parsing.InlineValue.reset();
         if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
-            name = arg.left(eq);
-            inlineValue = arg.mid(eq + 1);
+            parsing.Name = arg.left(eq);
+            parsing.InlineValue = arg.mid(eq + 1);
         }
-        const auto value = [&]() -> QString {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= arguments.size())
-                throw UsageError(QStringLiteral("选项 %1 需要一个值。").arg(name));
-            return arguments.at(++i);
-        };
-        if (name == QStringLiteral("--json")) {
-            options.Json = true;
-        } else if (name == QStringLiteral("--yes")) {
-            options.Yes = true;
-        } else if (name == QStringLiteral("--restore")) {
-            options.Restore = true;
-        } else if (name == QStringLiteral("--recursive")) {
-            options.Recursive = true;
-        } else if (name == QStringLiteral("--skip-existing")) {
-            options.SkipExisting = true;
-        } else if (name == QStringLiteral("--guid")) {
-            options.Guid = value();
-        } else if (name == QStringLiteral("--settings-dir")) {
-            options.SettingsDir = value();
-        } else if (name == QStringLiteral("--ffmpeg")) {
-            options.Ffmpeg = value();
-        } else if (name == QStringLiteral("--ffprobe")) {
-            options.Ffprobe = value();
-        } else if (name == QStringLiteral("--encoder")) {
-            options.Encoder = value();
-        } else if (name == QStringLiteral("--save-preset")) {
-            options.SavePreset = value();
-            if (const QString refusal = PresetNameRefusal(options.SavePreset); !refusal.isEmpty())
-                throw UsageError(refusal);
-        } else if (name == QStringLiteral("--preset")) {
-            static const QHash<QString, tuk::Preset> presets {
-                {QStringLiteral("archive-high"), Preset::ArchiveHigh},
-                {QStringLiteral("archive-standard"), Preset::ArchiveStandard},
-                {QStringLiteral("share-large"), Preset::ShareLarge},
-                {QStringLiteral("share-small"), Preset::ShareSmall}};
-            const QString v = value();
-            if (!presets.contains(v))
-                throw UsageError(Invalid(
-                    name, v,
-                    QStringLiteral(
-                        "可选：archive-high、archive-standard、share-large、share-small。")));
-            if (options.BuiltInPreset || !options.UserPreset.isEmpty())
-                throw UsageError(QStringLiteral("只能指定一个预设。"));
-            options.BuiltInPreset = presets.value(v);
-        } else if (name == QStringLiteral("--user-preset")) {
-            if (options.BuiltInPreset || !options.UserPreset.isEmpty())
-                throw UsageError(QStringLiteral("只能指定一个预设。"));
-            options.UserPreset = value();
-        } else if (name == QStringLiteral("--codec")) {
-            static const QHash<QString, int> codecs {{QStringLiteral("h265"), 0},
-                                                     {QStringLiteral("h264"), 1},
-                                                     {QStringLiteral("x264"), 2}};
-            const QString v = value();
-            if (!codecs.contains(v))
-                throw UsageError(Invalid(name, v, QStringLiteral("可选：h265、h264、x264。")));
-            const int choice = codecs.value(v);
-            edit(name, [choice](EncodeOptions &o) { o.SetEncoding(choice); });
-        } else if (name == QStringLiteral("--crf") || name == QStringLiteral("--bitrate")) {
-            if (sawQuality)
-                throw UsageError(QStringLiteral("--crf 与 --bitrate 只能指定一个。"));
-            sawQuality = true;
-            const QString v = value();
-            if (name == QStringLiteral("--crf")) {
-                const auto crf = ParseCustomValue(CustomFieldKind::Crf, v);
-                if (!crf)
-                    throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::Crf)));
-                const Decimal q = *crf;
-                edit(name, [q](EncodeOptions &o) {
-                    const bool preset = q == 25 || q == 27 || q == 30;
-                    o.SetQuality(q, !preset);
-                });
-            } else {
-                const auto rate = ParseCustomValue(CustomFieldKind::Bitrate, v);
-                if (!rate)
-                    throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::Bitrate)));
-                const Decimal q = -*rate;
-                edit(name, [q](EncodeOptions &o) {
-                    const bool preset = q == -20 || q == -10 || q == -5;
-                    o.SetQuality(q, !preset);
-                });
-            }
-        } else if (name == QStringLiteral("--scale") || name == QStringLiteral("--height")) {
-            if (sawSize)
-                throw UsageError(QStringLiteral("--scale 与 --height 只能指定一个。"));
-            sawSize = true;
-            const QString v = value();
-            if (name == QStringLiteral("--scale")) {
-                static const QHash<QString, int> scales {{QStringLiteral("1"), 1},
-                                                         {QStringLiteral("1/2"), 2},
-                                                         {QStringLiteral("1/3"), 3},
-                                                         {QStringLiteral("1/4"), 4},
-                                                         {QStringLiteral("3/4"), 75}};
-                if (!scales.contains(v))
-                    throw UsageError(
-                        Invalid(name, v, QStringLiteral("可选：1、1/2、1/3、1/4、3/4。")));
-                const int size = scales.value(v);
-                edit(name, [size](EncodeOptions &o) {
-                    o.HeightMode = false;
-                    o.Size = size;
-                });
-            } else {
-                const auto height = ParseInt(v, 2, 8640);
-                if (!height || *height % 2 != 0)
-                    throw UsageError(
-                        Invalid(name, v, QStringLiteral("输出高度须为2～8640之间的偶数像素。")));
-                const int size = *height;
-                edit(name, [size](EncodeOptions &o) {
-                    o.HeightMode = true;
-                    o.Size = size;
-                });
-            }
-        } else if (name == QStringLiteral("--allow-upscale")) {
-            edit(name, [](EncodeOptions &o) { o.NoUpscale = false; });
-        } else if (name == QStringLiteral("--fps")) {
-            const QString v = value();
-            if (v == QStringLiteral("0")) {
-                edit(name, [](EncodeOptions &o) { o.SetFrameRate(0, false); });
-            } else {
-                const auto fps = ParseCustomValue(CustomFieldKind::FrameRate, v);
-                if (!fps)
-                    throw UsageError(Invalid(
-                        name, v,
-                        RuleOf(CustomFieldKind::FrameRate, QStringLiteral("；原帧率使用0。"))));
-                const Decimal rate = *fps;
-                edit(name, [rate](EncodeOptions &o) {
-                    const bool preset = rate == 60 || rate == 30 || rate == 25;
-                    o.SetFrameRate(rate, !preset);
-                });
-            }
-        } else if (name == QStringLiteral("--no-video")) {
-            edit(name, [](EncodeOptions &o) { o.Video = false; });
-        } else if (name == QStringLiteral("--no-audio")) {
-            edit(name, [](EncodeOptions &o) { o.Audio = false; });
-        } else if (name == QStringLiteral("--audio")) {
-            static const QHash<QString, tuk::AudioMode> modes {
-                {QStringLiteral("copy"), AudioMode::Copy},
-                {QStringLiteral("aac320"), AudioMode::Aac320},
-                {QStringLiteral("aac192"), AudioMode::Aac192},
-                {QStringLiteral("mp3-256"), AudioMode::Mp3256},
-                {QStringLiteral("mp3-128"), AudioMode::Mp3128}};
-            const QString v = value();
-            if (modes.contains(v)) {
-                options.Audio = modes.value(v);
-            } else if (v.startsWith(QStringLiteral("aac:"))
-                       || v.startsWith(QStringLiteral("mp3:"))) {
-                const auto rate = ParseCustomValue(CustomFieldKind::AudioBitrate, v.mid(4));
-                if (!rate)
-                    throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::AudioBitrate)));
-                const AudioCodec codec
-                    = v.startsWith(QStringLiteral("mp3")) ? AudioCodec::Mp3 : AudioCodec::Aac;
-                const Decimal kbps = *rate;
-                options.Audio = AudioMode::Custom;
-                edit(name, [codec, kbps](EncodeOptions &o) {
-                    o.CustomAudioCodec = codec;
-                    o.CustomAudioBitrate = kbps;
-                });
-            } else {
-                throw UsageError(Invalid(
-                    name, v,
-                    QStringLiteral(
-                        "可选：copy、aac320、aac192、mp3-256、mp3-128、aac:KBPS、mp3:KBPS。")));
-            }
-        } else if (name == QStringLiteral("--transform")) {
-            static const QHash<QString, VideoTransform> transforms {
-                {QStringLiteral("cw"), VideoTransform::Clockwise90},
-                {QStringLiteral("ccw"), VideoTransform::CounterClockwise90},
-                {QStringLiteral("180"), VideoTransform::Rotate180},
-                {QStringLiteral("mirror"), VideoTransform::MirrorHorizontal}};
-            const QString v = value();
-            if (!transforms.contains(v))
-                throw UsageError(Invalid(name, v, QStringLiteral("可选：cw、ccw、180、mirror。")));
-            options.Transform = transforms.value(v);
-        } else if (name == QStringLiteral("--lut1")) {
-            options.Lut1 = ParseLut(name, value());
-        } else if (name == QStringLiteral("--lut2")) {
-            options.Lut2 = ParseLut(name, value());
-        } else if (name == QStringLiteral("--no-other")) {
-            edit(name, [](EncodeOptions &o) { o.Other = false; });
-        } else if (name == QStringLiteral("--hdr-to-sdr")) {
-            edit(name, [](EncodeOptions &o) { o.HdrToSdr = true; });
-        } else if (name == QStringLiteral("--template")) {
-            const QString v = value();
-            if (v.trimmed().isEmpty())
-                throw UsageError(QStringLiteral("输出路径模板不能为空。"));
-            edit(name, [v](EncodeOptions &o) { o.OutputTemplate = v; });
-        } else if (name == QStringLiteral("--overwrite")) {
-            edit(name, [](EncodeOptions &o) { o.Overwrite = true; });
-        } else if (name == QStringLiteral("--replace-source")) {
-            options.ReplaceSource = true;
-        } else if (name == QStringLiteral("--check-frames")) {
-            edit(name, [](EncodeOptions &o) { o.CheckFrames = true; });
-        } else if (name == QStringLiteral("--trial")) {
-            const QString v = value();
-            const qsizetype dash = v.indexOf(u'-');
-            const auto start = dash > 0 ? TrialRange::TryParse(v.left(dash)) : std::nullopt;
-            const auto end = dash > 0 ? TrialRange::TryParse(v.mid(dash + 1)) : std::nullopt;
-            if (!start || !end || !(*start >= 0 && *start < *end))
-                throw UsageError(Invalid(
-                    name, v,
-                    QStringLiteral(
-                        "请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长（格式 时:分:秒-时:分:秒）。")));
-            options.Trial = std::pair {*start, *end};
-        } else {
-            throw UsageError(
-                QStringLiteral("未知的选项：%1。运行 tukpress-cli --help 查看用法。").arg(name));
-        }
+        const OptionRow *row = Find(parsing.Name);
+        if (!row || !row->Apply)
+            throw UsageError(QStringLiteral("未知的选项：%1。运行 tukpress-cli --help 查看用法。")
+                                 .arg(parsing.Name));
+        row->Apply(parsing);
     }
     if (options.Command.isEmpty())
         throw UsageError(QStringLiteral("请给出命令。运行 tukpress-cli --help 查看用法。"));
@@ -330,7 +525,7 @@ CliOptions ParseCommandLine(const QStringList &arguments)
     if (given(u"--check-frames")
         && ((!options.ReplaceSource && options.UserPreset.isEmpty()) || given(u"--no-video")))
         throw UsageError(QString::fromUtf16(frameCheckRefusal));
-    return options;
+    return std::move(parsing.Options);
 }
 
 QString FrameCheckRefusal()
@@ -366,43 +561,14 @@ TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预�
   check-update  检查新版本和通知
 
 参数选项（先应用预设，其余选项只修改各自指定的参数）：
-  --preset archive-high|archive-standard|share-large|share-small
-  --user-preset 名称         应用用户预设
-  --codec h265|h264|x264
-  --crf N                    CRF 0～51，最多三位小数
-  --bitrate MBPS             目标码率 0.1～1000 Mbps
-  --scale 1|1/2|1/3|1/4|3/4  按比例缩小
-  --height N                 输出高度（像素）
-  --allow-upscale            允许放大
-  --fps N                    帧率 1～240；0 表示原帧率
-  --no-video                 不导出视频
-  --no-audio                 不导出音频
-  --audio copy|aac320|aac192|mp3-256|mp3-128|aac:KBPS|mp3:KBPS
-                             音频方式（同时开启导出音频）
-  --transform cw|ccw|180|mirror
-  --lut1 路径[:强度]         本次使用 LUT1（强度 0～200，不修改保存的设置）
-  --lut2 路径[:强度]         本次使用 LUT2
-  --no-other                 不应用旋转、LUT 和 HDR 转 SDR
-  --hdr-to-sdr               HDR 转 SDR
-  --template 模板            输出路径模板，例如 "{Source}/{name}*{ec}.{f}"
-  --overwrite                覆盖同名文件
-  --replace-source           替换原文件（终端上会要求确认；--yes 直接确认）
-  --check-frames             画面检查（需替换原文件）
-  --trial 开始-结束          只试压一段，例如 0:05-0:15（仅限一个文件）
-
+)") + OptionLines(HelpGroup::Parameters)
+        + QStringLiteral(R"(
 run 的选项：
-  --recursive                文件夹连同子文件夹一起处理
-  --skip-existing            跳过输出目标已存在的文件（中断后继续）
-
+)") + OptionLines(HelpGroup::Run)
+        + QStringLiteral(R"(
 通用选项：
-  --settings-dir 目录        设置目录（默认与窗口版相同）
-  --ffmpeg 路径              本次使用的 ffmpeg（不修改设置）
-  --ffprobe 路径             本次使用的 ffprobe（不修改设置）
-  --json                     以 JSON 输出
-  --yes                      确认替换原文件
-  --help                     显示本帮助
-  --version                  显示版本
-
+)") + OptionLines(HelpGroup::General)
+        + QStringLiteral(R"(
 默认参数：H.264 视频（有可用的显卡编码器时用显卡，否则用 x264），目标码率 10 Mbps，音频直接复制，
 输出为源文件旁的“名称_x264.mp4”（或 _h264）。码率高的素材会变小，码率低的可能反而变大；
 想要更小的文件请用 --preset share-small（720p、CRF 27、AAC 128 kbps）。

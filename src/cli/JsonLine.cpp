@@ -25,6 +25,58 @@ QString escapeOtherControls(const QString &json)
 
 } // namespace
 
+// The members of the records a line carries, in output order: a member added to a record's
+// table is printed by every command that prints the record.
+const QList<JsonLine::Field<MediaInfo>> &JsonLine::mediaFields()
+{
+    using M = MediaInfo;
+    static const QList<Field<M>> fields {
+        field<M>("Path", &M::Path),
+        field<M>("HasVideo", &M::HasVideo),
+        field<M>("AudioCount", &M::AudioCount),
+        field<M>("Width", &M::Width),
+        field<M>("Height", &M::Height),
+        field<M>("Duration", &M::Duration),
+        field<M>("Fps", &M::Fps),
+        field<M>("PixelFormat", &M::PixelFormat),
+        field<M>("MaxChannels", &M::MaxChannels),
+        field<M>("Primaries", &M::Primaries),
+        field<M>("Transfer", &M::Transfer),
+        field<M>("Matrix", &M::Matrix),
+        field<M>("Range", &M::Range),
+        field<M>("SampleAspect", &M::SampleAspect),
+        field<M>("Rotation", &M::Rotation),
+        field<M>("AudioTracks", &M::AudioTracks),
+        field<M>("VideoEncoding", &M::VideoEncoding),
+        field<M>("Hdr", &M::Hdr),
+        field<M>("DisplaySize", &M::DisplaySize),
+        field<M>("TrackLabel", &M::TrackLabel),
+    };
+    return fields;
+}
+
+const QList<JsonLine::Field<AudioTrackInfo>> &JsonLine::audioTrackFields()
+{
+    using A = AudioTrackInfo;
+    static const QList<Field<A>> fields {
+        field<A>("Codec", &A::Codec),
+        field<A>("BitRate", &A::BitRate),
+        field<A>("Channels", &A::Channels),
+        field<A>("Duration", &A::Duration),
+    };
+    return fields;
+}
+
+const QList<JsonLine::Field<DisplaySize>> &JsonLine::displaySizeFields()
+{
+    using D = DisplaySize;
+    static const QList<Field<D>> fields {
+        field<D>("Width", &D::Width),
+        field<D>("Height", &D::Height),
+    };
+    return fields;
+}
+
 void JsonLine::String(const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
@@ -67,49 +119,27 @@ JsonLine &JsonLine::Add(const char *key, double value)
     return *this;
 }
 
+JsonLine &JsonLine::Add(const char *key, const QList<AudioTrackInfo> &tracks)
+{
+    m_writer.Key(key);
+    m_writer.StartArray();
+    for (const AudioTrackInfo &track : tracks)
+        Object(track, audioTrackFields());
+    m_writer.EndArray();
+    return *this;
+}
+
+JsonLine &JsonLine::Add(const char *key, const DisplaySize &size)
+{
+    m_writer.Key(key);
+    Object(size, displaySizeFields());
+    return *this;
+}
+
 JsonLine &JsonLine::AddMedia(const MediaInfo &info)
 {
-    Add("Path", info.Path);
-    Add("HasVideo", info.HasVideo);
-    Add("AudioCount", info.AudioCount);
-    Add("Width", info.Width);
-    Add("Height", info.Height);
-    Add("Duration", info.Duration);
-    Add("Fps", info.Fps);
-    Add("PixelFormat", info.PixelFormat);
-    Add("MaxChannels", info.MaxChannels);
-    Add("Primaries", info.Primaries);
-    Add("Transfer", info.Transfer);
-    Add("Matrix", info.Matrix);
-    Add("Range", info.Range);
-    Add("SampleAspect", info.SampleAspect);
-    Add("Rotation", info.Rotation);
-    m_writer.Key("AudioTracks");
-    m_writer.StartArray();
-    for (const AudioTrackInfo &track : info.AudioTracks) {
-        m_writer.StartObject();
-        m_writer.Key("Codec");
-        String(track.Codec);
-        m_writer.Key("BitRate");
-        m_writer.Int64(track.BitRate);
-        m_writer.Key("Channels");
-        m_writer.Int(track.Channels);
-        m_writer.Key("Duration");
-        Double(track.Duration);
-        m_writer.EndObject();
-    }
-    m_writer.EndArray();
-    Add("VideoEncoding", info.VideoEncoding);
-    Add("Hdr", info.Hdr());
-    const tuk::DisplaySize size = info.DisplaySize();
-    m_writer.Key("DisplaySize");
-    m_writer.StartObject();
-    m_writer.Key("Width");
-    m_writer.Int(size.Width);
-    m_writer.Key("Height");
-    m_writer.Int(size.Height);
-    m_writer.EndObject();
-    Add("TrackLabel", info.TrackLabel());
+    for (const Field<MediaInfo> &f : mediaFields())
+        f.Write(*this, info);
     return *this;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace tuk::cli {
 
@@ -28,6 +29,9 @@ public:
     JsonLine &Add(const char *key, int value) { return Add(key, std::int64_t(value)); }
     JsonLine &Add(const char *key, std::int64_t value);
     JsonLine &Add(const char *key, double value);
+    JsonLine &Add(const char *key, const QList<AudioTrackInfo> &tracks);
+    JsonLine &Add(const char *key, const DisplaySize &size);
+    // The media facts, one member per field of the record.
     JsonLine &AddMedia(const MediaInfo &info);
     // Closes the object and returns its text.
     QString Text();
@@ -35,6 +39,36 @@ public:
     static QString Array(const QStringList &values);
 
 private:
+    // One member of a record: its key and how it is added to a line.
+    template<typename Record>
+    struct Field
+    {
+        const char *Key;
+        std::function<void(JsonLine &, const Record &)> Write;
+    };
+
+    // `get` is a data member or a const member function of `Record`.
+    template<typename Record, typename Getter>
+    static Field<Record> field(const char *key, Getter get)
+    {
+        return {key, [key, get](JsonLine &line, const Record &record) {
+                    line.Add(key, std::invoke(get, record));
+                }};
+    }
+
+    template<typename Record>
+    void Object(const Record &record, const QList<Field<Record>> &fields)
+    {
+        m_writer.StartObject();
+        for (const Field<Record> &f : fields)
+            f.Write(*this, record);
+        m_writer.EndObject();
+    }
+
+    static const QList<Field<MediaInfo>> &mediaFields();
+    static const QList<Field<AudioTrackInfo>> &audioTrackFields();
+    static const QList<Field<DisplaySize>> &displaySizeFields();
+
     void String(const QString &value);
     void Double(double value);
 

@@ -2,7 +2,7 @@
 #include "storage/ConfigEnvelope.h"
 
 #include "storage/DateTimeText.h"
-#include "storage/JsonSupport.h"
+#include "storage/SettingsFields.h"
 #include "storage/UsageStore.h"
 
 namespace tuk {
@@ -18,18 +18,7 @@ QByteArray ConfigEnvelope::toJson() const
     rapidjson::StringBuffer buffer;
     json::PrettyWriter w(buffer);
     json::useTwoSpaceIndent(w);
-    w.StartObject();
-    w.Key("Project");
-    json::writeString(w, Project);
-    w.Key("ver");
-    json::writeString(w, Version);
-    w.Key("created");
-    json::writeString(w, Created);
-    w.Key("data");
-    json::writeString(w, Data);
-    w.Key("sha2");
-    json::writeString(w, Sha2);
-    w.EndObject();
+    json::writeObject(w, *this, settingsFields::envelope());
     return json::bytesOf(buffer);
 }
 
@@ -43,17 +32,8 @@ std::optional<ConfigEnvelope> ConfigEnvelope::fromJson(const QByteArray &bytes)
         throw json::TypeError(json::parseErrorText(document));
     if (document.IsNull())
         return std::nullopt;
-    json::requireObject(document, "ConfigEnvelope");
     ConfigEnvelope envelope = createNew();
-    const auto text = [&document](const char *name, QString &target) {
-        if (const rapidjson::Value *value = json::member(document, name))
-            target = json::stringOrNull(*value, name);
-    };
-    text("Project", envelope.Project);
-    text("ver", envelope.Version);
-    text("created", envelope.Created);
-    text("data", envelope.Data);
-    text("sha2", envelope.Sha2);
+    json::readObject(document, {}, "ConfigEnvelope", settingsFields::envelope(), envelope);
     return envelope;
 }
 

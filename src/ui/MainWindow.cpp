@@ -14,6 +14,7 @@
 #include "platform/shell/DesktopShell.h"
 #include "storage/BuildInfo.h"
 #include "storage/UsageStore.h"
+#include "storage/WindowSettings.h"
 #include "ui/AboutDialog.h"
 #include "ui/BodyLayout.h"
 #include "ui/Dialog.h"
@@ -89,7 +90,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     // throws when the settings cannot be loaded.
     setObjectName(QStringLiteral("main-window"));
     setWindowTitle(tr("Tuk快转码"));
-    resize(1240, 820);
+    resize(qRound(DefaultWindowWidth), qRound(DefaultWindowHeight));
     setMinimumSize(1100, 740);
     setWindowIcon(QIcon(QStringLiteral(":/ui/Assets/app.svg")));
     setAcceptDrops(true);
