@@ -3,6 +3,8 @@
 
 #include "app/UserPresetApply.h"
 
+#include <QCoreApplication>
+
 namespace tuk::cli {
 
 QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
@@ -27,14 +29,17 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
             if (presets.at(i).Value.Name == options.UserPreset.trimmed())
                 index = i;
         if (index < 0)
-            throw UsageError(QStringLiteral("找不到用户预设：") + options.UserPreset);
+            throw UsageError(QCoreApplication::translate("ApplyOptions", "找不到用户预设：")
+                             + options.UserPreset);
         const UserPresetApplied applied
             = co_await ApplyUserPresetAsync(workspace, editor, arming, all, presets, int(index));
         if (applied == UserPresetApplied::Declined)
             throw UsageError(
                 prompts.ConfirmationUnavailable()
-                    ? QStringLiteral("该预设会替换原文件：请在终端上确认，或加 --yes 确认。")
-                    : QStringLiteral("未确认替换原文件，没有执行任何任务。"));
+                    ? QCoreApplication::translate(
+                        "ApplyOptions", "该预设会替换原文件：请在终端上确认，或加 --yes 确认。")
+                    : QCoreApplication::translate("ApplyOptions",
+                                                  "未确认替换原文件，没有执行任何任务。"));
     }
 
     for (const OptionEdit &edit : options.Edits)
@@ -87,8 +92,10 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
         if (!armed)
             throw UsageError(
                 prompts.ConfirmationUnavailable()
-                    ? QStringLiteral("替换原文件需要确认：请在终端上运行，或加 --yes 确认。")
-                    : QStringLiteral("未确认替换原文件，没有执行任何任务。"));
+                    ? QCoreApplication::translate(
+                        "ApplyOptions", "替换原文件需要确认：请在终端上运行，或加 --yes 确认。")
+                    : QCoreApplication::translate("ApplyOptions",
+                                                  "未确认替换原文件，没有执行任何任务。"));
         // An explicit --check-frames given with --replace-source stays on for video tasks.
         if (wantsFrames)
             editor.Edit(all, [](EncodeOptions &o) { o.CheckFrames = true; });

@@ -13,6 +13,7 @@
 #include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QFileInfo>
@@ -24,15 +25,18 @@ namespace {
 QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSession &session)
 {
     if (options.Files.size() != 1)
-        throw UsageError(QStringLiteral("args 需要且只能给出一个文件。"));
+        throw UsageError(
+            QCoreApplication::translate("ArgsCommand", "args 需要且只能给出一个文件。"));
     if (!QFileInfo(options.Files.first()).isFile())
-        throw UsageError(QStringLiteral("文件不存在：") + options.Files.first());
+        throw UsageError(QCoreApplication::translate("ArgsCommand", "文件不存在：")
+                         + options.Files.first());
     const QString ffmpeg = session.Ffmpeg();
     FileAdder &adder = session.App().Adder();
     const JobList added = co_await adder.AddFilesAsync(options.Files);
     const JobPtr job = added.value(0);
     if (!job || !job->Info) {
-        console.Err(QStringLiteral("探测失败：") + (job ? job->Error : QString()));
+        console.Err(QCoreApplication::translate("ArgsCommand", "探测失败：")
+                    + (job ? job->Error : QString()));
         co_return 1;
     }
     std::optional<TrialRange> trial;
@@ -61,7 +65,8 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
         = PathTemplates::Expand(info, encodeOptions, PathVariablesFrom(session.Settings()),
                                 QDateTime::currentDateTime(), encoder);
     if (trial)
-        target = PathTemplates::InsertBeforeExtension(target, QStringLiteral(" (试压)"));
+        target = PathTemplates::InsertBeforeExtension(
+            target, QCoreApplication::translate("ArgsCommand", " (试压)"));
     QStringList arguments;
     try {
         arguments = EncoderService::BuildArguments(info, encodeOptions, encoder, target,
@@ -86,9 +91,11 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
 int ArgsCommand(const CliOptions &options, Console &console)
 {
     if (options.Files.size() != 1)
-        throw UsageError(QStringLiteral("args 需要且只能给出一个文件。"));
+        throw UsageError(
+            QCoreApplication::translate("ArgsCommand", "args 需要且只能给出一个文件。"));
     if (!QFileInfo(options.Files.first()).isFile())
-        throw UsageError(QStringLiteral("文件不存在：") + options.Files.first());
+        throw UsageError(QCoreApplication::translate("ArgsCommand", "文件不存在：")
+                         + options.Files.first());
     CliSession session(options, console);
     session.Ffmpeg();
     session.Ffprobe();

@@ -28,14 +28,17 @@ bool isInstallId(const QString &text)
 void printNotice(QTextStream &out, int number, const ServerPush &push)
 {
     if (push.Text.isEmpty()) {
-        out << QStringLiteral("通知 %1：无\n").arg(number);
+        out << QCoreApplication::translate("CheckUpdateCommand", "通知 %1：无\n").arg(number);
         return;
     }
-    out << QStringLiteral("通知 %1：%2\n").arg(number).arg(TerminalText(push.Text));
+    out << QCoreApplication::translate("CheckUpdateCommand", "通知 %1：%2\n")
+               .arg(number)
+               .arg(TerminalText(push.Text));
     if (IsWebUrl(push.Url))
-        out << QStringLiteral("  链接：%1\n").arg(TerminalText(push.Url));
+        out << QCoreApplication::translate("CheckUpdateCommand", "  链接：%1\n")
+                   .arg(TerminalText(push.Url));
     else
-        out << QStringLiteral("  链接：无\n");
+        out << QCoreApplication::translate("CheckUpdateCommand", "  链接：无\n");
 }
 
 } // namespace
@@ -44,16 +47,20 @@ int CheckUpdate(const QString &guid, bool debug, QTextStream &out)
 {
     const QString site = SiteUrl();
     if (site.isEmpty()) {
-        out << QStringLiteral(
+        out << QCoreApplication::translate(
+            "CheckUpdateCommand",
             "未配置站点地址（构建设置或环境变量 TUKPRESS_SITE_URL），没有发送任何请求。\n");
         return 1;
     }
     if (!IsWebUrl(site)) {
-        out << QStringLiteral("站点地址无效：%1（须为 http 或 https 地址），没有发送任何请求。\n")
+        out << QCoreApplication::translate(
+                   "CheckUpdateCommand",
+                   "站点地址无效：%1（须为 http 或 https 地址），没有发送任何请求。\n")
                    .arg(TerminalText(site));
         return 1;
     }
-    out << QStringLiteral("正在询问 %1 …\n").arg(TerminalText(site));
+    out << QCoreApplication::translate("CheckUpdateCommand", "正在询问 %1 …\n")
+               .arg(TerminalText(site));
     out.flush();
 
     TukUsageReporter reporter(guid, debug);
@@ -65,21 +72,26 @@ int CheckUpdate(const QString &guid, bool debug, QTextStream &out)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     if (!answer) {
-        out << QStringLiteral("服务器没有答复（网络不可用、超时或答复无效）。\n");
+        out << QCoreApplication::translate("CheckUpdateCommand",
+                                           "服务器没有答复（网络不可用、超时或答复无效）。\n");
         return 1;
     }
     if (answer->LatestVersion) {
-        out << QStringLiteral("发现新版本：%1（当前版本 %2）\n")
+        out << QCoreApplication::translate("CheckUpdateCommand", "发现新版本：%1（当前版本 %2）\n")
                    .arg(answer->LatestVersion->ToString(3), build::version());
-        out << QStringLiteral("更新说明：%1\n")
-                   .arg(answer->UpdateMessage.isEmpty()
-                            ? QStringLiteral("服务器未提供本次更新说明。")
-                            : TerminalLines(answer->UpdateMessage));
-        out << QStringLiteral("强制更新：%1\n")
-                   .arg(answer->ForceUpdate ? QStringLiteral("是") : QStringLiteral("否"));
-        out << QStringLiteral("更新页面：%1/\n").arg(TerminalText(site));
+        out << QCoreApplication::translate("CheckUpdateCommand", "更新说明：%1\n")
+                   .arg(answer->UpdateMessage.isEmpty() ? QCoreApplication::translate(
+                            "CheckUpdateCommand", "服务器未提供本次更新说明。")
+                                                        : TerminalLines(answer->UpdateMessage));
+        out << QCoreApplication::translate("CheckUpdateCommand", "强制更新：%1\n")
+                   .arg(answer->ForceUpdate
+                            ? QCoreApplication::translate("CheckUpdateCommand", "是")
+                            : QCoreApplication::translate("CheckUpdateCommand", "否"));
+        out << QCoreApplication::translate("CheckUpdateCommand", "更新页面：%1/\n")
+                   .arg(TerminalText(site));
     } else {
-        out << QStringLiteral("当前版本 %1 已是最新版本。\n").arg(build::version());
+        out << QCoreApplication::translate("CheckUpdateCommand", "当前版本 %1 已是最新版本。\n")
+                   .arg(build::version());
     }
     printNotice(out, 1, answer->Push1);
     printNotice(out, 2, answer->Push2);
@@ -89,9 +101,12 @@ int CheckUpdate(const QString &guid, bool debug, QTextStream &out)
 int CheckUpdateCommand(const CliOptions &options, Console &console)
 {
     if (!options.Files.isEmpty())
-        throw UsageError(QStringLiteral("check-update 不接受文件：") + options.Files.first());
+        throw UsageError(
+            QCoreApplication::translate("CheckUpdateCommand", "check-update 不接受文件：")
+            + options.Files.first());
     if (options.ChangesOptions())
-        throw UsageError(QStringLiteral("check-update 不接受参数选项。"));
+        throw UsageError(
+            QCoreApplication::translate("CheckUpdateCommand", "check-update 不接受参数选项。"));
     QString guid = options.Guid;
     bool debug = false;
     if (guid.isEmpty()) {
@@ -102,11 +117,13 @@ int CheckUpdateCommand(const CliOptions &options, Console &console)
             guid = store.Snapshot().GUID;
             debug = store.DetectDebugMode();
         } catch (const TukError &error) {
-            console.Err(QStringLiteral("无法读取设置：%1").arg(error.message()));
+            console.Err(QCoreApplication::translate("CheckUpdateCommand", "无法读取设置：%1")
+                            .arg(error.message()));
             return 1;
         }
     } else if (!isInstallId(guid)) {
-        throw UsageError(QStringLiteral("安装标识无效：%1").arg(guid));
+        throw UsageError(
+            QCoreApplication::translate("CheckUpdateCommand", "安装标识无效：%1").arg(guid));
     }
     QTextStream out(stdout);
     return CheckUpdate(guid, debug, out);

@@ -7,6 +7,7 @@
 #include "core/Decimal.h"
 #include "core/TrialRange.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace tuk::cli {
@@ -18,16 +19,19 @@ const QStringList commands {QStringLiteral("probe"),       QStringLiteral("args"
                             QStringLiteral("presets"),     QStringLiteral("recover"),
                             QStringLiteral("check-update")};
 
-// The encode's own refusal of a frame check it cannot do.
-const char16_t frameCheckRefusal[] = u"画面检查需要开启替换原文件，并且输入和输出均包含视频。";
+// The encode's own refusal of a frame check it cannot do, translated as the encode translates it.
+const char *const frameCheckRefusal = QT_TRANSLATE_NOOP(
+    "EncoderValidation", "画面检查需要开启替换原文件，并且输入和输出均包含视频。");
 
 QString Invalid(const QString &option, const QString &value, const QString &rule)
 {
-    return QStringLiteral("%1 的值无效：%2。%3").arg(option, value, rule);
+    return QCoreApplication::translate("CliOptions", "%1 的值无效：%2。%3")
+        .arg(option, value, rule);
 }
 
 // The panel's rule for one custom value, as the end of an error message.
-QString RuleOf(CustomFieldKind kind, const QString &tail = QStringLiteral("。"))
+QString RuleOf(CustomFieldKind kind,
+               const QString &tail = QCoreApplication::translate("CliOptions", "。"))
 {
     return CustomValueRule(kind) + tail;
 }
@@ -55,13 +59,16 @@ LutChoice ParseLut(const QString &option, const QString &value)
             && std::all_of(tail.cbegin(), tail.cend(), [](QChar c) { return c.isDigit(); })) {
             const std::optional<int> strength = ParseLutStrength(tail);
             if (!strength)
-                throw UsageError(Invalid(option, tail, QStringLiteral("LUT强度范围为0～200%。")));
+                throw UsageError(
+                    Invalid(option, tail,
+                            QCoreApplication::translate("CliOptions", "LUT强度范围为0～200%。")));
             lut.Strength = strength;
             lut.Path = value.left(colon);
         }
     }
     if (lut.Path.trimmed().isEmpty())
-        throw UsageError(Invalid(option, value, QStringLiteral("请给出 LUT 文件路径。")));
+        throw UsageError(Invalid(
+            option, value, QCoreApplication::translate("CliOptions", "请给出 LUT 文件路径。")));
     return lut;
 }
 
@@ -89,7 +96,8 @@ struct Parsing
         if (InlineValue)
             return *InlineValue;
         if (Index + 1 >= Arguments.size())
-            throw UsageError(QStringLiteral("选项 %1 需要一个值。").arg(Name));
+            throw UsageError(
+                QCoreApplication::translate("CliOptions", "选项 %1 需要一个值。").arg(Name));
         return Arguments.at(++Index);
     }
 
@@ -100,18 +108,20 @@ struct Parsing
     void OnePreset() const
     {
         if (Options.BuiltInPreset || !Options.UserPreset.isEmpty())
-            throw UsageError(QStringLiteral("只能指定一个预设。"));
+            throw UsageError(QCoreApplication::translate("CliOptions", "只能指定一个预设。"));
     }
     void OneQuality()
     {
         if (SawQuality)
-            throw UsageError(QStringLiteral("--crf 与 --bitrate 只能指定一个。"));
+            throw UsageError(
+                QCoreApplication::translate("CliOptions", "--crf 与 --bitrate 只能指定一个。"));
         SawQuality = true;
     }
     void OneSize()
     {
         if (SawSize)
-            throw UsageError(QStringLiteral("--scale 与 --height 只能指定一个。"));
+            throw UsageError(
+                QCoreApplication::translate("CliOptions", "--scale 与 --height 只能指定一个。"));
         SawSize = true;
     }
 };
@@ -177,13 +187,14 @@ const QList<OptionRow> &Table()
              if (!presets.contains(v))
                  throw UsageError(Invalid(
                      name, v,
-                     QStringLiteral(
+                     QCoreApplication::translate(
+                         "CliOptions",
                          "可选：archive-high、archive-standard、share-large、share-small。")));
              p.OnePreset();
              p.Options.BuiltInPreset = presets.value(v);
          }},
-        {QStringLiteral("--user-preset"), QStringLiteral("名称"), QStringLiteral("应用用户预设"),
-         G::Parameters,
+        {QStringLiteral("--user-preset"), QCoreApplication::translate("CliOptions", "名称"),
+         QCoreApplication::translate("CliOptions", "应用用户预设"), G::Parameters,
          [](Parsing &p) {
              p.OnePreset();
              const QString v = p.Value();
@@ -197,12 +208,14 @@ const QList<OptionRow> &Table()
                                                       {QStringLiteral("h264"), 1},
                                                       {QStringLiteral("x264"), 2}};
              if (!codecs.contains(v))
-                 throw UsageError(Invalid(name, v, QStringLiteral("可选：h265、h264、x264。")));
+                 throw UsageError(Invalid(
+                     name, v,
+                     QCoreApplication::translate("CliOptions", "可选：h265、h264、x264。")));
              const int choice = codecs.value(v);
              p.Edit(name, [choice](EncodeOptions &o) { o.SetEncoding(choice); });
          }},
-        {QStringLiteral("--crf"), QStringLiteral("N"), QStringLiteral("CRF 0～51，最多三位小数"),
-         G::Parameters,
+        {QStringLiteral("--crf"), QStringLiteral("N"),
+         QCoreApplication::translate("CliOptions", "CRF 0～51，最多三位小数"), G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              p.OneQuality();
@@ -217,7 +230,7 @@ const QList<OptionRow> &Table()
              });
          }},
         {QStringLiteral("--bitrate"), QStringLiteral("MBPS"),
-         QStringLiteral("目标码率 0.1～1000 Mbps"), G::Parameters,
+         QCoreApplication::translate("CliOptions", "目标码率 0.1～1000 Mbps"), G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              p.OneQuality();
@@ -232,7 +245,7 @@ const QList<OptionRow> &Table()
              });
          }},
         {QStringLiteral("--scale"), QStringLiteral("1|1/2|1/3|1/4|3/4"),
-         QStringLiteral("按比例缩小"), G::Parameters,
+         QCoreApplication::translate("CliOptions", "按比例缩小"), G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              p.OneSize();
@@ -243,16 +256,17 @@ const QList<OptionRow> &Table()
                                                       {QStringLiteral("1/4"), 4},
                                                       {QStringLiteral("3/4"), 75}};
              if (!scales.contains(v))
-                 throw UsageError(
-                     Invalid(name, v, QStringLiteral("可选：1、1/2、1/3、1/4、3/4。")));
+                 throw UsageError(Invalid(
+                     name, v,
+                     QCoreApplication::translate("CliOptions", "可选：1、1/2、1/3、1/4、3/4。")));
              const int size = scales.value(v);
              p.Edit(name, [size](EncodeOptions &o) {
                  o.HeightMode = false;
                  o.Size = size;
              });
          }},
-        {QStringLiteral("--height"), QStringLiteral("N"), QStringLiteral("输出高度（像素）"),
-         G::Parameters,
+        {QStringLiteral("--height"), QStringLiteral("N"),
+         QCoreApplication::translate("CliOptions", "输出高度（像素）"), G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              p.OneSize();
@@ -260,17 +274,20 @@ const QList<OptionRow> &Table()
              const auto height = ParseInt(v, 2, 8640);
              if (!height || *height % 2 != 0)
                  throw UsageError(
-                     Invalid(name, v, QStringLiteral("输出高度须为2～8640之间的偶数像素。")));
+                     Invalid(name, v,
+                             QCoreApplication::translate("CliOptions",
+                                                         "输出高度须为2～8640之间的偶数像素。")));
              const int size = *height;
              p.Edit(name, [size](EncodeOptions &o) {
                  o.HeightMode = true;
                  o.Size = size;
              });
          }},
-        {QStringLiteral("--allow-upscale"), QString(), QStringLiteral("允许放大"), G::Parameters,
+        {QStringLiteral("--allow-upscale"), QString(),
+         QCoreApplication::translate("CliOptions", "允许放大"), G::Parameters,
          Edits([](EncodeOptions &o) { o.NoUpscale = false; })},
-        {QStringLiteral("--fps"), QStringLiteral("N"), QStringLiteral("帧率 1～240；0 表示原帧率"),
-         G::Parameters,
+        {QStringLiteral("--fps"), QStringLiteral("N"),
+         QCoreApplication::translate("CliOptions", "帧率 1～240；0 表示原帧率"), G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              const QString v = p.Value();
@@ -280,22 +297,25 @@ const QList<OptionRow> &Table()
              }
              const auto fps = ParseCustomValue(CustomFieldKind::FrameRate, v);
              if (!fps)
-                 throw UsageError(Invalid(
-                     name, v,
-                     RuleOf(CustomFieldKind::FrameRate, QStringLiteral("；原帧率使用0。"))));
+                 throw UsageError(
+                     Invalid(name, v,
+                             RuleOf(CustomFieldKind::FrameRate,
+                                    QCoreApplication::translate("CliOptions", "；原帧率使用0。"))));
              const Decimal rate = *fps;
              p.Edit(name, [rate](EncodeOptions &o) {
                  const bool preset = rate == 60 || rate == 30 || rate == 25;
                  o.SetFrameRate(rate, !preset);
              });
          }},
-        {QStringLiteral("--no-video"), QString(), QStringLiteral("不导出视频"), G::Parameters,
+        {QStringLiteral("--no-video"), QString(),
+         QCoreApplication::translate("CliOptions", "不导出视频"), G::Parameters,
          Edits([](EncodeOptions &o) { o.Video = false; })},
-        {QStringLiteral("--no-audio"), QString(), QStringLiteral("不导出音频"), G::Parameters,
+        {QStringLiteral("--no-audio"), QString(),
+         QCoreApplication::translate("CliOptions", "不导出音频"), G::Parameters,
          Edits([](EncodeOptions &o) { o.Audio = false; })},
         {QStringLiteral("--audio"),
          QStringLiteral("copy|aac320|aac192|mp3-256|mp3-128|aac:KBPS|mp3:KBPS"),
-         QStringLiteral("音频方式（同时开启导出音频）"), G::Parameters,
+         QCoreApplication::translate("CliOptions", "音频方式（同时开启导出音频）"), G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              const QString v = p.Value();
@@ -312,7 +332,8 @@ const QList<OptionRow> &Table()
              if (!v.startsWith(QStringLiteral("aac:")) && !v.startsWith(QStringLiteral("mp3:")))
                  throw UsageError(Invalid(
                      name, v,
-                     QStringLiteral(
+                     QCoreApplication::translate(
+                         "CliOptions",
                          "可选：copy、aac320、aac192、mp3-256、mp3-128、aac:KBPS、mp3:KBPS。")));
              const auto rate = ParseCustomValue(CustomFieldKind::AudioBitrate, v.mid(4));
              if (!rate)
@@ -337,45 +358,58 @@ const QList<OptionRow> &Table()
                  {QStringLiteral("180"), VideoTransform::Rotate180},
                  {QStringLiteral("mirror"), VideoTransform::MirrorHorizontal}};
              if (!transforms.contains(v))
-                 throw UsageError(Invalid(name, v, QStringLiteral("可选：cw、ccw、180、mirror。")));
+                 throw UsageError(Invalid(
+                     name, v,
+                     QCoreApplication::translate("CliOptions", "可选：cw、ccw、180、mirror。")));
              p.Options.Transform = transforms.value(v);
          }},
-        {QStringLiteral("--lut1"), QStringLiteral("路径[:强度]"),
-         QStringLiteral("本次使用 LUT1（强度 0～200，不修改保存的设置）"), G::Parameters,
+        {QStringLiteral("--lut1"), QCoreApplication::translate("CliOptions", "路径[:强度]"),
+         QCoreApplication::translate("CliOptions",
+                                     "本次使用 LUT1（强度 0～200，不修改保存的设置）"),
+         G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              const QString v = p.Value();
              p.Options.Lut1 = ParseLut(name, v);
          }},
-        {QStringLiteral("--lut2"), QStringLiteral("路径[:强度]"), QStringLiteral("本次使用 LUT2"),
-         G::Parameters,
+        {QStringLiteral("--lut2"), QCoreApplication::translate("CliOptions", "路径[:强度]"),
+         QCoreApplication::translate("CliOptions", "本次使用 LUT2"), G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              const QString v = p.Value();
              p.Options.Lut2 = ParseLut(name, v);
          }},
-        {QStringLiteral("--no-other"), QString(), QStringLiteral("不应用旋转、LUT 和 HDR 转 SDR"),
-         G::Parameters, Edits([](EncodeOptions &o) { o.Other = false; })},
-        {QStringLiteral("--hdr-to-sdr"), QString(), QStringLiteral("HDR 转 SDR"), G::Parameters,
+        {QStringLiteral("--no-other"), QString(),
+         QCoreApplication::translate("CliOptions", "不应用旋转、LUT 和 HDR 转 SDR"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.Other = false; })},
+        {QStringLiteral("--hdr-to-sdr"), QString(),
+         QCoreApplication::translate("CliOptions", "HDR 转 SDR"), G::Parameters,
          Edits([](EncodeOptions &o) { o.HdrToSdr = true; })},
-        {QStringLiteral("--template"), QStringLiteral("模板"),
-         QStringLiteral("输出路径模板，例如 \"{Source}/{name}*{ec}.{f}\""), G::Parameters,
+        {QStringLiteral("--template"), QCoreApplication::translate("CliOptions", "模板"),
+         QCoreApplication::translate("CliOptions",
+                                     "输出路径模板，例如 \"{Source}/{name}*{ec}.{f}\""),
+         G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              const QString v = p.Value();
              if (v.trimmed().isEmpty())
-                 throw UsageError(QStringLiteral("输出路径模板不能为空。"));
+                 throw UsageError(
+                     QCoreApplication::translate("CliOptions", "输出路径模板不能为空。"));
              p.Edit(name, [v](EncodeOptions &o) { o.OutputTemplate = v; });
          }},
-        {QStringLiteral("--overwrite"), QString(), QStringLiteral("覆盖同名文件"), G::Parameters,
+        {QStringLiteral("--overwrite"), QString(),
+         QCoreApplication::translate("CliOptions", "覆盖同名文件"), G::Parameters,
          Edits([](EncodeOptions &o) { o.Overwrite = true; })},
         {QStringLiteral("--replace-source"), QString(),
-         QStringLiteral("替换原文件（终端上会要求确认；--yes 直接确认）"), G::Parameters,
-         Sets<&CliOptions::ReplaceSource>},
-        {QStringLiteral("--check-frames"), QString(), QStringLiteral("画面检查（需替换原文件）"),
-         G::Parameters, Edits([](EncodeOptions &o) { o.CheckFrames = true; })},
-        {QStringLiteral("--trial"), QStringLiteral("开始-结束"),
-         QStringLiteral("只试压一段，例如 0:05-0:15（仅限一个文件）"), G::Parameters,
+         QCoreApplication::translate("CliOptions",
+                                     "替换原文件（终端上会要求确认；--yes 直接确认）"),
+         G::Parameters, Sets<&CliOptions::ReplaceSource>},
+        {QStringLiteral("--check-frames"), QString(),
+         QCoreApplication::translate("CliOptions", "画面检查（需替换原文件）"), G::Parameters,
+         Edits([](EncodeOptions &o) { o.CheckFrames = true; })},
+        {QStringLiteral("--trial"), QCoreApplication::translate("CliOptions", "开始-结束"),
+         QCoreApplication::translate("CliOptions", "只试压一段，例如 0:05-0:15（仅限一个文件）"),
+         G::Parameters,
          [](Parsing &p) {
              const QString &name = p.Name;
              const QString v = p.Value();
@@ -383,36 +417,45 @@ const QList<OptionRow> &Table()
              const auto start = dash > 0 ? TrialRange::TryParse(v.left(dash)) : std::nullopt;
              const auto end = dash > 0 ? TrialRange::TryParse(v.mid(dash + 1)) : std::nullopt;
              if (!start || !end || !(*start >= 0 && *start < *end))
-                 throw UsageError(Invalid(name, v,
-                                          QStringLiteral("请输入有效时间：0 ≤ 开始 < 结束 ≤ "
+                 throw UsageError(
+                     Invalid(name, v,
+                             QCoreApplication::translate("CliOptions",
+                                                         "请输入有效时间：0 ≤ 开始 < 结束 ≤ "
                                                          "媒体时长（格式 时:分:秒-时:分:秒）。")));
              p.Options.Trial = std::pair {*start, *end};
          }},
 
-        {QStringLiteral("--recursive"), QString(), QStringLiteral("文件夹连同子文件夹一起处理"),
-         G::Run, Sets<&CliOptions::Recursive>},
+        {QStringLiteral("--recursive"), QString(),
+         QCoreApplication::translate("CliOptions", "文件夹连同子文件夹一起处理"), G::Run,
+         Sets<&CliOptions::Recursive>},
         {QStringLiteral("--skip-existing"), QString(),
-         QStringLiteral("跳过输出目标已存在的文件（中断后继续）"), G::Run,
-         Sets<&CliOptions::SkipExisting>},
+         QCoreApplication::translate("CliOptions", "跳过输出目标已存在的文件（中断后继续）"),
+         G::Run, Sets<&CliOptions::SkipExisting>},
 
-        {QStringLiteral("--settings-dir"), QStringLiteral("目录"),
-         QStringLiteral("设置目录（默认与窗口版相同）"), G::General,
+        {QStringLiteral("--settings-dir"), QCoreApplication::translate("CliOptions", "目录"),
+         QCoreApplication::translate("CliOptions", "设置目录（默认与窗口版相同）"), G::General,
          Keeps<&CliOptions::SettingsDir>},
-        {QStringLiteral("--ffmpeg"), QStringLiteral("路径"),
-         QStringLiteral("本次使用的 ffmpeg（不修改设置）"), G::General, Keeps<&CliOptions::Ffmpeg>},
-        {QStringLiteral("--ffprobe"), QStringLiteral("路径"),
-         QStringLiteral("本次使用的 ffprobe（不修改设置）"), G::General,
+        {QStringLiteral("--ffmpeg"), QCoreApplication::translate("CliOptions", "路径"),
+         QCoreApplication::translate("CliOptions", "本次使用的 ffmpeg（不修改设置）"), G::General,
+         Keeps<&CliOptions::Ffmpeg>},
+        {QStringLiteral("--ffprobe"), QCoreApplication::translate("CliOptions", "路径"),
+         QCoreApplication::translate("CliOptions", "本次使用的 ffprobe（不修改设置）"), G::General,
          Keeps<&CliOptions::Ffprobe>},
-        {QStringLiteral("--json"), QString(), QStringLiteral("以 JSON 输出"), G::General,
+        {QStringLiteral("--json"), QString(),
+         QCoreApplication::translate("CliOptions", "以 JSON 输出"), G::General,
          Sets<&CliOptions::Json>},
-        {QStringLiteral("--yes"), QString(), QStringLiteral("确认替换原文件"), G::General,
+        {QStringLiteral("--yes"), QString(),
+         QCoreApplication::translate("CliOptions", "确认替换原文件"), G::General,
          Sets<&CliOptions::Yes>},
-        {QStringLiteral("--help"), QString(), QStringLiteral("显示本帮助"), G::General, nullptr},
-        {QStringLiteral("--version"), QString(), QStringLiteral("显示版本"), G::General, nullptr},
+        {QStringLiteral("--help"), QString(),
+         QCoreApplication::translate("CliOptions", "显示本帮助"), G::General, nullptr},
+        {QStringLiteral("--version"), QString(),
+         QCoreApplication::translate("CliOptions", "显示版本"), G::General, nullptr},
 
-        {QStringLiteral("--encoder"), QStringLiteral("名称"), QString(), G::UsageOnly,
-         Keeps<&CliOptions::Encoder>},
-        {QStringLiteral("--save-preset"), QStringLiteral("名称"), QString(), G::UsageOnly,
+        {QStringLiteral("--encoder"), QCoreApplication::translate("CliOptions", "名称"), QString(),
+         G::UsageOnly, Keeps<&CliOptions::Encoder>},
+        {QStringLiteral("--save-preset"), QCoreApplication::translate("CliOptions", "名称"),
+         QString(), G::UsageOnly,
          [](Parsing &p) {
              const QString v = p.Value();
              p.Options.SavePreset = v;
@@ -421,8 +464,8 @@ const QList<OptionRow> &Table()
          }},
         {QStringLiteral("--restore"), QString(), QString(), G::UsageOnly,
          Sets<&CliOptions::Restore>},
-        {QStringLiteral("--guid"), QStringLiteral("安装标识"), QString(), G::UsageOnly,
-         Keeps<&CliOptions::Guid>},
+        {QStringLiteral("--guid"), QCoreApplication::translate("CliOptions", "安装标识"), QString(),
+         G::UsageOnly, Keeps<&CliOptions::Guid>},
     };
     return rows;
 }
@@ -495,7 +538,9 @@ CliOptions ParseCommandLine(const QStringList &arguments)
                 options.Command = arg;
             } else {
                 throw UsageError(
-                    QStringLiteral("未知的命令：%1。运行 tukpress-cli --help 查看用法。").arg(arg));
+                    QCoreApplication::translate(
+                        "CliOptions", "未知的命令：%1。运行 tukpress-cli --help 查看用法。")
+                        .arg(arg));
             }
             continue;
         }
@@ -507,14 +552,18 @@ CliOptions ParseCommandLine(const QStringList &arguments)
         }
         const OptionRow *row = Find(parsing.Name);
         if (!row || !row->Apply)
-            throw UsageError(QStringLiteral("未知的选项：%1。运行 tukpress-cli --help 查看用法。")
-                                 .arg(parsing.Name));
+            throw UsageError(
+                QCoreApplication::translate("CliOptions",
+                                            "未知的选项：%1。运行 tukpress-cli --help 查看用法。")
+                    .arg(parsing.Name));
         row->Apply(parsing);
     }
     if (options.Command.isEmpty())
-        throw UsageError(QStringLiteral("请给出命令。运行 tukpress-cli --help 查看用法。"));
+        throw UsageError(QCoreApplication::translate(
+            "CliOptions", "请给出命令。运行 tukpress-cli --help 查看用法。"));
     if (!options.Guid.isEmpty() && options.Command != QStringLiteral("check-update"))
-        throw UsageError(QStringLiteral("--guid 只能用于 check-update。"));
+        throw UsageError(
+            QCoreApplication::translate("CliOptions", "--guid 只能用于 check-update。"));
     const auto given = [&options](const char16_t *option) {
         const QString name = QString::fromUtf16(option);
         return std::any_of(options.Edits.cbegin(), options.Edits.cend(),
@@ -524,18 +573,18 @@ CliOptions ParseCommandLine(const QStringList &arguments)
     // a replacement (or a user preset that may arm one) or without video it would be dropped.
     if (given(u"--check-frames")
         && ((!options.ReplaceSource && options.UserPreset.isEmpty()) || given(u"--no-video")))
-        throw UsageError(QString::fromUtf16(frameCheckRefusal));
+        throw UsageError(QCoreApplication::translate("EncoderValidation", frameCheckRefusal));
     return std::move(parsing.Options);
 }
 
 QString FrameCheckRefusal()
 {
-    return QString::fromUtf16(frameCheckRefusal);
+    return QCoreApplication::translate("EncoderValidation", frameCheckRefusal);
 }
 
 QString HelpText()
 {
-    return QStringLiteral(R"(用法：
+    return QCoreApplication::translate("CliOptions", R"(用法：
   tukpress-cli probe [--json] 文件…
   tukpress-cli args [选项] [--json] [--encoder 名称] 文件
   tukpress-cli run [选项] [--recursive] [--skip-existing] [--json] 文件或文件夹…
@@ -562,13 +611,13 @@ TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预�
 
 参数选项（先应用预设，其余选项只修改各自指定的参数）：
 )") + OptionLines(HelpGroup::Parameters)
-        + QStringLiteral(R"(
+        + QCoreApplication::translate("CliOptions", R"(
 run 的选项：
 )") + OptionLines(HelpGroup::Run)
-        + QStringLiteral(R"(
+        + QCoreApplication::translate("CliOptions", R"(
 通用选项：
 )") + OptionLines(HelpGroup::General)
-        + QStringLiteral(R"(
+        + QCoreApplication::translate("CliOptions", R"(
 默认参数：H.264 视频（有可用的显卡编码器时用显卡，否则用 x264），目标码率 10 Mbps，音频直接复制，
 输出为源文件旁的“名称_x264.mp4”（或 _h264）。码率高的素材会变小，码率低的可能反而变大；
 想要更小的文件请用 --preset share-small（720p、CRF 27、AAC 128 kbps）。

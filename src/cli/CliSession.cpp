@@ -4,6 +4,7 @@
 #include "core/ProcessRunner.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tuk::cli {
@@ -35,7 +36,8 @@ CliSession::CliSession(const CliOptions &options, Console &console)
 QString CliSession::FindTool(const QString &name, const QString &option, const QString &given) const
 {
     if (!given.isEmpty() && !QFileInfo(given).isFile())
-        throw UsageError(QStringLiteral("%1 指定的 %2 不存在：%3").arg(option, name, given));
+        throw UsageError(QCoreApplication::translate("CliSession", "%1 指定的 %2 不存在：%3")
+                             .arg(option, name, given));
     try {
         return ProcessRunner::FindTool(name == u"ffmpeg" ? Settings().Ffmpeg : Settings().Ffprobe,
                                        name);

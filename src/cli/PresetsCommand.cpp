@@ -10,6 +10,7 @@
 #include "platform/TukError.h"
 #include "storage/UserPresetStore.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 
 namespace tuk::cli {
@@ -35,8 +36,8 @@ QCoro::Task<int> SaveAsync(const CliOptions &options, Console &console, CliSessi
         = SaveUserPreset(workspace, {workspace.Tasks().Jobs(), carrier},
                          UserPresetStore(session.App().PresetDirectory()), choices, o);
     session.App().ReloadUserPresets();
-    console.Out(QStringLiteral("已保存预设：") + TerminalText(saved.Value.Name)
-                + QStringLiteral("  ") + TerminalText(saved.Path));
+    console.Out(QCoreApplication::translate("PresetsCommand", "已保存预设：")
+                + TerminalText(saved.Value.Name) + QStringLiteral("  ") + TerminalText(saved.Path));
     co_return 0;
 }
 
@@ -48,7 +49,8 @@ int PresetsCommand(const CliOptions &options, Console &console)
     if (!options.SavePreset.isEmpty())
         return WaitForExitCode(SaveAsync(options, console, session));
     if (options.ChangesOptions())
-        throw UsageError(QStringLiteral("参数选项需与 --save-preset 一起使用。"));
+        throw UsageError(
+            QCoreApplication::translate("PresetsCommand", "参数选项需与 --save-preset 一起使用。"));
     const QList<LoadedUserPreset> presets = session.App().UserPresets();
     for (const LoadedUserPreset &preset : presets) {
         if (options.Json)
@@ -58,7 +60,7 @@ int PresetsCommand(const CliOptions &options, Console &console)
                         + TerminalText(preset.Path));
     }
     if (presets.isEmpty() && !options.Json)
-        console.Out(QStringLiteral("没有用户预设。"));
+        console.Out(QCoreApplication::translate("PresetsCommand", "没有用户预设。"));
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tuk::cli {
@@ -15,7 +16,7 @@ namespace tuk::cli {
 int ProbeCommand(const CliOptions &options, Console &console)
 {
     if (options.Files.isEmpty())
-        throw UsageError(QStringLiteral("请给出要探测的文件。"));
+        throw UsageError(QCoreApplication::translate("ProbeCommand", "请给出要探测的文件。"));
     CliSession session(options, console);
     // Without ffmpeg a length ffprobe can only estimate stays the estimate.
     QString ffmpeg;
@@ -28,8 +29,10 @@ int ProbeCommand(const CliOptions &options, Console &console)
         const QString path = PathTemplates::FullPath(file);
         try {
             if (!QFileInfo(path).isFile())
-                throw TukError(TukError::Kind::FileNotFound,
-                               QStringLiteral("文件不存在或已经被移动：\n") + path);
+                throw TukError(
+                    TukError::Kind::FileNotFound,
+                    QCoreApplication::translate("ProbeCommand", "文件不存在或已经被移动：\n")
+                        + path);
             const MediaInfo info = probe.ReadAsync(path);
             if (options.Json) {
                 console.Out(JsonLine().AddMedia(info).Text());
@@ -42,14 +45,18 @@ int ProbeCommand(const CliOptions &options, Console &console)
             if (options.Json)
                 console.Out(JsonLine().Add("Path", path).Add("Error", e.message()).Text());
             else
-                console.Out(TerminalText(path) + QStringLiteral("\n探测失败：") + e.message());
+                console.Out(TerminalText(path)
+                            + QCoreApplication::translate("ProbeCommand", "\n探测失败：")
+                            + e.message());
         } catch (const OperationCanceled &) {
             exitCode = 1;
-            const QString message = QStringLiteral("读取媒体超时。");
+            const QString message = QCoreApplication::translate("ProbeCommand", "读取媒体超时。");
             if (options.Json)
                 console.Out(JsonLine().Add("Path", path).Add("Error", message).Text());
             else
-                console.Out(TerminalText(path) + QStringLiteral("\n探测失败：") + message);
+                console.Out(TerminalText(path)
+                            + QCoreApplication::translate("ProbeCommand", "\n探测失败：")
+                            + message);
         }
     }
     return exitCode;

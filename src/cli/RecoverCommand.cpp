@@ -11,6 +11,7 @@
 #include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -49,7 +50,9 @@ int RecoverCommand(const CliOptions &options, Console &console)
                 if (options.Json)
                     console.Out(JsonLine().Add("RemovedTemporary", removed).Text());
                 else
-                    console.Out(QStringLiteral("已删除残留的临时输出：") + TerminalText(removed));
+                    console.Out(
+                        QCoreApplication::translate("RecoverCommand", "已删除残留的临时输出：")
+                        + TerminalText(removed));
             }
         }
     };
@@ -72,22 +75,27 @@ int RecoverCommand(const CliOptions &options, Console &console)
             // then no longer shows up here.
             try {
                 ReplacementRecovery::Close(j, finding.ClosingState);
-                action = QStringLiteral("已结案：") + finding.Whereabouts;
+                action = QCoreApplication::translate("RecoverCommand", "已结案：")
+                    + finding.Whereabouts;
             } catch (const TukError &e) {
                 ++failed;
-                action = QStringLiteral("无法写入替换记录：") + e.message();
+                action = QCoreApplication::translate("RecoverCommand", "无法写入替换记录：")
+                    + e.message();
             }
         } else if (options.Restore) {
             if (!ReplacementRecovery::CanRestore(j)) {
-                action = QStringLiteral(
+                action = QCoreApplication::translate(
+                    "RecoverCommand",
                     "未恢复：只有在记录停在准备或已备份阶段、备份存在且原位置没有文件时才能恢复。");
             } else {
                 try {
                     ReplacementRecovery::Restore(j);
-                    action = QStringLiteral("已恢复：") + j.Source;
+                    action = QCoreApplication::translate("RecoverCommand", "已恢复：") + j.Source;
                 } catch (const TukError &e) {
                     ++failed;
-                    action = QStringLiteral("恢复失败：无法把备份改回原文件名。") + e.message();
+                    action = QCoreApplication::translate("RecoverCommand",
+                                                         "恢复失败：无法把备份改回原文件名。")
+                        + e.message();
                 }
             }
         }
@@ -104,16 +112,19 @@ int RecoverCommand(const CliOptions &options, Console &console)
             console.Out(line.Text());
         } else {
             console.Out(TerminalText(j.Path));
-            console.Out(QStringLiteral("  状态：") + TerminalText(j.State));
-            console.Out(QStringLiteral("  原文件：") + TerminalText(j.Source));
-            console.Out(QStringLiteral("  输出：") + TerminalText(j.Output));
+            console.Out(QCoreApplication::translate("RecoverCommand", "  状态：")
+                        + TerminalText(j.State));
+            console.Out(QCoreApplication::translate("RecoverCommand", "  原文件：")
+                        + TerminalText(j.Source));
+            console.Out(QCoreApplication::translate("RecoverCommand", "  输出：")
+                        + TerminalText(j.Output));
             console.Out(QStringLiteral("  ") + TerminalText(finding.Whereabouts));
             if (!action.isEmpty())
                 console.Out(QStringLiteral("  ") + TerminalText(action));
         }
     }
     if (open == 0 && !options.Json)
-        console.Out(QStringLiteral("没有未完成的替换。"));
+        console.Out(QCoreApplication::translate("RecoverCommand", "没有未完成的替换。"));
     return failed ? 1 : 0;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/TukError.h"
 #include "storage/UsageStore.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QDir>
@@ -78,7 +79,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
                 console.Err(e.message());
             }
         }
-        console.Err(QStringLiteral("已暂停；输入 fg 继续。"));
+        console.Err(QCoreApplication::translate("RunCommand", "已暂停；输入 fg 继续。"));
         raise(SIGSTOP);
     });
     QObject::connect(&bridge, &SignalBridge::Continued, &workspace, [&] {
@@ -127,7 +128,8 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         try {
             trial->Validate(job->Info->Duration);
         } catch (const TukError &) {
-            throw UsageError(QStringLiteral("请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。"));
+            throw UsageError(QCoreApplication::translate(
+                "RunCommand", "请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。"));
         }
     }
     co_await ApplyOptionsAsync(session, options);
@@ -187,7 +189,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     const bool stopped = runner.LastSummary().Stopped || interrupted || tally.Stopped > 0;
     QString status = workspace.StatusText();
     if (eligible == 0 && !trial && !stopped)
-        status = QStringLiteral("没有可处理的任务。");
+        status = QCoreApplication::translate("RunCommand", "没有可处理的任务。");
     // In text the counts stand in for the runner's closing line of a run that ran to its end.
     const bool ranToItsEnd = eligible > 0 && !trial && !stopped;
     reporter.Summary(tally, status, !ranToItsEnd, stopped, trial.has_value());
@@ -202,10 +204,10 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
 int RunCommand(const CliOptions &options, Console &console)
 {
     if (options.Files.isEmpty())
-        throw UsageError(QStringLiteral("请给出要压缩的文件或文件夹。"));
+        throw UsageError(QCoreApplication::translate("RunCommand", "请给出要压缩的文件或文件夹。"));
     const SourceFiles sources = CollectSourceFiles(options.Files, options.Recursive);
     if (options.Trial && sources.Files.size() != 1)
-        throw UsageError(QStringLiteral("--trial 只能用于一个文件。"));
+        throw UsageError(QCoreApplication::translate("RunCommand", "--trial 只能用于一个文件。"));
     // Everything that can refuse before the first suspension is checked here, outside the
     // coroutine, so a refusal never waits on an event loop.
     CliSession session(options, console);

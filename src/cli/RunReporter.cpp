@@ -6,6 +6,7 @@
 #include "cli/TerminalText.h"
 #include "core/EncodeResult.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace tuk::cli {
@@ -26,8 +27,9 @@ void RunReporter::Added(const JobPtr &job)
                           .Add("Error", job->Error)
                           .Text());
     else if (job->Kind() == StatusKind::Error)
-        m_console.Err(TerminalText(job->Path) + QStringLiteral("：") + job->Status()
-                      + QStringLiteral("：") + job->Error);
+        m_console.Err(TerminalText(job->Path) + QCoreApplication::translate("RunReporter", "：")
+                      + job->Status() + QCoreApplication::translate("RunReporter", "：")
+                      + job->Error);
 }
 
 void RunReporter::Folder(const FolderScan &scan)
@@ -44,7 +46,8 @@ void RunReporter::Folder(const FolderScan &scan)
                           .Add("OutsideLinks", scan.OutsideLinks)
                           .Text());
     else
-        m_console.Out(QStringLiteral("文件夹 ") + TerminalText(scan.Describe()));
+        m_console.Out(QCoreApplication::translate("RunReporter", "文件夹 ")
+                      + TerminalText(scan.Describe()));
 }
 
 void RunReporter::Duplicate(const tuk::cli::Duplicate &duplicate)
@@ -56,9 +59,11 @@ void RunReporter::Duplicate(const tuk::cli::Duplicate &duplicate)
                           .Add("SameAs", duplicate.SameAs)
                           .Text());
     else
-        m_console.Out(QStringLiteral("重复给出，只处理一次：") + TerminalText(duplicate.Path)
-                      + QStringLiteral("（与 ") + TerminalText(duplicate.SameAs)
-                      + QStringLiteral(" 是同一文件）"));
+        m_console.Out(QCoreApplication::translate("RunReporter", "重复给出，只处理一次：")
+                      + TerminalText(duplicate.Path)
+                      + QCoreApplication::translate("RunReporter", "（与 ")
+                      + TerminalText(duplicate.SameAs)
+                      + QCoreApplication::translate("RunReporter", " 是同一文件）"));
 }
 
 void RunReporter::Skipped(const QString &path, const QString &reason)
@@ -67,8 +72,9 @@ void RunReporter::Skipped(const QString &path, const QString &reason)
         m_console.Out(
             JsonLine().Add("Event", "skipped").Add("Path", path).Add("Reason", reason).Text());
     else
-        m_console.Out(QStringLiteral("已跳过：") + TerminalText(path) + QStringLiteral("（")
-                      + reason + QStringLiteral("）"));
+        m_console.Out(QCoreApplication::translate("RunReporter", "已跳过：") + TerminalText(path)
+                      + QCoreApplication::translate("RunReporter", "（") + reason
+                      + QCoreApplication::translate("RunReporter", "）"));
 }
 
 void RunReporter::RemovedTemporary(const QString &path)
@@ -76,7 +82,8 @@ void RunReporter::RemovedTemporary(const QString &path)
     if (m_json)
         m_console.Out(JsonLine().Add("Event", "removed-temporary").Add("Path", path).Text());
     else
-        m_console.Out(QStringLiteral("已删除残留的临时输出：") + TerminalText(path));
+        m_console.Out(QCoreApplication::translate("RunReporter", "已删除残留的临时输出：")
+                      + TerminalText(path));
 }
 
 void RunReporter::Started(const JobPtr &job)
@@ -86,7 +93,8 @@ void RunReporter::Started(const JobPtr &job)
     m_lastProgress = 0;
     if (m_json || m_console.OutIsTerminal())
         return;
-    m_console.Out(Position() + QStringLiteral("开始：") + TerminalText(job->Path));
+    m_console.Out(Position() + QCoreApplication::translate("RunReporter", "开始：")
+                  + TerminalText(job->Path));
 }
 
 void RunReporter::Progress(const JobPtr &job, double fraction, const QString &text)
@@ -177,7 +185,8 @@ void RunReporter::TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, 
 
 void RunReporter::StoppedBeforeRunning(const RunTally &tally, bool trial)
 {
-    Summary(tally, QStringLiteral("已停止，尚未开始处理。"), true, true, trial);
+    Summary(tally, QCoreApplication::translate("RunReporter", "已停止，尚未开始处理。"), true, true,
+            trial);
 }
 
 void RunReporter::Summary(const RunTally &tally, const QString &status, bool showStatus,
@@ -200,11 +209,12 @@ void RunReporter::Summary(const RunTally &tally, const QString &status, bool sho
     // After a trial the task is as it was; the status line tells the outcome.
     for (const JobPtr &job : trial ? JobList() : m_workspace.Tasks().Jobs()) {
         m_console.Out(TerminalText(job->Path));
-        m_console.Out(QStringLiteral("  状态：") + job->Status());
+        m_console.Out(QCoreApplication::translate("RunReporter", "  状态：") + job->Status());
         if (!job->Error.isEmpty())
-            m_console.Out(QStringLiteral("  说明：") + job->Error);
+            m_console.Out(QCoreApplication::translate("RunReporter", "  说明：") + job->Error);
         if (!job->LastOutput.isEmpty())
-            m_console.Out(QStringLiteral("  输出：") + TerminalText(job->LastOutput));
+            m_console.Out(QCoreApplication::translate("RunReporter", "  输出：")
+                          + TerminalText(job->LastOutput));
     }
     if (showStatus && !status.isEmpty())
         m_console.Out(status);

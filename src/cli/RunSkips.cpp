@@ -6,6 +6,7 @@
 #include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -59,6 +60,7 @@ QStringList PossibleTargets(const MediaJob &job, const SkipRules &rules)
 // (文件变大不替换) (2).mp4" was "clip_x264.mp4".
 QString UnmarkedName(const QString &fileName)
 {
+    // untranslated: the suffixes the encode gives names are data
     static const QRegularExpression marks(QStringLiteral(
         R"(^(.+?)(?: \((?:试压|文件变大不替换|画面检查未通过|缺少轨道不替换)\))?(?: \(\d+\))?$)"));
     const qsizetype dot = fileName.lastIndexOf(u'.');
@@ -120,7 +122,8 @@ QStringList PassOverReplaced(const QList<SourceFile> &files, const QString &sett
         if (file.FromFolder && replaced.Contains(file.Path))
             skipped.append(
                 {file.Path,
-                 QStringLiteral("已由 TukPress 压缩并替换过原文件，再次压缩只会降低画质")});
+                 QCoreApplication::translate(
+                     "RunSkips", "已由 TukPress 压缩并替换过原文件，再次压缩只会降低画质")});
         else
             taken << file.Path;
     }
@@ -137,7 +140,7 @@ QList<PassedOver> TasksToPassOver(const JobList &jobs, const SkipRules &rules)
         if (rules.FromFolder.contains(job->Path)) {
             if (const JobPtr owner = owners.OwnerOf(*job)) {
                 passed.append({job,
-                               QStringLiteral("是本批文件 %1 的输出")
+                               QCoreApplication::translate("RunSkips", "是本批文件 %1 的输出")
                                    .arg(QFileInfo(owner->Path).fileName())});
                 continue;
             }
@@ -145,7 +148,8 @@ QList<PassedOver> TasksToPassOver(const JobList &jobs, const SkipRules &rules)
         if (rules.SkipExisting) {
             const QString target = ExistingTarget(*job, rules);
             if (!target.isEmpty())
-                passed.append({job, QStringLiteral("目标已存在：") + target});
+                passed.append(
+                    {job, QCoreApplication::translate("RunSkips", "目标已存在：") + target});
         }
     }
     return passed;

@@ -1,6 +1,8 @@
 // Counting a run's outcomes by phase.
 #include "cli/RunTally.h"
 
+#include <QCoreApplication>
+
 namespace tuk::cli {
 
 void RunTally::Count(const MediaJob &job)
@@ -38,18 +40,19 @@ void RunTally::CountTrial(bool succeeded, bool stopped)
 
 QString RunTally::Text(bool stopped) const
 {
-    QString text = (stopped ? QStringLiteral("已停止整个队列：") : QStringLiteral("处理结束："))
-        + QStringLiteral("成功 %1，失败 %2，待检查 %3，已替换 %4")
+    QString text = (stopped ? QCoreApplication::translate("RunTally", "已停止整个队列：")
+                            : QCoreApplication::translate("RunTally", "处理结束："))
+        + QCoreApplication::translate("RunTally", "成功 %1，失败 %2，待检查 %3，已替换 %4")
               .arg(Succeeded)
               .arg(Failed)
               .arg(NeedsReview)
               .arg(Replaced);
     if (stopped || Stopped > 0)
-        text += QStringLiteral("，已停止 %1").arg(Stopped);
+        text += QCoreApplication::translate("RunTally", "，已停止 %1").arg(Stopped);
     if (ProbeFailed > 0)
-        text += QStringLiteral("，探测失败 %1").arg(ProbeFailed);
+        text += QCoreApplication::translate("RunTally", "，探测失败 %1").arg(ProbeFailed);
     if (Skipped > 0)
-        text += QStringLiteral("，已跳过 %1").arg(Skipped);
+        text += QCoreApplication::translate("RunTally", "，已跳过 %1").arg(Skipped);
     return text + u'。';
 }
 

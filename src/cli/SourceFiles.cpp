@@ -6,6 +6,7 @@
 #include "platform/PathLinks.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -89,7 +90,8 @@ public:
         }
         m_result.Folders.append(scan);
         if (scan.MediaFiles == 0)
-            throw UsageError(QStringLiteral("文件夹中没有媒体文件：") + scan.Describe());
+            throw UsageError(QCoreApplication::translate("SourceFiles", "文件夹中没有媒体文件：")
+                             + scan.Describe());
     }
 
     SourceFiles Result() const { return m_result; }
@@ -182,20 +184,30 @@ QString FolderScan::Describe() const
 {
     QStringList skipped;
     if (OtherFiles > 0)
-        skipped << QStringLiteral("%1 个非媒体文件（如 %2）")
+        skipped << QCoreApplication::translate("SourceFiles", "%1 个非媒体文件（如 %2）")
                        .arg(OtherFiles)
-                       .arg(OtherExample.isEmpty() ? QStringLiteral("特殊文件") : OtherExample);
+                       .arg(OtherExample.isEmpty()
+                                ? QCoreApplication::translate("SourceFiles", "特殊文件")
+                                : OtherExample);
     if (TukPressFiles > 0)
-        skipped << QStringLiteral("%1 个 TukPress 临时文件或备份").arg(TukPressFiles);
+        skipped << QCoreApplication::translate("SourceFiles", "%1 个 TukPress 临时文件或备份")
+                       .arg(TukPressFiles);
     if (HiddenFiles > 0)
-        skipped << QStringLiteral("%1 个隐藏文件或文件夹").arg(HiddenFiles);
+        skipped
+            << QCoreApplication::translate("SourceFiles", "%1 个隐藏文件或文件夹").arg(HiddenFiles);
     if (SubFolders > 0)
-        skipped << QStringLiteral("%1 个子文件夹（加 --recursive 可包含）").arg(SubFolders);
+        skipped << QCoreApplication::translate("SourceFiles",
+                                               "%1 个子文件夹（加 --recursive 可包含）")
+                       .arg(SubFolders);
     if (OutsideLinks > 0)
-        skipped << QStringLiteral("%1 个指向文件夹外的链接").arg(OutsideLinks);
-    QString text = QStringLiteral("%1：%2 个媒体文件").arg(Folder).arg(MediaFiles);
+        skipped << QCoreApplication::translate("SourceFiles", "%1 个指向文件夹外的链接")
+                       .arg(OutsideLinks);
+    QString text = QCoreApplication::translate("SourceFiles", "%1：%2 个媒体文件")
+                       .arg(Folder)
+                       .arg(MediaFiles);
     if (!skipped.isEmpty())
-        text += QStringLiteral("；跳过 ") + skipped.join(QStringLiteral("、"));
+        text += QCoreApplication::translate("SourceFiles", "；跳过 ")
+            + skipped.join(QCoreApplication::translate("SourceFiles", "、"));
     return text;
 }
 
@@ -220,7 +232,7 @@ SourceFiles CollectSourceFiles(const QStringList &arguments, bool recursive)
         else if (info.isFile())
             collector.AddFile(argument, false);
         else
-            throw UsageError(QStringLiteral("文件不存在：") + argument);
+            throw UsageError(QCoreApplication::translate("SourceFiles", "文件不存在：") + argument);
     }
     return collector.Result();
 }

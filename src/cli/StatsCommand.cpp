@@ -4,6 +4,8 @@
 #include "cli/JsonLine.h"
 #include "core/FormatSize.h"
 
+#include <QCoreApplication>
+
 namespace tuk::cli {
 
 int StatsCommand(const CliOptions &options, Console &console)
@@ -23,11 +25,13 @@ int StatsCommand(const CliOptions &options, Console &console)
                         .Text());
         return 0;
     }
-    console.Out(QStringLiteral("安装时间：") + installed);
-    console.Out(QStringLiteral("打开次数：") + QString::number(usage.Opens));
-    console.Out(QStringLiteral("编码文件：") + QString::number(usage.Success)
-                + QStringLiteral(" 个"));
-    console.Out(QStringLiteral("累计压缩节省：") + saved);
+    console.Out(QCoreApplication::translate("StatsCommand", "安装时间：") + installed);
+    console.Out(QCoreApplication::translate("StatsCommand", "打开次数：")
+                + QString::number(usage.Opens));
+    console.Out(QCoreApplication::translate("StatsCommand", "编码文件：")
+                + QString::number(usage.Success)
+                + QCoreApplication::translate("StatsCommand", " 个"));
+    console.Out(QCoreApplication::translate("StatsCommand", "累计压缩节省：") + saved);
     return 0;
 }
 

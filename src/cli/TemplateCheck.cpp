@@ -5,6 +5,7 @@
 #include "core/PathTemplates.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -63,8 +64,8 @@ void CheckTemplate(const CliOptions &cli, const AppSettings &settings, const QSt
     const QString forVideo = Refusal(cli, settings, folder, true);
     if (forVideo.isEmpty() || Refusal(cli, settings, folder, false).isEmpty())
         return;
-    throw UsageError(
-        QStringLiteral("--template 的值无效：%1。%2").arg(carrier.OutputTemplate, forVideo));
+    throw UsageError(QCoreApplication::translate("TemplateCheck", "--template 的值无效：%1。%2")
+                         .arg(carrier.OutputTemplate, forVideo));
 }
 
 } // namespace tuk::cli

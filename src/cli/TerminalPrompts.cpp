@@ -6,6 +6,8 @@
 #include "core/EncodeResult.h"
 #include "core/FormatSize.h"
 
+#include <QCoreApplication>
+
 namespace tuk::cli {
 
 QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmation confirmation)
@@ -17,8 +19,8 @@ QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmati
         m_unavailable = true;
         co_return false;
     }
-    m_console.Err(QStringLiteral("【") + confirmation.Title() + QStringLiteral("】")
-                  + confirmation.Heading());
+    m_console.Err(QCoreApplication::translate("TerminalPrompts", "【") + confirmation.Title()
+                  + QCoreApplication::translate("TerminalPrompts", "】") + confirmation.Heading());
     m_console.Err(confirmation.Body());
     // One path a line: a line break inside a name must not start a line of its own.
     ReplacementConfirmation shown = confirmation;
@@ -30,8 +32,9 @@ QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmati
     if (const QString destinations = shown.DestinationNote(); !destinations.isEmpty())
         m_console.Err(destinations);
     m_console.Err(confirmation.Warning());
-    m_console.Err(QStringLiteral("输入 yes 并回车以") + confirmation.ConfirmText()
-                  + QStringLiteral("，其他输入取消："));
+    m_console.Err(QCoreApplication::translate("TerminalPrompts", "输入 yes 并回车以")
+                  + confirmation.ConfirmText()
+                  + QCoreApplication::translate("TerminalPrompts", "，其他输入取消："));
     QString answer;
     {
         const DefaultTerminalSignals usual;
@@ -43,15 +46,16 @@ QCoro::Task<bool> TerminalPrompts::ConfirmReplacementAsync(ReplacementConfirmati
 QCoro::Task<> TerminalPrompts::ShowMessageAsync(QString title, QString message)
 {
     m_lastMessage = message;
-    m_console.Err(QStringLiteral("【") + title + QStringLiteral("】") + message);
+    m_console.Err(QCoreApplication::translate("TerminalPrompts", "【") + title
+                  + QCoreApplication::translate("TerminalPrompts", "】") + message);
     co_return;
 }
 
 QCoro::Task<> TerminalPrompts::ShowTrialResultAsync(const EncodeResult &result)
 {
     m_trialResult = result;
-    m_console.Err(QStringLiteral("【试压完成】") + FormatSize::Units(result.Bytes, 0) + u' '
-                  + TerminalText(result.Output));
+    m_console.Err(QCoreApplication::translate("TerminalPrompts", "【试压完成】")
+                  + FormatSize::Units(result.Bytes, 0) + u' ' + TerminalText(result.Output));
     co_return;
 }
 

@@ -53,7 +53,7 @@ int main(int argc, char **argv)
             return tuk::cli::PresetsCommand(options, console);
         if (command == QStringLiteral("recover"))
             return tuk::cli::RecoverCommand(options, console);
-        throw tuk::cli::UsageError(QStringLiteral("未知的命令：") + command);
+        throw tuk::cli::UsageError(QCoreApplication::translate("main", "未知的命令：") + command);
     } catch (const tuk::cli::UsageError &e) {
         console.Err(e.message());
         return exitUsage;

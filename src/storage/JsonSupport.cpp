@@ -9,6 +9,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <QCoreApplication>
+
 namespace tuk::json {
 
 namespace {
@@ -20,8 +22,9 @@ QString quoted(const char *name)
 
 [[noreturn]] void wrongType(const char *name, const char *expected)
 {
-    throw TypeError(QStringLiteral("成员") + quoted(name) + QStringLiteral("应为")
-                    + QString::fromUtf8(expected));
+    throw TypeError(QCoreApplication::translate("JsonSupport", "成员") + quoted(name)
+                    + QCoreApplication::translate("JsonSupport", "应为")
+                    + QCoreApplication::translate("JsonSupport", expected));
 }
 
 } // namespace
@@ -31,47 +34,47 @@ QString parseErrorText(const rapidjson::ParseResult &result)
     QString text;
     switch (result.Code()) {
     case rapidjson::kParseErrorDocumentEmpty:
-        text = QStringLiteral("内容为空");
+        text = QCoreApplication::translate("JsonSupport", "内容为空");
         break;
     case rapidjson::kParseErrorDocumentRootNotSingular:
-        text = QStringLiteral("根值之后还有多余内容");
+        text = QCoreApplication::translate("JsonSupport", "根值之后还有多余内容");
         break;
     case rapidjson::kParseErrorValueInvalid:
-        text = QStringLiteral("无效的值");
+        text = QCoreApplication::translate("JsonSupport", "无效的值");
         break;
     case rapidjson::kParseErrorObjectMissName:
-        text = QStringLiteral("缺少成员名称");
+        text = QCoreApplication::translate("JsonSupport", "缺少成员名称");
         break;
     case rapidjson::kParseErrorObjectMissColon:
-        text = QStringLiteral("成员名称后缺少冒号");
+        text = QCoreApplication::translate("JsonSupport", "成员名称后缺少冒号");
         break;
     case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket:
-        text = QStringLiteral("对象成员后缺少逗号或右花括号");
+        text = QCoreApplication::translate("JsonSupport", "对象成员后缺少逗号或右花括号");
         break;
     case rapidjson::kParseErrorArrayMissCommaOrSquareBracket:
-        text = QStringLiteral("数组元素后缺少逗号或右方括号");
+        text = QCoreApplication::translate("JsonSupport", "数组元素后缺少逗号或右方括号");
         break;
     case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex:
     case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
     case rapidjson::kParseErrorStringEscapeInvalid:
-        text = QStringLiteral("字符串中的转义无效");
+        text = QCoreApplication::translate("JsonSupport", "字符串中的转义无效");
         break;
     case rapidjson::kParseErrorStringMissQuotationMark:
-        text = QStringLiteral("字符串缺少结束引号");
+        text = QCoreApplication::translate("JsonSupport", "字符串缺少结束引号");
         break;
     case rapidjson::kParseErrorStringInvalidEncoding:
-        text = QStringLiteral("字符串不是有效的 UTF-8");
+        text = QCoreApplication::translate("JsonSupport", "字符串不是有效的 UTF-8");
         break;
     case rapidjson::kParseErrorNumberTooBig:
     case rapidjson::kParseErrorNumberMissFraction:
     case rapidjson::kParseErrorNumberMissExponent:
-        text = QStringLiteral("数字无效");
+        text = QCoreApplication::translate("JsonSupport", "数字无效");
         break;
     default:
-        text = QStringLiteral("JSON 语法错误");
+        text = QCoreApplication::translate("JsonSupport", "JSON 语法错误");
         break;
     }
-    return text + QStringLiteral("（位置 %1）").arg(result.Offset());
+    return text + QCoreApplication::translate("JsonSupport", "（位置 %1）").arg(result.Offset());
 }
 
 const rapidjson::Value *member(const rapidjson::Value &object, const char *name)
@@ -97,7 +100,7 @@ QString stringOrNull(const rapidjson::Value &value, const char *name)
     if (value.IsNull())
         return QString();
     if (!value.IsString())
-        wrongType(name, "文本");
+        wrongType(name, QT_TRANSLATE_NOOP("JsonSupport", "文本"));
     QString text = QString::fromUtf8(value.GetString(), value.GetStringLength());
     // An empty JSON string stays distinct from null.
     return text.isNull() ? QStringLiteral("") : text;
@@ -106,46 +109,46 @@ QString stringOrNull(const rapidjson::Value &value, const char *name)
 bool boolean(const rapidjson::Value &value, const char *name)
 {
     if (!value.IsBool())
-        wrongType(name, "true 或 false");
+        wrongType(name, QT_TRANSLATE_NOOP("JsonSupport", "true 或 false"));
     return value.GetBool();
 }
 
 std::int32_t int32(const rapidjson::Value &value, const char *name)
 {
     if (!value.IsInt())
-        wrongType(name, "32 位整数");
+        wrongType(name, QT_TRANSLATE_NOOP("JsonSupport", "32 位整数"));
     return value.GetInt();
 }
 
 std::int64_t int64(const rapidjson::Value &value, const char *name)
 {
     if (!value.IsInt64())
-        wrongType(name, "64 位整数");
+        wrongType(name, QT_TRANSLATE_NOOP("JsonSupport", "64 位整数"));
     return value.GetInt64();
 }
 
 double number(const rapidjson::Value &value, const char *name)
 {
     if (!value.IsNumber())
-        wrongType(name, "数字");
+        wrongType(name, QT_TRANSLATE_NOOP("JsonSupport", "数字"));
     return value.GetDouble();
 }
 
 QDateTime dateTime(const rapidjson::Value &value, const char *name)
 {
     if (!value.IsString())
-        wrongType(name, "日期时间文本");
+        wrongType(name, QT_TRANSLATE_NOOP("JsonSupport", "日期时间文本"));
     const auto parsed
         = DateTimeText::parse(QString::fromUtf8(value.GetString(), value.GetStringLength()));
     if (!parsed)
-        wrongType(name, "日期时间文本");
+        wrongType(name, QT_TRANSLATE_NOOP("JsonSupport", "日期时间文本"));
     return *parsed;
 }
 
 void requireObject(const rapidjson::Value &value, const char *name)
 {
     if (!value.IsObject())
-        wrongType(name, "对象");
+        wrongType(name, QT_TRANSLATE_NOOP("JsonSupport", "对象"));
 }
 
 QByteArray shortestDouble(double value)

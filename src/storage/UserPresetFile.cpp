@@ -7,6 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 namespace {
@@ -43,8 +45,10 @@ struct Node
 
 [[noreturn]] void wrongType(const char *name, const char *expected)
 {
-    throw json::TypeError(QStringLiteral("成员“") + QString::fromUtf8(name)
-                          + QStringLiteral("”应为") + QString::fromUtf8(expected));
+    throw json::TypeError(QCoreApplication::translate("UserPresetFile", "成员“")
+                          + QString::fromUtf8(name)
+                          + QCoreApplication::translate("UserPresetFile", "”应为")
+                          + QCoreApplication::translate("UserPresetFile", expected));
 }
 
 void read(const Node &node, const char *name, std::optional<bool> &target)
@@ -89,11 +93,11 @@ void read(const Node &node, const char *name, std::optional<Decimal> &target)
         return;
     }
     if (!node.typed->IsNumber() || !node.raw->IsString())
-        wrongType(name, "数字");
+        wrongType(name, QT_TRANSLATE_NOOP("UserPresetFile", "数字"));
     const auto value
         = Decimal::parse(QString::fromLatin1(node.raw->GetString(), node.raw->GetStringLength()));
     if (!value)
-        wrongType(name, "可表示的十进制数");
+        wrongType(name, QT_TRANSLATE_NOOP("UserPresetFile", "可表示的十进制数"));
     target = *value;
 }
 
