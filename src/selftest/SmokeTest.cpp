@@ -2,8 +2,8 @@
 #include "selftest/SmokeTest.h"
 
 #include "app/AppSession.h"
-#include "selftest/SmokeFirstHalf.h"
 #include "selftest/SmokeRun.h"
+#include "selftest/SmokeWindowWalk.h"
 #include "storage/UsageStore.h"
 #include "ui/MainWindow.h"
 #include "ui/StartupOptions.h"
@@ -35,8 +35,8 @@ QCoro::Task<> SmokeTest::RunSmokeAsync()
     const WindowSettings stored = m_window.Session().Store().LoadWindow();
     QString failure;
     try {
-        SmokeFirstHalf first(*m_run, stored);
-        co_await first.RunAsync();
+        SmokeWindowWalk walk(*m_run, stored);
+        co_await walk.RunAsync();
     } catch (...) {
         failure = ui::FailureText(std::current_exception());
     }

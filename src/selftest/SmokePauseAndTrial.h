@@ -1,5 +1,5 @@
-// The second half of the self-test: pausing and resuming a real ffmpeg under a run control, and
-// a trial of an HDR10 clip mapped to SDR through the trial dialog with typed times.
+// The self-test's pause and trial checks: pausing and resuming a real ffmpeg under a run control,
+// and a trial of an HDR10 clip mapped to SDR through the trial dialog with typed times.
 #pragma once
 
 #include "app/TaskListModel.h"
@@ -10,10 +10,10 @@ namespace tuk::selftest {
 
 class SmokeRun;
 
-class SmokeSecondHalf
+class SmokePauseAndTrial
 {
 public:
-    explicit SmokeSecondHalf(SmokeRun &run);
+    explicit SmokePauseAndTrial(SmokeRun &run);
 
     QCoro::Task<> RunAsync();
 

@@ -1,5 +1,5 @@
-// The second half of the self-test.
-#include "selftest/SmokeSecondHalf.h"
+// The self-test's pause and resume of a real encoder and its HDR trial.
+#include "selftest/SmokePauseAndTrial.h"
 
 #include "app/AppSession.h"
 #include "app/Background.h"
@@ -45,11 +45,11 @@ QStringList TrialOutputs(const QString &directory)
 
 } // namespace
 
-SmokeSecondHalf::SmokeSecondHalf(SmokeRun &run)
+SmokePauseAndTrial::SmokePauseAndTrial(SmokeRun &run)
     : m_run(run)
 { }
 
-QCoro::Task<> SmokeSecondHalf::RunAsync()
+QCoro::Task<> SmokePauseAndTrial::RunAsync()
 {
     co_await PauseAndResumeAsync();
     const JobPtr task = co_await AddTrialSourceAsync();
@@ -58,7 +58,7 @@ QCoro::Task<> SmokeSecondHalf::RunAsync()
     m_run.Report().WriteUpgradeResult();
 }
 
-QCoro::Task<> SmokeSecondHalf::PauseAndResumeAsync()
+QCoro::Task<> SmokePauseAndTrial::PauseAndResumeAsync()
 {
     const QString ffmpeg = m_run.Tool(QStringLiteral("ffmpeg"));
     const QStringList arguments {QStringLiteral("-v"),
@@ -95,7 +95,7 @@ QCoro::Task<> SmokeSecondHalf::PauseAndResumeAsync()
           QStringLiteral("暂停并继续后的编码进程失败：") + result.Error.trimmed());
 }
 
-QCoro::Task<JobPtr> SmokeSecondHalf::AddTrialSourceAsync()
+QCoro::Task<JobPtr> SmokePauseAndTrial::AddTrialSourceAsync()
 {
     // Trial files of earlier runs go first: this run must make exactly one.
     for (const QString &old : TrialOutputs(m_run.Directory()))
@@ -120,7 +120,7 @@ QCoro::Task<JobPtr> SmokeSecondHalf::AddTrialSourceAsync()
     co_return task;
 }
 
-QCoro::Task<> SmokeSecondHalf::TrialAsync(JobPtr task)
+QCoro::Task<> SmokePauseAndTrial::TrialAsync(JobPtr task)
 {
     SmokeTaskMenu menu(m_run);
     QMenu *open = co_await menu.OpenAsync(task);
@@ -173,7 +173,7 @@ QCoro::Task<> SmokeSecondHalf::TrialAsync(JobPtr task)
     co_await pending8;
 }
 
-QCoro::Task<> SmokeSecondHalf::CheckTrialOutputAsync(JobPtr task)
+QCoro::Task<> SmokePauseAndTrial::CheckTrialOutputAsync(JobPtr task)
 {
     const QStringList outputs = TrialOutputs(m_run.Directory());
     Check(outputs.size() == 1,

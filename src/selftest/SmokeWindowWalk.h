@@ -1,6 +1,6 @@
-// The first half of the self-test, in its order: storage, the sample clip, the panel, the
-// context menu, the output bar, replacement, the encode, the dialogs, then the second half and
-// the closing checks; the result file at the end and the window closed.
+// The self-test's walk through the window, in its order: storage, the sample clip, the panel, the
+// context menu, the output bar, replacement, the encode, the dialogs, then the pause-and-trial
+// checks and the closing checks; the result file at the end and the window closed.
 #pragma once
 
 #include "app/TaskListModel.h"
@@ -13,11 +13,11 @@ namespace tuk::selftest {
 
 class SmokeRun;
 
-class SmokeFirstHalf
+class SmokeWindowWalk
 {
 public:
     // `stored` is the window geometry the window was restored from.
-    SmokeFirstHalf(SmokeRun &run, WindowSettings stored);
+    SmokeWindowWalk(SmokeRun &run, WindowSettings stored);
 
     QCoro::Task<> RunAsync();
 

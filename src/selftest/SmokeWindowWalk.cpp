@@ -1,5 +1,5 @@
-// The first half of the self-test.
-#include "selftest/SmokeFirstHalf.h"
+// The self-test's walk through the window.
+#include "selftest/SmokeWindowWalk.h"
 
 #include "app/AppSession.h"
 #include "core/MediaJob.h"
@@ -8,8 +8,8 @@
 #include "selftest/SmokeMedia.h"
 #include "selftest/SmokeOutputBar.h"
 #include "selftest/SmokePanel.h"
+#include "selftest/SmokePauseAndTrial.h"
 #include "selftest/SmokeRun.h"
-#include "selftest/SmokeSecondHalf.h"
 #include "selftest/SmokeStorage.h"
 #include "selftest/SmokeTaskMenu.h"
 #include "storage/UsageStore.h"
@@ -20,12 +20,12 @@
 
 namespace tuk::selftest {
 
-SmokeFirstHalf::SmokeFirstHalf(SmokeRun &run, WindowSettings stored)
+SmokeWindowWalk::SmokeWindowWalk(SmokeRun &run, WindowSettings stored)
     : m_run(run)
     , m_stored(stored)
 { }
 
-QCoro::Task<> SmokeFirstHalf::RunAsync()
+QCoro::Task<> SmokeWindowWalk::RunAsync()
 {
     m_run.EnterStage(QStringLiteral("startup"));
     Check(QDir().mkpath(m_run.Directory()),
@@ -53,13 +53,13 @@ QCoro::Task<> SmokeFirstHalf::RunAsync()
     co_await EncodeAsync(task);
 
     m_run.EnterStage(QStringLiteral("1.0.0 workflows"));
-    SmokeSecondHalf second(m_run);
-    co_await second.RunAsync();
+    SmokePauseAndTrial pauseAndTrial(m_run);
+    co_await pauseAndTrial.RunAsync();
     storage.CheckStatisticsAndLogs();
     co_await FinishAsync(task);
 }
 
-QCoro::Task<JobPtr> SmokeFirstHalf::AddSampleAsync()
+QCoro::Task<JobPtr> SmokeWindowWalk::AddSampleAsync()
 {
     const QString sample = m_run.File(QStringLiteral("sample.mkv"));
     const SmokeMedia media(m_run.Tool(QStringLiteral("ffmpeg")));
@@ -73,7 +73,7 @@ QCoro::Task<JobPtr> SmokeFirstHalf::AddSampleAsync()
     co_return task;
 }
 
-QCoro::Task<> SmokeFirstHalf::ApplyPresetsAsync(JobPtr task)
+QCoro::Task<> SmokeWindowWalk::ApplyPresetsAsync(JobPtr task)
 {
     SmokePanel panel(m_run);
     const QString shareLarge = QStringLiteral("互联网分享（大）");
@@ -105,7 +105,7 @@ QCoro::Task<> SmokeFirstHalf::ApplyPresetsAsync(JobPtr task)
     co_await pending2;
 }
 
-QCoro::Task<> SmokeFirstHalf::TypeCustomValuesAsync(JobPtr task)
+QCoro::Task<> SmokeWindowWalk::TypeCustomValuesAsync(JobPtr task)
 {
     SmokePanel panel(m_run);
     CustomEntry crf {QStringLiteral("CRF"),
@@ -148,7 +148,7 @@ QCoro::Task<> SmokeFirstHalf::TypeCustomValuesAsync(JobPtr task)
     co_await panel.TypeCustomAsync(task, audio);
 }
 
-void SmokeFirstHalf::CheckSessionInheritance(const JobPtr &task)
+void SmokeWindowWalk::CheckSessionInheritance(const JobPtr &task)
 {
     AppSession &session = m_run.Session();
     Check(task->Info.has_value(), QStringLiteral("样片任务没有媒体信息，无法检查新任务继承的参数"));
@@ -156,7 +156,7 @@ void SmokeFirstHalf::CheckSessionInheritance(const JobPtr &task)
     Check(inherited == task->Options, QStringLiteral("会话内最后修改参数未供新任务继承"));
 }
 
-QCoro::Task<> SmokeFirstHalf::ContextMenuAsync(JobPtr task)
+QCoro::Task<> SmokeWindowWalk::ContextMenuAsync(JobPtr task)
 {
     SmokeTaskMenu menu(m_run);
     m_run.EnterStage(QStringLiteral("context menu first open"));
@@ -167,7 +167,7 @@ QCoro::Task<> SmokeFirstHalf::ContextMenuAsync(JobPtr task)
     co_await menu.RestoreAsync(task);
 }
 
-QCoro::Task<> SmokeFirstHalf::ReplacementAsync(JobPtr task)
+QCoro::Task<> SmokeWindowWalk::ReplacementAsync(JobPtr task)
 {
     SmokeOutputBar bar(m_run);
     m_run.EnterStage(QStringLiteral("replacement confirmation"));
@@ -176,7 +176,7 @@ QCoro::Task<> SmokeFirstHalf::ReplacementAsync(JobPtr task)
     co_await bar.ReenableReplacementAsync(task);
 }
 
-QCoro::Task<> SmokeFirstHalf::EncodeAsync(JobPtr task)
+QCoro::Task<> SmokeWindowWalk::EncodeAsync(JobPtr task)
 {
     m_run.EnterStage(QStringLiteral("encoding"));
     SmokePanel panel(m_run);
@@ -197,7 +197,7 @@ QCoro::Task<> SmokeFirstHalf::EncodeAsync(JobPtr task)
     co_await dialogs.CheckSettingsAsync();
 }
 
-QCoro::Task<> SmokeFirstHalf::FinishAsync(JobPtr task)
+QCoro::Task<> SmokeWindowWalk::FinishAsync(JobPtr task)
 {
     ui::MainWindow &window = m_run.Window();
     Check(window.windowTitle() == QStringLiteral("Tuk快转码"),
