@@ -1,5 +1,6 @@
 // Parsing and checking of the command line; values are refused with the panel's range texts.
 #include "cli/CliOptions.h"
+#include "cli/ThenOption.h"
 
 #include "app/CustomField.h"
 #include "app/PresetSaveRules.h"
@@ -132,6 +133,8 @@ CliOptions ParseCommandLine(const QStringList &arguments)
             options.Ffmpeg = value();
         } else if (name == QStringLiteral("--ffprobe")) {
             options.Ffprobe = value();
+        } else if (name == QStringLiteral("--then")) {
+            options.Then = ParseThen(value());
         } else if (name == QStringLiteral("--encoder")) {
             options.Encoder = value();
         } else if (name == QStringLiteral("--save-preset")) {
