@@ -22,12 +22,15 @@ Workspace::~Workspace() = default;
 
 void Workspace::SetRunState(bool running, bool paused, JobPtr current, JobPtr verifying)
 {
+    const bool changed = m_flags.Running != running || m_flags.Paused != paused;
     m_flags.Running = running;
     m_flags.Paused = paused;
     m_flags.RunningTask = current.get();
     m_flags.VerifyingTask = verifying.get();
     m_current = std::move(current);
     m_verifying = std::move(verifying);
+    if (changed)
+        emit RunStateChanged();
 }
 
 JobList Workspace::ActiveTasks() const

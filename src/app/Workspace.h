@@ -119,6 +119,8 @@ signals:
     void RefreshRequested();
     // The front end selects exactly these tasks, focuses the first and scrolls it into view.
     void SelectRequested(const tuk::JobList &tasks);
+    // A run started, paused, resumed or ended (IsRunning, IsPaused).
+    void RunStateChanged();
 
 private:
     // Each of these has one writer, named as a friend.

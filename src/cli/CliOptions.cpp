@@ -1,6 +1,7 @@
 // Parsing and checking of the command line; values are refused with the panel's range texts.
 // One table of options drives both the parser and the option lines of the help text.
 #include "cli/CliOptions.h"
+#include "cli/ThenOption.h"
 
 #include "app/CustomField.h"
 #include "app/PresetSaveRules.h"
@@ -431,6 +432,13 @@ const QList<OptionRow> &Table()
         {QStringLiteral("--skip-existing"), QString(),
          QCoreApplication::translate("CliOptions", "跳过输出目标已存在的文件（中断后继续）"),
          G::Run, Sets<&CliOptions::SkipExisting>},
+        {QStringLiteral("--then"), QStringLiteral("quit|suspend|poweroff"),
+         QCoreApplication::translate(
+             "CliOptions", "队列结束后退出、挂起或关机（有失败、待检查或已停止时不挂起、不关机）"),
+         G::Run,
+         [](Parsing &p) {
+             p.Options.Then = ParseThen(p.Value());
+         }},
 
         {QStringLiteral("--settings-dir"), QCoreApplication::translate("CliOptions", "目录"),
          QCoreApplication::translate("CliOptions", "设置目录（默认与窗口版相同）"), G::General,

@@ -2,6 +2,7 @@
 // checked before anything runs.
 #pragma once
 
+#include "app/AfterQueue.h"
 #include "core/EncodeOptions.h"
 
 #include <QList>
@@ -70,6 +71,8 @@ struct CliOptions
     std::optional<std::pair<double, double>> Trial;
     QString SavePreset;
     QString Encoder;
+    // run: what happens once the queue has ended.
+    std::optional<AfterQueueAction> Then;
 
     // Any option that changes task parameters was given.
     bool ChangesOptions() const;

@@ -1,6 +1,7 @@
 // "run": adds the files, applies the options, runs the queue with live progress, and reports
 // each task and the summary. Ctrl+C stops the queue, Ctrl+Z pauses it until fg.
 #include "app/RunSettings.h"
+#include "app/SleepGuard.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
@@ -11,10 +12,12 @@
 #include "cli/SourceFiles.h"
 #include "cli/TemplateCheck.h"
 #include "cli/TerminalPrompts.h"
+#include "cli/ThenOption.h"
 #include "cli/WaitFor.h"
 #include "core/EncodeResult.h"
 #include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
+#include "platform/desktop/SleepInhibitor.h"
 #include "storage/UsageStore.h"
 
 #include <QCoreApplication>
@@ -53,6 +56,10 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     QueueRunner &runner = session.App().Runner();
     RunReporter reporter(workspace, console, options.Json);
     RunTally tally;
+    SleepInhibitor inhibitor;
+    SleepGuard sleepGuard(workspace, inhibitor);
+    QObject::connect(&sleepGuard, &SleepGuard::Notice, &workspace,
+                     [&](const QString &text) { console.Err(text); });
 
     SignalBridge bridge;
     bool interrupted = false;
@@ -193,6 +200,11 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     // In text the counts stand in for the runner's closing line of a run that ran to its end.
     const bool ranToItsEnd = eligible > 0 && !trial && !stopped;
     reporter.Summary(tally, status, !ranToItsEnd, stopped, trial.has_value());
+    if (options.Then && eligible > 0 && !trial) {
+        RunSummary summary = runner.LastSummary();
+        summary.Stopped = stopped;
+        co_await ThenAsync(*options.Then, summary, console);
+    }
     if (stopped)
         co_return exitStopped;
     const bool anyProblem = tally.Failed > 0 || tally.NeedsReview > 0 || tally.ProbeFailed > 0;

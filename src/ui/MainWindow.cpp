@@ -42,6 +42,7 @@
 
 #include <QCloseEvent>
 #include <QCoroSignal>
+#include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -192,6 +193,15 @@ void MainWindow::WireEvents()
     connect(&workspace, &Workspace::SelectRequested, list, &TaskListView::SelectTasks);
     connect(&runner, &QueueRunner::CloseRequested, this, &QWidget::close);
     connect(m_session.get(), &AppSession::SettingsChanged, this, &MainWindow::RefreshSelection);
+    m_desktop
+        = std::make_unique<DesktopIntegration>(*m_session, [this] { return isActiveWindow(); });
+    connect(m_desktop.get(), &DesktopIntegration::Notice, this,
+            [](const QString &text) { qWarning().noquote() << text; });
+    connect(m_desktop.get(), &DesktopIntegration::RaiseRequested, this, [this] {
+        showNormal();
+        raise();
+        activateWindow();
+    });
 
     connect(m_footer, &Footer::NoticeClicked, this, &MainWindow::OpenWeb);
     connect(m_footer, &Footer::VersionClicked, this,

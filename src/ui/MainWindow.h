@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/AppSession.h"
+#include "app/DesktopIntegration.h"
 #include "app/OutputPathEditor.h"
 #include "app/PanelActions.h"
 #include "app/TaskListModel.h"
@@ -115,6 +116,7 @@ private:
 
     WindowPrompts m_prompts;
     std::unique_ptr<AppSession> m_session;
+    std::unique_ptr<DesktopIntegration> m_desktop;
     MainWindowOptions m_options;
     WindowGeometry m_geometry;
 
