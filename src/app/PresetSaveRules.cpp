@@ -38,16 +38,16 @@ PresetPathPreview DescribePresetPath(const MediaJob &task, const PresetSaveChoic
     const QString prefix = QStringLiteral("完整路径：");
     if (!choices.Path)
         return {prefix + QStringLiteral("未包含导出路径"), {}};
-    if (!task.Info)
+    if (!task.Info())
         return {prefix + QStringLiteral("媒体尚未探测"), {}};
-    EncodeOptions options = task.Options;
+    EncodeOptions options = task.Options();
     options.OutputTemplate = choices.PathText;
     options.Overwrite = choices.Overwrite;
     options.ReplaceSource = choices.ReplaceSource;
     options.CheckFrames = choices.CheckFrames;
     QString result;
     try {
-        result = PathTemplates::Expand(*task.Info, options, variables, openedAt, {}, style);
+        result = PathTemplates::Expand(*task.Info(), options, variables, openedAt, {}, style);
     } catch (const TukError &error) {
         result = error.message();
     }
@@ -99,7 +99,7 @@ LoadedUserPreset SaveUserPreset(Workspace &workspace, const Selection &selection
         throw TukError::invalidOperation(refusal);
     const LoadedUserPreset saved = store.Save(CapturePresetChoices(choices, options, style));
     for (const JobPtr &job : workspace.EditableSelection(selection))
-        job->Options.UserPresetId = saved.Path;
+        job->SetUserPreset(saved.Path);
     workspace.SetStatus(QStringLiteral("已保存预设：") + saved.Value.Name);
     return saved;
 }

@@ -30,6 +30,14 @@ void Workspace::SetRunState(bool running, bool paused, JobPtr current, JobPtr ve
     m_verifying = std::move(verifying);
 }
 
+void Workspace::SetAdding(bool adding)
+{
+    if (m_flags.Adding == adding)
+        return;
+    m_flags.Adding = adding;
+    emit AddingChanged(adding);
+}
+
 JobList Workspace::ActiveTasks() const
 {
     JobList active;
@@ -42,7 +50,7 @@ JobList Workspace::ActiveTasks() const
 
 bool Workspace::CanEdit(const MediaJob &job) const
 {
-    return !IsActive(job) && !job.SourceReplaced;
+    return !IsActive(job) && !job.SourceReplaced();
 }
 
 JobList Workspace::EditableSelection(const Selection &selection) const
@@ -59,7 +67,7 @@ bool Workspace::IsEditable(const Selection &selection) const
 
 bool Workspace::IsEligible(const MediaJob &job)
 {
-    return job.Info && !job.Completed && !job.SourceReplaced && !job.Skipped;
+    return job.Info() && !job.Completed() && !job.SourceReplaced() && !job.Skipped();
 }
 
 bool Workspace::AnyEligible() const

@@ -119,13 +119,15 @@ signals:
     void RefreshRequested();
     // The front end selects exactly these tasks, focuses the first and scrolls it into view.
     void SelectRequested(const tuk::JobList &tasks);
+    // Adding files has begun or ended.
+    void AddingChanged(bool adding);
 
 private:
     // Each of these has one writer, named as a friend.
     friend class AppSession;
     void ReplaceSettings(AppSettings settings) { m_settings = std::move(settings); }
     friend class FileAdder;
-    void SetAdding(bool adding) { m_flags.Adding = adding; }
+    void SetAdding(bool adding);
     friend class QueueRunner;
     // Tests put a task into the running state without starting a run.
     friend struct WorkspaceTestAccess;
