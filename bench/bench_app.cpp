@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     }
     int probed = 0;
     for (const JobPtr &job : added)
-        probed += job->Info ? 1 : 0;
+        probed += job->Info() ? 1 : 0;
     std::printf("add files: %d files (%d probed)\n", files, probed);
     std::printf("  bare ffprobe total %.0f ms, AddFilesAsync total %.0f ms\n", bareMs, addMs);
     std::printf("add %d files: %.3f (adding / sequential bare probes; goal <= 0.25)\n", files,
@@ -112,15 +112,14 @@ int main(int argc, char **argv)
 
     // A model of many tasks, all probed, as after a big drop.
     const MediaInfo info
-        = added.isEmpty() || !added.first()->Info ? MediaInfo {} : *added.first()->Info;
+        = added.isEmpty() || !added.first()->Info() ? MediaInfo {} : *added.first()->Info();
     actions.ClearList();
     const long before = ResidentKb();
     JobList many;
     many.reserve(tasks);
     for (int i = 0; i < tasks; ++i) {
         auto job = std::make_shared<MediaJob>(QStringLiteral("/media/folder/clip%1.mp4").arg(i));
-        job->Info = info;
-        job->MarkPending();
+        job->Probed(info, EncodeOptions {}, {});
         many.append(job);
     }
     timer.restart();

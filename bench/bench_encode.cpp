@@ -265,8 +265,8 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
             std::fprintf(stderr, "the batch did not end as expected: %s\n",
                          qPrintable(session.Workspace().StatusText()));
             for (const tuk::JobPtr &job : added)
-                std::fprintf(stderr, "  %s: %s %s\n", qPrintable(job->Path),
-                             qPrintable(job->Status()), qPrintable(job->Error));
+                std::fprintf(stderr, "  %s: %s %s\n", qPrintable(job->Path()),
+                             qPrintable(job->Status()), qPrintable(job->Error()));
             return -1.0;
         }
         return wall;

@@ -79,9 +79,8 @@ JobList ProbedTasks(int count)
     for (int i = 0; i < count; ++i) {
         auto job = std::make_shared<MediaJob>(
             QStringLiteral("/home/user/视频/旅行/第%1段素材.mp4").arg(i));
-        job->Info = info.WithPath(job->Path);
-        job->SourceBytes = 48'000'000 + i;
-        job->MarkPending();
+        job->SetSourceBytes(48'000'000 + i);
+        job->Probed(info.WithPath(job->Path()), EncodeOptions {}, {});
         jobs.append(job);
     }
     return jobs;
@@ -197,7 +196,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
     }
     const int wanted = (rounds - 1) % 2 == 0 ? 0 : 1;
-    if (editMs.empty() || tasks.last()->Options.EncodingChoice() != wanted)
+    if (editMs.empty() || tasks.last()->Options().EncodingChoice() != wanted)
         std::fprintf(stderr, "the codec click did not reach the tasks\n");
 
     // Each frame shows rows not painted before, as when scrolling page by page.

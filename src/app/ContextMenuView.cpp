@@ -21,15 +21,15 @@ TaskMenuView DescribeTaskMenu(const Workspace &workspace, const Selection &selec
     const bool adding = workspace.IsAdding();
     const bool editable = !workspace.EditableSelection(selection).isEmpty();
     const bool someDone = std::any_of(selected.cbegin(), selected.cend(), [](const JobPtr &job) {
-        return job->Completed || job->SourceReplaced;
+        return job->Completed() || job->SourceReplaced();
     });
 
     TaskMenuView view;
-    view.Open = context && !context->SourceReplaced;
+    view.Open = context && !context->SourceReplaced();
     view.Trial = trial::CanOpen(workspace, selection);
     view.Unskip = !selected.isEmpty()
         && std::all_of(selected.cbegin(), selected.cend(),
-                       [](const JobPtr &job) { return job->Skipped; });
+                       [](const JobPtr &job) { return job->Skipped(); });
     view.Skip = editable && !adding && !someDone;
     view.Duplicate = editable && !adding;
     view.Folder = !selected.isEmpty();

@@ -120,7 +120,7 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             const JobList active = m_workspace.ActiveTasks();
             const QString canonical = active.isEmpty() ? QString() : PathTemplates::Canonical(path);
             if (std::any_of(active.cbegin(), active.cend(), [&canonical](const JobPtr &running) {
-                    return canonical.compare(PathTemplates::Canonical(running->Path),
+                    return canonical.compare(PathTemplates::Canonical(running->Path()),
                                              Qt::CaseInsensitive)
                         == 0;
                 })) {
@@ -130,10 +130,11 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             }
             auto job = std::make_shared<MediaJob>(path);
             m_workspace.Tasks().Append(job);
-            job->SourceBytes = file.size();
+            job->SetSourceBytes(file.size());
             added.append(job);
             pending.push_back(
-                {job, QtConcurrent::run(&BackgroundPool(), probeFile, ffprobe, ffmpeg, job->Path)});
+                {job,
+                 QtConcurrent::run(&BackgroundPool(), probeFile, ffprobe, ffmpeg, job->Path())});
             continue;
         }
         // The futures are awaited directly: work already started finishes on its own when this
@@ -145,25 +146,20 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
         if (!self || !workspace)
             co_return added;
         if (outcome.Info) {
-            job->Info = std::move(outcome.Info);
-            job->Options = OptionsForNewFile(*job->Info);
-            if (replaced.Contains(job->Path))
-                job->Error = CompressedByTukPressNote();
-            if (job->Skipped)
-                job->MarkSkipped();
-            else
-                job->MarkPending();
+            EncodeOptions options = OptionsForNewFile(*outcome.Info);
+            job->Probed(std::move(*outcome.Info), std::move(options),
+                        replaced.Contains(job->Path()) ? CompressedByTukPressNote() : QString());
         } else {
             job->MarkProbeFailed(outcome.Error);
         }
-        job->Refresh();
     }
     if (!added.isEmpty())
         emit m_workspace.SelectRequested({added.first()});
     QString status = QCoreApplication::translate("FileAdder", "已添加 ")
         + QString::number(added.size()) + QCoreApplication::translate("FileAdder", " 项");
-    const auto armed = std::count_if(added.cbegin(), added.cend(),
-                                     [](const JobPtr &job) { return job->Options.ReplaceSource; });
+    const auto armed = std::count_if(added.cbegin(), added.cend(), [](const JobPtr &job) {
+        return job->Options().ReplaceSource;
+    });
     if (armed > 0)
         status
             += QCoreApplication::translate(

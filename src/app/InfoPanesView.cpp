@@ -29,20 +29,20 @@ QString ExtensionLabel(const QString &extension)
 
 bool HasOutputFacts(const MediaJob &job)
 {
-    return job.Completed && job.OutputInfo;
+    return job.Completed() && job.OutputInfo();
 }
 
 QString PlannedExtension(const MediaJob &job)
 {
-    return job.Info ? PathTemplates::OutputExtension(*job.Info, job.Options)
-                    : job.Options.Extension();
+    return job.Info() ? PathTemplates::OutputExtension(*job.Info(), job.Options())
+                      : job.Options().Extension();
 }
 
 QString OutputKind(const MediaJob &job)
 {
     if (HasOutputFacts(job))
-        return ExtensionLabel(PathTemplates::ExtensionOf(job.LastOutput));
-    if (!job.Options.Video && !job.Options.Audio)
+        return ExtensionLabel(PathTemplates::ExtensionOf(job.LastOutput()));
+    if (!job.Options().Video && !job.Options().Audio)
         return QCoreApplication::translate("InfoPanesView", "未选输出");
     return ExtensionLabel(PlannedExtension(job));
 }
@@ -51,11 +51,11 @@ InfoPaneView CompletedOutput(const MediaJob &job, PathStyle style)
 {
     InfoPaneView pane;
     pane.Title = QCoreApplication::translate("InfoPanesView", "输出 · ")
-        + PathTemplates::FileNameOf(job.LastOutput, style);
-    pane.TitleToolTip = job.LastOutput;
-    pane.Text = ExtensionLabel(PathTemplates::ExtensionOf(job.LastOutput)) + QStringLiteral(" · ")
-        + FormatSize::Units(job.OutputBytes) + u'\n'
-        + MediaDescription::Describe(*job.OutputInfo, true);
+        + PathTemplates::FileNameOf(job.LastOutput(), style);
+    pane.TitleToolTip = job.LastOutput();
+    pane.Text = ExtensionLabel(PathTemplates::ExtensionOf(job.LastOutput())) + QStringLiteral(" · ")
+        + FormatSize::Units(job.OutputBytes()) + u'\n'
+        + MediaDescription::Describe(*job.OutputInfo(), true);
     return pane;
 }
 
@@ -64,17 +64,17 @@ InfoPaneView PlannedOutput(const MediaJob &job, const PathVariables &variables,
                            const EncoderService::EncoderForecast &forecast)
 {
     InfoPaneView pane;
-    const bool exports = job.Options.Video || job.Options.Audio;
+    const bool exports = job.Options().Video || job.Options().Audio;
     pane.Title = QCoreApplication::translate("InfoPanesView", "预计输出 · ")
         + (exports ? ExtensionLabel(PlannedExtension(job)) : QStringLiteral("—"));
-    if (!job.Info) {
+    if (!job.Info()) {
         pane.Text = QCoreApplication::translate("InfoPanesView", "媒体尚未探测");
         return pane;
     }
     pane.TitleToolTip
-        = PreviewPath(job, job.Options.OutputTemplate, variables, instant, style, forecast);
+        = PreviewPath(job, job.Options().OutputTemplate, variables, instant, style, forecast);
     try {
-        pane.Text = MediaDescription::Planned(*job.Info, job.Options);
+        pane.Text = MediaDescription::Planned(*job.Info(), job.Options());
     } catch (const TukError &error) {
         pane.Text = error.message();
     }
@@ -93,9 +93,9 @@ InfoPaneView DescribeSourcePane(const JobList &selection, PathStyle style)
         return pane;
     }
     const MediaJob &job = *selection.first();
-    pane.Title = PathTemplates::FileNameOf(job.Path, style);
-    pane.TitleToolTip = job.Path;
-    pane.Text = job.Info ? MediaDescription::Describe(*job.Info, false) : job.Error;
+    pane.Title = PathTemplates::FileNameOf(job.Path(), style);
+    pane.TitleToolTip = job.Path();
+    pane.Text = job.Info() ? MediaDescription::Describe(*job.Info(), false) : job.Error();
     pane.TextToolTip = pane.Text;
     return pane;
 }
@@ -118,7 +118,7 @@ InfoPaneView DescribeOutputPane(const JobList &selection, const PathVariables &v
             QSet<QString> seen;
             QStringList kinds;
             for (const JobPtr &job : selection) {
-                if (job->Completed)
+                if (job->Completed())
                     ++completed;
                 const QString kind = OutputKind(*job);
                 if (!seen.contains(kind)) {

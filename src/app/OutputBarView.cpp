@@ -66,12 +66,12 @@ QString PreviewPath(const MediaJob &job, const QString &pathTemplate,
                     const PathVariables &variables, const QDateTime &instant, PathStyle style,
                     const EncoderService::EncoderForecast &forecast)
 {
-    if (!job.Info)
+    if (!job.Info())
         return QCoreApplication::translate("OutputBarView", "媒体尚未探测");
-    EncodeOptions options = job.Options;
+    EncodeOptions options = job.Options();
     options.OutputTemplate = pathTemplate;
     try {
-        return PathTemplates::Expand(*job.Info, options, variables, instant,
+        return PathTemplates::Expand(*job.Info(), options, variables, instant,
                                      forecast.ExpectedEncoder(options), style);
     } catch (const TukError &error) {
         return error.message();
@@ -109,7 +109,7 @@ PathPreview::PathPreview(JobList selection, std::optional<QString> pathTemplate,
 
 QString PathPreview::PreviewOf(const MediaJob &job) const
 {
-    return PreviewPath(job, m_template ? *m_template : job.Options.OutputTemplate, m_variables,
+    return PreviewPath(job, m_template ? *m_template : job.Options().OutputTemplate, m_variables,
                        m_instant, m_style, m_forecast);
 }
 
@@ -151,7 +151,7 @@ PathFieldView DescribePathField(const JobList &selection, bool editable, PathSty
 {
     DistinctTexts templates;
     for (const JobPtr &job : selection)
-        templates.Add(PathTemplates::NormalizeForDisplay(job->Options.OutputTemplate, style));
+        templates.Add(PathTemplates::NormalizeForDisplay(job->Options().OutputTemplate, style));
     PathFieldView view;
     const QStringList &values = templates.Values();
     if (values.size() == 1)

@@ -47,11 +47,10 @@ bool OutputPathEditor::TextChanged(const Selection &selection, const QString &te
         return false;
     m_lastPathText = text;
     for (const JobPtr &job : m_workspace.EditableSelection(selection)) {
-        job->Options.UserPresetId.clear();
-        job->Options.OutputTemplate = text;
-        job->Completed = false;
-        job->ResetToPending();
-        job->Refresh();
+        EncodeOptions options = job->Options();
+        options.UserPresetId.clear();
+        options.OutputTemplate = text;
+        job->Edit(std::move(options));
     }
     m_editor.RememberEditedOptions(selection);
     return true;

@@ -40,16 +40,16 @@ PresetPathPreview DescribePresetPath(const MediaJob &task, const PresetSaveChoic
     const QString prefix = QCoreApplication::translate("PresetSaveRules", "完整路径：");
     if (!choices.Path)
         return {prefix + QCoreApplication::translate("PresetSaveRules", "未包含导出路径"), {}};
-    if (!task.Info)
+    if (!task.Info())
         return {prefix + QCoreApplication::translate("PresetSaveRules", "媒体尚未探测"), {}};
-    EncodeOptions options = task.Options;
+    EncodeOptions options = task.Options();
     options.OutputTemplate = choices.PathText;
     options.Overwrite = choices.Overwrite;
     options.ReplaceSource = choices.ReplaceSource;
     options.CheckFrames = choices.CheckFrames;
     QString result;
     try {
-        result = PathTemplates::Expand(*task.Info, options, variables, openedAt, {}, style);
+        result = PathTemplates::Expand(*task.Info(), options, variables, openedAt, {}, style);
     } catch (const TukError &error) {
         result = error.message();
     }
@@ -102,7 +102,7 @@ LoadedUserPreset SaveUserPreset(Workspace &workspace, const Selection &selection
         throw TukError::invalidOperation(refusal);
     const LoadedUserPreset saved = store.Save(CapturePresetChoices(choices, options, style));
     for (const JobPtr &job : workspace.EditableSelection(selection))
-        job->Options.UserPresetId = saved.Path;
+        job->SetUserPreset(saved.Path);
     workspace.SetStatus(QCoreApplication::translate("PresetSaveRules", "已保存预设：")
                         + saved.Value.Name);
     return saved;

@@ -3,6 +3,7 @@
 
 #include "app/ActiveTaskGate.h"
 #include "app/Background.h"
+#include "app/Detached.h"
 #include "app/ReplacementArming.h"
 #include "app/RunSettings.h"
 #include "app/StoreStatistics.h"
@@ -13,8 +14,9 @@
 #include "core/RunControl.h"
 #include "platform/TukError.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QPointer>
 #include <QPromise>
 
@@ -49,6 +51,8 @@ struct QueueRunner::Run
     std::stop_source stop;
     std::shared_ptr<RunControl> control = std::make_shared<RunControl>();
     PausableStopwatch stopwatch;
+    // The only task of a run started for one task (a trial, or processing it alone), else null.
+    JobPtr onlyTask;
     QSet<const MediaJob *> attempted;
     JobList attemptedAlive; // keeps identities unique for the run
     int processed = 0;
@@ -61,10 +65,14 @@ struct QueueRunner::Run
     std::unique_ptr<StoreStatistics> statistics;
     EncodeEnvironment environment;
     std::optional<TrialRange> trial;
-    double taskStart = 0;
-    // The task's state before a trial, put back when the trial ends.
-    TaskStatus savedStatus;
-    QString savedError;
+    QList<QMetaObject::Connection> watches;
+    // The tasks the run holds, the only record of them: the one started last (encoding, then
+    // verified until the next one starts) and the one started before it, still being verified.
+    // Each is cleared when its task ends.
+    std::shared_ptr<ActiveTask> latest;
+    std::shared_ptr<ActiveTask> verifying;
+    // A stop or an error that escaped a task; the loop goes on from it at its next step.
+    std::exception_ptr escaped;
 };
 
 // A task the run has started and not yet seen end. Its milestones are reached on the queue's
@@ -86,8 +94,11 @@ struct QueueRunner::ActiveTask
     QPromise<void> encoded;
     // Reached when the task's result, failure or stop is written.
     QPromise<void> done;
-    // A stop (OperationCanceled) or an error that escaped the task.
-    std::exception_ptr outcome;
+    // Where the run's stopwatch stood when the task's processing began.
+    double start = 0;
+    // The task's state before a trial, put back when the trial ends.
+    TaskStatus savedStatus;
+    QString savedError;
 };
 
 namespace {
@@ -109,8 +120,8 @@ QStringList CurrentSources(const TaskListModel &tasks)
     QStringList paths;
     paths.reserve(tasks.Count());
     for (const JobPtr &job : tasks.Jobs())
-        if (!job->SourceReplaced)
-            paths.append(job->Path);
+        if (!job->SourceReplaced())
+            paths.append(job->Path());
     return paths;
 }
 
@@ -127,21 +138,21 @@ QueueRunner::~QueueRunner()
         m_run->stop.request_stop();
 }
 
-void QueueRunner::RestoreSaved(const Run &run, MediaJob &job)
-{
-    job.RestoreStatus(run.savedStatus, run.savedError);
-}
-
 bool QueueRunner::IsPaused() const
 {
     return m_run && m_run->control->IsPaused();
 }
 
+JobPtr QueueRunner::CurrentTask() const
+{
+    return m_run && m_run->latest ? m_run->latest->job : nullptr;
+}
+
 double QueueRunner::TaskElapsedSeconds() const
 {
-    if (!m_run || !m_current)
+    if (!m_run || !m_run->latest)
         return 0;
-    return std::max(0.0, m_run->stopwatch.ElapsedSeconds() - m_run->taskStart);
+    return std::max(0.0, m_run->stopwatch.ElapsedSeconds() - m_run->latest->start);
 }
 
 QString QueueRunner::FormatRemainingEstimate(double elapsedSeconds, double fraction)
@@ -154,7 +165,7 @@ QString QueueRunner::FormatRemainingEstimate(double elapsedSeconds, double fract
     else if (x > 0 && e > 0 && std::isfinite(x))
         remaining = std::min((1 - x) * e / x, double(std::numeric_limits<qint64>::max() / 1000));
     if (!remaining || e < 1 || x < 0.005)
-        return Text(u"正在估算剩余时间");
+        return QCoreApplication::translate("QueueRunner", "正在估算剩余时间");
     const qint64 total = qint64(*remaining);
     const qint64 hours = total / 3600;
     const qint64 minutes = total / 60 % 60;
@@ -163,14 +174,19 @@ QString QueueRunner::FormatRemainingEstimate(double elapsedSeconds, double fract
         return Text(u"%1").arg(v, 2, 10, QLatin1Char('0'));
     };
     if (hours >= 1)
-        return Text(u"预计剩余 ") + QString::number(hours) + u':' + two(minutes) + u':'
-            + two(seconds);
-    return Text(u"预计剩余 ") + two(total / 60) + u':' + two(seconds);
+        return QCoreApplication::translate("QueueRunner", "预计剩余 ") + QString::number(hours)
+            + u':' + two(minutes) + u':' + two(seconds);
+    return QCoreApplication::translate("QueueRunner", "预计剩余 ") + two(total / 60) + u':'
+        + two(seconds);
 }
 
 void QueueRunner::PublishState()
 {
-    m_workspace.SetRunState(m_running, IsPaused(), m_current, m_verifying);
+    const auto jobOf = [](const std::shared_ptr<ActiveTask> &task) {
+        return task ? task->job : nullptr;
+    };
+    m_workspace.SetRunState(m_running, IsPaused(), m_run ? jobOf(m_run->latest) : nullptr,
+                            m_run ? jobOf(m_run->verifying) : nullptr);
 }
 
 QCoro::Task<> QueueRunner::StartOrPauseAsync()
@@ -191,11 +207,12 @@ void QueueRunner::TogglePause()
     PublishState();
     if (m_run->control->IsPaused()) {
         m_run->stopwatch.Stop();
-        m_workspace.SetStatus(Text(u"已暂停"));
-        m_workspace.SetQueueText(Text(u"已暂停 · ") + m_workspace.QueueText());
+        m_workspace.SetStatus(QCoreApplication::translate("QueueRunner", "已暂停"));
+        m_workspace.SetQueueText(QCoreApplication::translate("QueueRunner", "已暂停 · ")
+                                 + m_workspace.QueueText());
     } else {
         m_run->stopwatch.Start();
-        m_workspace.SetStatus(Text(u"继续处理"));
+        m_workspace.SetStatus(QCoreApplication::translate("QueueRunner", "继续处理"));
     }
     m_workspace.RefreshSelection();
 }
@@ -205,15 +222,17 @@ void QueueRunner::Stop()
     if (!m_run)
         return;
     m_run->stop.request_stop();
-    m_workspace.SetStatus(Text(u"正在停止整个队列…"));
+    m_workspace.SetStatus(QCoreApplication::translate("QueueRunner", "正在停止整个队列…"));
+    emit WaitOver();
 }
 
 void QueueRunner::StopForClose()
 {
     if (m_run)
         m_run->stop.request_stop();
-    m_workspace.SetStatus(Text(u"正在停止，请稍候…"));
+    m_workspace.SetStatus(QCoreApplication::translate("QueueRunner", "正在停止，请稍候…"));
     m_closeAfterStop = true;
+    emit WaitOver();
 }
 
 QCoro::Task<> QueueRunner::WaitAtPausePointAsync(std::shared_ptr<Run> run)
@@ -225,6 +244,10 @@ QCoro::Task<> QueueRunner::WaitAtPausePointAsync(std::shared_ptr<Run> run)
     }
 }
 
+// The run: its loop asks for the next task, starts it, and once the started task's encode has
+// ended retires the task verified meanwhile; the end of the run waits for every task it holds.
+// Only this loop, between its awaits, decides which task starts; the tasks end by themselves
+// (RunTaskAsync) and leave the run's record of what it holds.
 QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRange> trial)
 {
     if (m_running || m_workspace.IsAdding())
@@ -236,7 +259,71 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
         co_return;
 
     QPointer<QueueRunner> self(this);
+    const std::shared_ptr<Run> run = BeginRun(settings, ffmpeg, ffprobe, onlyTask, trial);
+    bool stopped = false;
+    std::exception_ptr escaped;
+    try {
+        for (;;) {
+            co_await AwaitReadyAsync(run);
+            if (!self)
+                co_return;
+            GoOnFromEscaped(*run);
+            const JobPtr job = NextTask(*run);
+            if (!job)
+                break;
+            // A task whose source could be one of the previous task's files waits for its end.
+            if (run->latest && run->latest->gate->MayCollide(job->Path())) {
+                co_await AwaitEndAsync(run->latest);
+                if (!self)
+                    co_return;
+                GoOnFromEscaped(*run);
+                continue; // the list may have changed meanwhile
+            }
+            co_await StartTaskAsync(run, job);
+            if (!self)
+                co_return;
+            // The next task starts only once the verified one has ended.
+            co_await AwaitEndAsync(run->verifying);
+            if (!self)
+                co_return;
+            GoOnFromEscaped(*run);
+        }
+        // The closing summary waits for the last verification.
+        co_await AwaitHeldTasksAsync(run);
+        if (!self)
+            co_return;
+        GoOnFromEscaped(*run);
+        if (!run->trial)
+            m_workspace.SetStatus(
+                QCoreApplication::translate("QueueRunner",
+                                            "处理结束：成功 %1，失败 %2，待检查 %3，已替换 %4。")
+                    .arg(run->processed - run->failed - run->needsReview)
+                    .arg(run->failed)
+                    .arg(run->needsReview)
+                    .arg(run->replaced));
+    } catch (const OperationCanceled &) {
+        stopped = true;
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    // A run that ends early stops the tasks it still holds and waits for them to end.
+    if (run->latest || run->verifying)
+        run->stop.request_stop();
+    co_await AwaitHeldTasksAsync(run);
+    if (!self)
+        co_return;
+    EndRun(*run, stopped);
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
+std::shared_ptr<QueueRunner::Run> QueueRunner::BeginRun(const AppSettings &settings,
+                                                        const QString &ffmpeg,
+                                                        const QString &ffprobe, JobPtr onlyTask,
+                                                        std::optional<TrialRange> trial)
+{
     auto run = std::make_shared<Run>();
+    run->onlyTask = std::move(onlyTask);
     run->trial = trial;
     run->stopwatch.Start();
     run->environment.Ffmpeg = ffmpeg;
@@ -253,199 +340,158 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
     m_running = true;
     m_trial = trial.has_value();
     PublishState();
-    const bool isTrial = m_trial;
+
     TaskListModel &tasks = m_workspace.Tasks();
     // The source list the encode reads before committing follows the list while the run lasts.
     const auto updateSources = [run, &tasks] {
         run->sources->Set(CurrentSources(tasks));
     };
     updateSources();
-    QList<QMetaObject::Connection> watches;
-    watches.append(connect(&tasks, &QAbstractItemModel::rowsInserted, this, updateSources));
-    watches.append(connect(&tasks, &QAbstractItemModel::rowsRemoved, this, updateSources));
-    watches.append(connect(&tasks, &QAbstractItemModel::modelReset, this, updateSources));
-    watches.append(connect(&tasks, &QAbstractItemModel::dataChanged, this, updateSources));
+    run->watches.append(connect(&tasks, &QAbstractItemModel::rowsInserted, this, updateSources));
+    run->watches.append(connect(&tasks, &QAbstractItemModel::rowsRemoved, this, updateSources));
+    run->watches.append(connect(&tasks, &QAbstractItemModel::modelReset, this, updateSources));
+    run->watches.append(connect(&tasks, &QAbstractItemModel::dataChanged, this, updateSources));
+    run->watches.append(
+        connect(&m_workspace, &Workspace::AddingChanged, this, &QueueRunner::WaitOver));
 
     m_workspace.RefreshSelection();
     m_workspace.SetProgress(0);
-    m_workspace.SetQueueText(isTrial ? Text(u"正在准备试压…") : Text(u"正在准备编码…"));
+    m_workspace.SetQueueText(m_trial ? QCoreApplication::translate("QueueRunner", "正在准备试压…")
+                                     : QCoreApplication::translate("QueueRunner", "正在准备编码…"));
+    return run;
+}
 
-    bool stopped = false;
-    std::exception_ptr escaped;
-    // Tasks started and not yet awaited to their end: at most the verified one and the encoded one.
-    QList<std::shared_ptr<ActiveTask>> active;
-    try {
-        for (;;) {
-            co_await WaitAtPausePointAsync(run);
-            if (!self)
-                co_return;
-            if (m_workspace.IsAdding()) {
-                co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-                if (!self)
-                    co_return;
-                if (run->stop.stop_requested())
-                    throw OperationCanceled();
-                continue;
-            }
-            // A verified task that ended during those waits is done with.
-            if (!active.isEmpty() && active.last()->Ended()) {
-                const std::shared_ptr<ActiveTask> ended = active.takeLast();
-                if (ended->outcome)
-                    std::rethrow_exception(ended->outcome);
-            }
-            JobPtr job;
-            if (onlyTask) {
-                job = onlyTask;
-            } else {
-                for (const JobPtr &candidate : tasks.Jobs()) {
-                    if (Workspace::IsEligible(*candidate)
-                        && !run->attempted.contains(candidate.get())) {
-                        job = candidate;
-                        break;
-                    }
-                }
-            }
-            if (!job || run->attempted.contains(job.get()))
-                break;
-            // A task whose source could be one of the verified task's files waits for it to end.
-            if (!active.isEmpty() && active.last()->gate->MayCollide(job->Path)) {
-                const std::shared_ptr<ActiveTask> previous = active.takeLast();
-                co_await FinishTaskAsync(previous);
-                if (!self)
-                    co_return;
-                continue; // the list may have changed meanwhile
-            }
-            run->attempted.insert(job.get());
-            run->attemptedAlive.append(job);
-
-            auto task = std::make_shared<ActiveTask>();
-            task->job = job;
-            task->gate = std::make_shared<ActiveTaskGate>(job->Path);
-            if (!active.isEmpty()) {
-                task->preceding = active.last()->gate;
-                m_verifying = active.last()->job;
-            }
-            m_current = job;
-            PublishState();
-            emit TaskStarted(job);
-            m_workspace.SetProgress(0);
-            m_workspace.SetQueueText(isTrial ? Text(u"正在准备试压…") : Text(u"正在准备当前文件…"));
-            m_workspace.RefreshSelection();
-            run->savedStatus = job->CurrentStatus();
-            run->savedError = job->Error;
-            job->MarkPreparing(isTrial);
-            job->Refresh();
-
-            active.append(task);
-            {
-                // Runs on by itself; its end is awaited through the task's flags.
-                QCoro::Task<> processing = RunTaskAsync(run, task);
-            }
-            co_await AwaitTaskAsync(task, false);
-            if (!self)
-                co_return;
-            // The next task starts only once the verified one has ended.
-            while (active.size() > 1 || (!active.isEmpty() && active.first()->Ended())) {
-                const std::shared_ptr<ActiveTask> earlier = active.takeFirst();
-                co_await FinishTaskAsync(earlier);
-                if (!self)
-                    co_return;
-            }
-        }
-        // The closing summary waits for the last verification.
-        while (!active.isEmpty()) {
-            const std::shared_ptr<ActiveTask> last = active.takeFirst();
-            co_await FinishTaskAsync(last);
-            if (!self)
-                co_return;
-        }
-        if (!isTrial) {
-            const int successes = run->processed - run->failed - run->needsReview;
-            m_workspace.SetStatus(Text(u"处理结束：成功 %1，失败 %2，待检查 %3，已替换 %4。")
-                                      .arg(successes)
-                                      .arg(run->failed)
-                                      .arg(run->needsReview)
-                                      .arg(run->replaced));
-        }
-    } catch (const OperationCanceled &) {
-        stopped = true;
-    } catch (...) {
-        escaped = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    // A run that ends early stops the task still active and waits for it to end.
-    if (!active.isEmpty())
-        run->stop.request_stop();
-    while (!active.isEmpty()) {
-        const std::shared_ptr<ActiveTask> left = active.takeFirst();
-        co_await AwaitTaskAsync(left, true);
+QCoro::Task<> QueueRunner::AwaitReadyAsync(std::shared_ptr<Run> run)
+{
+    QPointer<QueueRunner> self(this);
+    co_await WaitAtPausePointAsync(run);
+    while (self && m_workspace.IsAdding()) {
+        co_await qCoro(this, &QueueRunner::WaitOver);
         if (!self)
             co_return;
+        if (run->stop.stop_requested())
+            throw OperationCanceled();
+        co_await WaitAtPausePointAsync(run);
     }
-    if (stopped)
-        m_workspace.SetStatus(Text(u"已停止整个队列，未完成的任务保留在列表"));
-    if (!self)
+}
+
+JobPtr QueueRunner::NextTask(const Run &run) const
+{
+    if (run.onlyTask)
+        return run.attempted.contains(run.onlyTask.get()) ? nullptr : run.onlyTask;
+    for (const JobPtr &candidate : m_workspace.Tasks().Jobs())
+        if (Workspace::IsEligible(*candidate) && !run.attempted.contains(candidate.get()))
+            return candidate;
+    return nullptr;
+}
+
+QCoro::Task<> QueueRunner::StartTaskAsync(std::shared_ptr<Run> run, JobPtr job)
+{
+    run->attempted.insert(job.get());
+    run->attemptedAlive.append(job);
+    const bool isTrial = run->trial.has_value();
+
+    auto task = std::make_shared<ActiveTask>();
+    task->job = job;
+    task->gate = std::make_shared<ActiveTaskGate>(job->Path());
+    task->start = run->stopwatch.ElapsedSeconds();
+    if (run->latest) {
+        task->preceding = run->latest->gate;
+        run->verifying = run->latest;
+    }
+    run->latest = task;
+    PublishState();
+    emit TaskStarted(job);
+    m_workspace.SetProgress(0);
+    m_workspace.SetQueueText(isTrial
+                                 ? QCoreApplication::translate("QueueRunner", "正在准备试压…")
+                                 : QCoreApplication::translate("QueueRunner", "正在准备当前文件…"));
+    m_workspace.RefreshSelection();
+    task->savedStatus = job->CurrentStatus();
+    task->savedError = job->Error();
+    job->Start(isTrial);
+
+    // Runs on by itself; the loop awaits its milestones.
+    RunDetached(RunTaskAsync(run, task), m_workspace, "queue task");
+    co_await AwaitEncodedAsync(task);
+}
+
+void QueueRunner::GoOnFromEscaped(const Run &run)
+{
+    if (run.escaped)
+        std::rethrow_exception(run.escaped);
+}
+
+QCoro::Task<> QueueRunner::AwaitEncodedAsync(std::shared_ptr<ActiveTask> task)
+{
+    QFuture<void> milestone = task->encoded.future();
+    co_await milestone;
+}
+
+QCoro::Task<> QueueRunner::AwaitEndAsync(std::shared_ptr<ActiveTask> task)
+{
+    if (!task)
         co_return;
-    for (const auto &watch : std::as_const(watches))
+    QFuture<void> milestone = task->done.future();
+    co_await milestone;
+}
+
+QCoro::Task<> QueueRunner::AwaitHeldTasksAsync(std::shared_ptr<Run> run)
+{
+    // The one verified ends first; the loop never holds a third.
+    co_await AwaitEndAsync(run->verifying);
+    co_await AwaitEndAsync(run->latest);
+}
+
+void QueueRunner::EndRun(Run &run, bool stopped)
+{
+    if (stopped)
+        m_workspace.SetStatus(
+            QCoreApplication::translate("QueueRunner", "已停止整个队列，未完成的任务保留在列表"));
+    for (const auto &watch : std::as_const(run.watches))
         disconnect(watch);
-    m_current.reset();
-    m_verifying.reset();
     m_running = false;
     m_trial = false;
-    m_summary = {run->processed, run->failed, run->needsReview, run->replaced, stopped};
-    run->stopwatch.Stop();
+    m_summary = {run.processed, run.failed, run.needsReview, run.replaced, stopped};
+    run.stopwatch.Stop();
     m_run.reset();
     PublishState();
     m_workspace.RefreshSelection();
     emit RunEnded(stopped);
     if (m_closeAfterStop)
         emit CloseRequested();
-    if (escaped)
-        std::rethrow_exception(escaped);
-}
-
-QCoro::Task<> QueueRunner::AwaitTaskAsync(std::shared_ptr<ActiveTask> task, bool untilEnd)
-{
-    QFuture<void> milestone = untilEnd ? task->done.future() : task->encoded.future();
-    co_await milestone;
-}
-
-QCoro::Task<> QueueRunner::FinishTaskAsync(std::shared_ptr<ActiveTask> task)
-{
-    co_await AwaitTaskAsync(task, true);
-    if (task->outcome)
-        std::rethrow_exception(task->outcome);
 }
 
 QCoro::Task<> QueueRunner::RunTaskAsync(std::shared_ptr<Run> run, std::shared_ptr<ActiveTask> task)
 {
     QPointer<QueueRunner> self(this);
     const JobPtr job = task->job;
+    std::exception_ptr outcome;
     try {
         co_await ProcessTaskAsync(run, task);
     } catch (...) {
-        task->outcome = std::current_exception();
+        outcome = std::current_exception();
     }
     bool counted = true;
-    if (task->outcome) {
+    if (outcome) {
         try {
-            std::rethrow_exception(task->outcome);
+            std::rethrow_exception(outcome);
         } catch (const OperationCanceled &) {
         } catch (...) {
             counted = false; // the run ends with this error
         }
+        if (!run->escaped)
+            run->escaped = outcome;
     }
     task->gate->End();
+    if (run->latest == task)
+        run->latest.reset();
+    if (run->verifying == task)
+        run->verifying.reset();
     if (self) {
         if (run->trial)
-            RestoreSaved(*run, *job);
-        if (m_current == job)
-            m_current.reset();
-        if (m_verifying == job)
-            m_verifying.reset();
+            job->RestoreStatus(task->savedStatus, task->savedError);
         PublishState();
-        job->Refresh();
         m_workspace.RefreshSelection();
         if (counted) {
             ++run->processed;
@@ -462,7 +508,7 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
     QPointer<QueueRunner> self(this);
     const JobPtr job = task->job;
     const bool isTrial = run->trial.has_value();
-    if (!isTrial && job->Options.ReplaceSource) {
+    if (!isTrial && job->Options().ReplaceSource) {
         // No braced lists in coroutines: GCC 12 cannot keep their arrays in the frame.
         JobList only;
         only.append(job);
@@ -473,8 +519,8 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
     co_await WaitAtPausePointAsync(run);
     if (!self)
         co_return;
-    run->taskStart = run->stopwatch.ElapsedSeconds();
-    const EncodeOptions options = job->Options;
+    task->start = run->stopwatch.ElapsedSeconds();
+    const EncodeOptions options = job->Options();
     // Dialogs are awaited outside the handlers: a catch block cannot suspend.
     std::optional<EncodeResult> outcome;
     std::exception_ptr failure;
@@ -494,7 +540,8 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
         ++run->failed;
         const QString message = FailureMessage(failure);
         if (isTrial) {
-            co_await m_workspace.Dialogs().ShowMessageAsync(Text(u"试压失败"), message);
+            co_await m_workspace.Dialogs().ShowMessageAsync(
+                QCoreApplication::translate("QueueRunner", "试压失败"), message);
         } else {
             job->MarkFailed(message);
         }
@@ -502,15 +549,16 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
     }
     const EncodeResult &result = *outcome;
     m_workspace.LearnEncoder(options, result.Encoder);
-    if (m_current == job) {
+    if (run->latest == task) {
         m_workspace.SetProgress(100);
-        m_workspace.SetQueueText(isTrial ? Text(u"100%  试压完成")
-                                         : Text(u"100%  当前文件处理完成"));
+        m_workspace.SetQueueText(
+            isTrial ? QCoreApplication::translate("QueueRunner", "100%  试压完成")
+                    : QCoreApplication::translate("QueueRunner", "100%  当前文件处理完成"));
     }
     if (isTrial) {
-        m_workspace.SetStatus(Text(u"试压完成：") + result.Output);
-        RestoreSaved(*run, *job);
-        job->Refresh();
+        m_workspace.SetStatus(QCoreApplication::translate("QueueRunner", "试压完成：")
+                              + result.Output);
+        job->RestoreStatus(task->savedStatus, task->savedError);
         co_await m_workspace.Dialogs().ShowTrialResultAsync(result);
         co_return;
     }
@@ -518,9 +566,8 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
         ++run->replaced;
     if (result.NeedsReview)
         ++run->needsReview;
-    job->MarkFinished(result);
+    job->Finish(result);
     m_workspace.SetStatus(result.Note);
-    job->Refresh();
     if (!result.NeedsReview)
         emit FileCompleted(options);
 }
@@ -531,21 +578,21 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
     // Reports come from worker threads; each is queued to this thread in order.
     QPointer<QueueRunner> self(this);
     const JobPtr job = task->job;
-    auto onProgress = [self, run, job](const EncodeProgress &progress) {
+    auto onProgress = [self, run, task](const EncodeProgress &progress) {
         QMetaObject::invokeMethod(
             self.data(),
-            [self, run, job, progress] {
+            [self, run, task, progress] {
                 if (self)
-                    self->OnProgress(run, job, progress.Fraction, progress.Detail);
+                    self->OnProgress(run, task, progress.Fraction, progress.Detail);
             },
             Qt::QueuedConnection);
     };
     auto onLogPath = [self, job](const QString &path) {
         QMetaObject::invokeMethod(
-            self.data(), [job, path] { job->LogPath = path; }, Qt::QueuedConnection);
+            self.data(), [job, path] { job->AttachLog(path); }, Qt::QueuedConnection);
     };
-    const MediaInfo source = *job->Info;
-    const EncodeOptions options = job->Options;
+    const MediaInfo source = *job->Info();
+    const EncodeOptions options = job->Options();
     const QStringList queued = run->sources->Get();
     std::shared_ptr<SourceSnapshot> sources = run->sources;
     const RunContext context {run->stop.get_token(), run->control.get()};
@@ -580,26 +627,28 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
     return RunInBackground(std::move(encode));
 }
 
-void QueueRunner::OnProgress(const std::shared_ptr<Run> &run, const JobPtr &job, double fraction,
+void QueueRunner::OnProgress(const std::shared_ptr<Run> &run,
+                             const std::shared_ptr<ActiveTask> &task, double fraction,
                              const QString &detail)
 {
-    if (m_run != run || (m_current != job && m_verifying != job) || run->control->IsPaused())
+    if (m_run != run || (run->latest != task && run->verifying != task) || run->control->IsPaused())
         return;
     if (!std::isfinite(fraction))
         fraction = 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
-    if (m_current != job) {
+    const JobPtr &job = task->job;
+    if (run->latest != task) {
         // The verified task shows its phase in its own row only.
         job->ShowProgress(fraction, run->trial.has_value());
-        job->Refresh();
         return;
     }
     m_workspace.SetProgress(fraction * 100);
     job->ShowProgress(fraction, run->trial.has_value());
-    job->Refresh();
-    const double elapsed = run->stopwatch.ElapsedSeconds() - run->taskStart;
+    const double elapsed = run->stopwatch.ElapsedSeconds() - task->start;
     const QString text = QString::number(qRound(fraction * 100)) + Text(u"%  ") + detail
-        + Text(u"（") + FormatRemainingEstimate(elapsed, fraction) + Text(u"）");
+        + QCoreApplication::translate("QueueRunner", "（")
+        + FormatRemainingEstimate(elapsed, fraction)
+        + QCoreApplication::translate("QueueRunner", "）");
     m_workspace.SetQueueText(text);
     emit ProgressShown(job, fraction, text);
 }

@@ -22,6 +22,7 @@
 namespace tuk {
 
 class Workspace;
+struct AppSettings;
 class ReplacementArming;
 class RunControl;
 struct EncodeResult;
@@ -51,7 +52,7 @@ public:
     bool IsPaused() const;
     bool IsTrial() const { return m_trial; }
     // The task being encoded (or processed alone); the progress line follows it.
-    JobPtr CurrentTask() const { return m_current; }
+    JobPtr CurrentTask() const;
     // The window closes itself when a run that was stopped for closing has ended.
     bool CloseAfterStop() const { return m_closeAfterStop; }
     const RunSummary &LastSummary() const { return m_summary; }
@@ -87,25 +88,44 @@ signals:
     void CloseRequested();
     // A task's output was placed and needs no review: the usage reporter counts it.
     void FileCompleted(const tuk::EncodeOptions &options);
+    // Files are no longer being added, or a stop was asked for: a run waiting for either goes on.
+    void WaitOver();
 
 private:
     struct Run;
     struct ActiveTask;
-    static void RestoreSaved(const Run &run, MediaJob &job);
+
+    // The steps of a run, in the order the loop takes them.
+    std::shared_ptr<Run> BeginRun(const AppSettings &settings, const QString &ffmpeg,
+                                  const QString &ffprobe, JobPtr onlyTask,
+                                  std::optional<TrialRange> trial);
+    // Until the run may start a task: not paused and no files being added. Throws
+    // OperationCanceled once the run is stopped.
+    QCoro::Task<> AwaitReadyAsync(std::shared_ptr<Run> run);
+    // The first eligible task the run has not attempted (or the run's only task), or null.
+    JobPtr NextTask(const Run &run) const;
+    // Starts the task and returns once its encode has ended (or the task has, when sooner).
+    QCoro::Task<> StartTaskAsync(std::shared_ptr<Run> run, JobPtr job);
+    // A stop or an error that escaped a task goes on from the loop.
+    static void GoOnFromEscaped(const Run &run);
+    static QCoro::Task<> AwaitEncodedAsync(std::shared_ptr<ActiveTask> task);
+    // Until the task (if any) has ended: its result, failure or stop is written.
+    static QCoro::Task<> AwaitEndAsync(std::shared_ptr<ActiveTask> task);
+    // Until every task the run holds has ended.
+    static QCoro::Task<> AwaitHeldTasksAsync(std::shared_ptr<Run> run);
+    void EndRun(Run &run, bool stopped);
+
     // Processes the task and writes its outcome; never throws: a stop or an escaped error is
-    // kept in the task.
+    // handed to the run.
     QCoro::Task<> RunTaskAsync(std::shared_ptr<Run> run, std::shared_ptr<ActiveTask> task);
     QCoro::Task<> ProcessTaskAsync(std::shared_ptr<Run> run, std::shared_ptr<ActiveTask> task);
+    // The one call of the encoder, on a worker, with the hooks that tie it to the run.
     QCoro::Task<EncodeResult> EncodeAsync(std::shared_ptr<Run> run,
                                           std::shared_ptr<ActiveTask> task);
-    // Until the task's encode has ended or the task has ended; or only the latter.
-    static QCoro::Task<> AwaitTaskAsync(std::shared_ptr<ActiveTask> task, bool untilEnd);
-    // Until the task has ended; then a stop or an error that escaped it goes on from here.
-    static QCoro::Task<> FinishTaskAsync(std::shared_ptr<ActiveTask> task);
     QCoro::Task<> WaitAtPausePointAsync(std::shared_ptr<Run> run);
     void PublishState();
-    void OnProgress(const std::shared_ptr<Run> &run, const JobPtr &job, double fraction,
-                    const QString &detail);
+    void OnProgress(const std::shared_ptr<Run> &run, const std::shared_ptr<ActiveTask> &task,
+                    double fraction, const QString &detail);
 
     Workspace &m_workspace;
     ReplacementArming &m_arming;
@@ -113,9 +133,6 @@ private:
     bool m_trial = false;
     bool m_closeAfterStop = false;
     bool m_stampLogLines = false;
-    JobPtr m_current;
-    // The task verified while m_current encodes.
-    JobPtr m_verifying;
     std::shared_ptr<Run> m_run;
     RunSummary m_summary;
 };

@@ -33,21 +33,20 @@ QCoro::Task<> ReplacementArming::ChangeReplacementAsync(Selection selection, boo
         co_return;
     }
     const bool anyReplaced = std::any_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
-                                         [](const JobPtr &j) { return j->SourceReplaced; });
+                                         [](const JobPtr &j) { return j->SourceReplaced(); });
     if (!editable.isEmpty() && !anyReplaced) {
         const bool yes = co_await ConfirmReplacementAsync(editable);
         if (!self || !workspace)
             co_return;
         if (yes) {
             for (const JobPtr &job : editable) {
-                if (!m_workspace.Tasks().Contains(job.get()) || job->SourceReplaced
+                if (!m_workspace.Tasks().Contains(job.get()) || job->SourceReplaced()
                     || m_workspace.IsActive(*job))
                     continue;
-                job->Options.ReplaceSource = true;
-                job->Options.CheckFrames = job->Info && job->Info->HasVideo && job->Options.Video;
-                job->Completed = false;
-                job->ResetToPending();
-                job->Refresh();
+                EncodeOptions options = job->Options();
+                options.ReplaceSource = true;
+                options.CheckFrames = job->Info() && job->Info()->HasVideo && options.Video;
+                job->Edit(std::move(options));
             }
             m_editor.RememberEditedOptions(selection);
             co_await WarnSpecialReplacementExtensionsAsync(editable);
@@ -66,7 +65,7 @@ QCoro::Task<bool> ReplacementArming::ConfirmReplacementAsync(JobList tasks)
     ReplacementConfirmation confirmation;
     confirmation.Count = int(tasks.size());
     for (const JobPtr &job : std::as_const(tasks))
-        confirmation.Paths.append(job->Path);
+        confirmation.Paths.append(job->Path());
     confirmation.OtherFolders = OtherReplacementFolders(
         tasks, PathVariablesFrom(m_workspace.Settings()), QDateTime::currentDateTime());
     const bool yes = co_await m_workspace.Dialogs().ConfirmReplacementAsync(confirmation);
@@ -79,8 +78,8 @@ QCoro::Task<> ReplacementArming::WarnSpecialReplacementExtensionsAsync(JobList t
 {
     QStringList extensions;
     for (const JobPtr &job : std::as_const(tasks)) {
-        const QString extension = PathTemplates::ExtensionOf(job->Path);
-        if (extension.isEmpty() || PathTemplates::IsCommonReplacementContainer(job->Path))
+        const QString extension = PathTemplates::ExtensionOf(job->Path());
+        if (extension.isEmpty() || PathTemplates::IsCommonReplacementContainer(job->Path()))
             continue;
         const QString key = extension.toCaseFolded();
         if (m_warnedExtensions.contains(key))

@@ -15,19 +15,19 @@ QStringList OtherReplacementFolders(const JobList &tasks, const PathVariables &v
 {
     QStringList folders;
     for (const JobPtr &job : tasks) {
-        if (!job->Info)
+        if (!job->Info())
             continue;
-        EncodeOptions options = job->Options;
+        EncodeOptions options = job->Options();
         options.ReplaceSource = true;
         QString target;
         try {
-            target = PathTemplates::Expand(*job->Info, options, variables, instant, {});
+            target = PathTemplates::Expand(*job->Info(), options, variables, instant, {});
         } catch (const TukError &) {
             continue;
         }
         const QString folder = QFileInfo(target).absolutePath();
         try {
-            if (EncoderService::SamePath(folder, QFileInfo(job->Path).absolutePath()))
+            if (EncoderService::SamePath(folder, QFileInfo(job->Path()).absolutePath()))
                 continue;
         } catch (const TukError &) {
             // A folder whose links cannot be resolved is named rather than assumed the same.

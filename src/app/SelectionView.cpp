@@ -118,7 +118,7 @@ PresetChooserView Chooser(const JobList &selection, const SelectionContext &cont
 
     DistinctValues<QString> presetIds;
     for (const JobPtr &job : selection) {
-        presetIds.Add(job->Options.UserPresetId.toCaseFolded());
+        presetIds.Add(job->Options().UserPresetId.toCaseFolded());
         if (presetIds.Count() > 1)
             break;
     }
@@ -132,7 +132,7 @@ PresetChooserView Chooser(const JobList &selection, const SelectionContext &cont
     }
     DistinctValues<int> recognized;
     for (const JobPtr &job : selection) {
-        const auto preset = job->Options.RecognizedPreset();
+        const auto preset = job->Options().RecognizedPreset();
         recognized.Add(preset ? int(*preset) : 4);
         if (recognized.Count() > 1)
             return chooser;
@@ -186,7 +186,7 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
     bool customAudio = false;
 
     for (const JobPtr &job : selection) {
-        const EncodeOptions &o = job->Options;
+        const EncodeOptions &o = job->Options();
         video.Add(o.Video);
         audio.Add(o.Audio);
         other.Add(o.Other);
@@ -196,7 +196,7 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
         hdr.Add(o.HdrToSdr);
         lut1.Add(o.LoadLut1);
         lut2.Add(o.LoadLut2);
-        if (!(o.ReplaceSource && o.Video && job->Info && job->Info->HasVideo))
+        if (!(o.ReplaceSource && o.Video && job->Info() && job->Info()->HasVideo))
             framesPossible = false;
 
         view.Codecs.Keys.insert(o.EncodingChoice());

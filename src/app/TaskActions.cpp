@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 TaskActions::TaskActions(Workspace &workspace)
@@ -14,26 +16,16 @@ QString TaskActions::ToggleSkipped(const Selection &selection)
     if (m_workspace.IsAdding())
         return {};
     JobList targets = m_workspace.EditableSelection(selection);
-    targets.removeIf([](const JobPtr &j) { return j->Completed; });
+    targets.removeIf([](const JobPtr &j) { return j->Completed(); });
     if (targets.isEmpty())
         return {};
-    const bool unskip
-        = std::all_of(targets.cbegin(), targets.cend(), [](const JobPtr &j) { return j->Skipped; });
-    for (const JobPtr &job : std::as_const(targets)) {
-        if (unskip) {
-            job->Skipped = false;
-            job->ResetToPending();
-        } else {
-            job->Skipped = true;
-            job->MarkSkipped();
-        }
-        // The probe's message stays with a task that has no media facts.
-        if (job->Info)
-            job->Error.clear();
-        job->Refresh();
-    }
+    const bool unskip = std::all_of(targets.cbegin(), targets.cend(),
+                                    [](const JobPtr &j) { return j->Skipped(); });
+    for (const JobPtr &job : std::as_const(targets))
+        job->SetSkipped(!unskip);
     m_workspace.RefreshSelection();
-    return unskip ? QStringLiteral("不处理此任务") : QStringLiteral("需处理此任务");
+    return unskip ? QCoreApplication::translate("TaskActions", "不处理此任务")
+                  : QCoreApplication::translate("TaskActions", "需处理此任务");
 }
 
 JobList TaskActions::DuplicateSelected(const Selection &selection)
@@ -42,17 +34,8 @@ JobList TaskActions::DuplicateSelected(const Selection &selection)
     const JobList originals = m_workspace.EditableSelection(selection);
     if (originals.isEmpty() || m_workspace.IsAdding())
         return copies;
-    for (const JobPtr &original : originals) {
-        auto copy = std::make_shared<MediaJob>(original->Path);
-        copy->Info = original->Info;
-        copy->SourceBytes = original->SourceBytes;
-        copy->Options = original->Options;
-        if (original->Info)
-            copy->MarkPending();
-        else
-            copy->MarkProbeFailed(original->Error);
-        copies.append(copy);
-    }
+    for (const JobPtr &original : originals)
+        copies.append(MediaJob::DuplicateOf(*original));
     TaskListModel &tasks = m_workspace.Tasks();
     tasks.Insert(tasks.RowOf(originals.last().get()) + 1, copies);
     emit m_workspace.SelectRequested(copies);
@@ -80,13 +63,8 @@ void TaskActions::ClearList()
 
 void TaskActions::RetrySelected(const Selection &selection)
 {
-    for (const JobPtr &job : m_workspace.EditableSelection(selection)) {
-        job->Completed = false;
-        job->ResetToPending();
-        if (job->Info)
-            job->Error.clear();
-        job->Refresh();
-    }
+    for (const JobPtr &job : m_workspace.EditableSelection(selection))
+        job->Retry();
     m_workspace.RefreshSelection();
 }
 

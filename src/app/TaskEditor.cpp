@@ -20,7 +20,7 @@ void TaskEditor::Edit(const Selection &selection,
     QList<EncodeOptions> copies;
     copies.reserve(editable.size());
     for (const JobPtr &job : editable) {
-        EncodeOptions copy = job->Options;
+        EncodeOptions copy = job->Options();
         copy.UserPresetId.clear();
         change(copy);
         copies.append(std::move(copy));
@@ -28,7 +28,7 @@ void TaskEditor::Edit(const Selection &selection,
     for (int i = 0; i < editable.size(); ++i) {
         MediaJob &job = *editable.at(i);
         EncodeOptions &copy = copies[i];
-        const MediaInfo *info = job.Info ? &*job.Info : nullptr;
+        const MediaInfo *info = job.Info() ? &*job.Info() : nullptr;
         if (copy.Audio && info && info->AudioCount <= 0 && copy.AudioMode == AudioMode::Copy)
             copy.AudioMode = AudioMode::Aac320;
         if (copy.Video && copy.Audio && copy.Preset == Preset::ArchiveHigh && info
@@ -36,10 +36,7 @@ void TaskEditor::Edit(const Selection &selection,
             copy.AudioMode = AudioMode::Copy;
         if (!(copy.ReplaceSource && copy.Video && info && info->HasVideo))
             copy.CheckFrames = false;
-        job.Options = std::move(copy);
-        job.Completed = false;
-        job.ResetToPending();
-        job.Refresh();
+        job.Edit(std::move(copy));
     }
     RememberEditedOptions(selection);
     m_workspace.RefreshSelection();
@@ -50,11 +47,11 @@ QString TaskEditor::AudioRefusal(const Selection &selection, AudioMode mode) con
     const JobList editable = m_workspace.EditableSelection(selection);
     if (mode == AudioMode::Copy
         && std::any_of(editable.cbegin(), editable.cend(),
-                       [](const JobPtr &j) { return j->Info && j->Info->AudioCount <= 0; }))
+                       [](const JobPtr &j) { return j->Info() && j->Info()->AudioCount <= 0; }))
         return QCoreApplication::translate("TaskEditor", "部分文件没有源音轨，无法直拷。");
     if (mode != AudioMode::Copy
         && std::any_of(editable.cbegin(), editable.cend(), [](const JobPtr &j) {
-               return j->Options.Video && j->Options.Preset == Preset::ArchiveHigh;
+               return j->Options().Video && j->Options().Preset == Preset::ArchiveHigh;
            }))
         return QCoreApplication::translate("TaskEditor", "高档留档保留音频直拷，请先修改预设。");
     return {};
@@ -75,8 +72,9 @@ void TaskEditor::SetTransform(const Selection &selection, VideoTransform transfo
 {
     const JobList &selected = selection.Tasks;
     const bool allActive = !selected.isEmpty()
-        && std::all_of(selected.cbegin(), selected.cend(),
-                       [transform](const JobPtr &j) { return j->Options.Transform == transform; });
+        && std::all_of(selected.cbegin(), selected.cend(), [transform](const JobPtr &j) {
+               return j->Options().Transform == transform;
+           });
     const VideoTransform value = allActive ? VideoTransform::None : transform;
     Edit(selection, [value](EncodeOptions &o) { o.Transform = value; });
 }
@@ -92,7 +90,8 @@ void TaskEditor::RememberEditedOptions(const Selection &selection)
 {
     const JobPtr primary = PrimaryTask(selection, m_workspace.EditableSelection(selection));
     if (primary)
-        m_workspace.RememberEditedOptions(primary->Options, SourceStreamKinds::Of(primary->Info));
+        m_workspace.RememberEditedOptions(primary->Options(),
+                                          SourceStreamKinds::Of(primary->Info()));
 }
 
 } // namespace tuk

@@ -39,9 +39,9 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     const JobPtr &job = m_jobs.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return QFileInfo(job->Path).fileName();
+        return QFileInfo(job->Path()).fileName();
     case Qt::ToolTipRole:
-        return job->Error.isEmpty() ? job->Path + u'\n' + job->LastOutput : job->Error;
+        return job->Error().isEmpty() ? job->Path() + u'\n' + job->LastOutput() : job->Error();
     case JobRole:
         return QVariant::fromValue(job);
     case StatusRole:
@@ -49,7 +49,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case StatusKindRole:
         return int(job->Kind());
     case PathRole:
-        return job->Path;
+        return job->Path();
     case RowViewRole:
         return QVariant::fromValue(RowView(*job));
     default:

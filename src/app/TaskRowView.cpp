@@ -35,10 +35,10 @@ QString StatusColor(StatusKind kind)
 
 QString StartRefusal(const MediaJob &job)
 {
-    if (!job.Info || job.Phase() != TaskPhase::Pending)
+    if (!job.Info() || job.Phase() != TaskPhase::Pending)
         return {};
     try {
-        EncoderService::Validate(*job.Info, job.Options);
+        EncoderService::Validate(*job.Info(), job.Options());
     } catch (const TukError &error) {
         return error.message();
     }
@@ -48,26 +48,26 @@ QString StartRefusal(const MediaJob &job)
 TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
 {
     TaskRowView row;
-    row.FileName = QFileInfo(job.Path).fileName();
-    row.IconKind = MediaFileIcon::Resolve(job.Path);
+    row.FileName = QFileInfo(job.Path()).fileName();
+    row.IconKind = MediaFileIcon::Resolve(job.Path());
     // A task whose probe failed has no tracks to name; "待探测" would say it is still coming.
-    row.InputLabel = job.Info || job.Phase() == TaskPhase::AwaitingProbe ? job.InputLabel()
-                                                                         : QStringLiteral("—");
-    row.SizeText = FormatSize::Units(job.SourceBytes);
+    row.InputLabel = job.Info() || job.Phase() == TaskPhase::AwaitingProbe ? job.InputLabel()
+                                                                           : QStringLiteral("—");
+    row.SizeText = FormatSize::Units(job.SourceBytes());
     row.OutputLabel = job.OutputLabel();
     row.StatusText = job.Status();
     row.Kind = job.Kind();
     row.StatusColor = StatusColor(job.Kind());
-    row.ReplacementArmed = job.Options.ReplaceSource && !job.SourceReplaced;
-    row.ButtonsVisible = job.Completed && !job.LastOutput.trimmed().isEmpty();
+    row.ReplacementArmed = job.Options().ReplaceSource && !job.SourceReplaced();
+    row.ButtonsVisible = job.Completed() && !job.LastOutput().trimmed().isEmpty();
     if (row.ButtonsVisible && exists) {
         try {
-            row.ButtonsEnabled = exists(job.LastOutput);
+            row.ButtonsEnabled = exists(job.LastOutput());
         } catch (...) {
             row.ButtonsEnabled = false; // a test that fails means the file is not usable
         }
     }
-    row.ToolTip = !job.Error.isEmpty() ? job.Error : job.Path + u'\n' + job.LastOutput;
+    row.ToolTip = !job.Error().isEmpty() ? job.Error() : job.Path() + u'\n' + job.LastOutput();
     // A waiting task the start would refuse says so now, with the reason as its tool tip.
     if (const QString refusal = StartRefusal(job); !refusal.isEmpty()) {
         row.StatusText = QCoreApplication::translate("TaskRow", "⚠ 需调整参数");

@@ -16,12 +16,12 @@ bool CanOpen(const Workspace &workspace, const Selection &selection)
     if (workspace.IsRunning() || workspace.IsAdding() || selection.Tasks.size() != 1)
         return false;
     const JobPtr &task = selection.Tasks.first();
-    return task && task->Info && !task->SourceReplaced;
+    return task && task->Info() && !task->SourceReplaced();
 }
 
 double RequireDuration(const MediaJob &task)
 {
-    const double duration = task.Info ? task.Info->Duration : 0;
+    const double duration = task.Info() ? task.Info()->Duration : 0;
     if (!std::isfinite(duration) || duration <= 0)
         throw TukError::invalidOperation(
             QCoreApplication::translate("TrialModel", "媒体时长无效，无法试压。"));
@@ -31,7 +31,7 @@ double RequireDuration(const MediaJob &task)
 bool CanStart(const Workspace &workspace, const JobPtr &task)
 {
     return task && !workspace.IsRunning() && workspace.Tasks().Contains(task.get())
-        && !task->SourceReplaced;
+        && !task->SourceReplaced();
 }
 
 namespace {

@@ -28,7 +28,7 @@ QCoro::Task<UserPresetApplied> ApplyUserPresetAsync(Workspace &workspace, TaskEd
         const JobList editable = workspace.EditableSelection(selection);
         const bool anyNotReplacing
             = std::any_of(editable.cbegin(), editable.cend(),
-                          [](const JobPtr &j) { return !j->Options.ReplaceSource; });
+                          [](const JobPtr &j) { return !j->Options().ReplaceSource; });
         if (anyNotReplacing) {
             const bool yes = co_await arming.ConfirmReplacementAsync(editable);
             if (!alive || !armingAlive)

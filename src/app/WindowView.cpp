@@ -25,7 +25,7 @@ WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection
     view.EmptyHintVisible = jobs.isEmpty();
     view.Editable
         = !flags.Adding && std::any_of(selected.cbegin(), selected.cend(), [&](const JobPtr &job) {
-              return listed(job) && !isRunning(job) && !job->SourceReplaced;
+              return listed(job) && !isRunning(job) && !job->SourceReplaced();
           });
 
     const bool someNotRunning = std::any_of(jobs.cbegin(), jobs.cend(),

@@ -33,6 +33,14 @@ void Workspace::SetRunState(bool running, bool paused, JobPtr current, JobPtr ve
         emit RunStateChanged();
 }
 
+void Workspace::SetAdding(bool adding)
+{
+    if (m_flags.Adding == adding)
+        return;
+    m_flags.Adding = adding;
+    emit AddingChanged(adding);
+}
+
 JobList Workspace::ActiveTasks() const
 {
     JobList active;
@@ -45,7 +53,7 @@ JobList Workspace::ActiveTasks() const
 
 bool Workspace::CanEdit(const MediaJob &job) const
 {
-    return !IsActive(job) && !job.SourceReplaced;
+    return !IsActive(job) && !job.SourceReplaced();
 }
 
 JobList Workspace::EditableSelection(const Selection &selection) const
@@ -62,7 +70,7 @@ bool Workspace::IsEditable(const Selection &selection) const
 
 bool Workspace::IsEligible(const MediaJob &job)
 {
-    return job.Info && !job.Completed && !job.SourceReplaced && !job.Skipped;
+    return job.Info() && !job.Completed() && !job.SourceReplaced() && !job.Skipped();
 }
 
 bool Workspace::AnyEligible() const

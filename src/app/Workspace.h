@@ -121,13 +121,15 @@ signals:
     void SelectRequested(const tuk::JobList &tasks);
     // A run started, paused, resumed or ended (IsRunning, IsPaused).
     void RunStateChanged();
+    // Adding files has begun or ended.
+    void AddingChanged(bool adding);
 
 private:
     // Each of these has one writer, named as a friend.
     friend class AppSession;
     void ReplaceSettings(AppSettings settings) { m_settings = std::move(settings); }
     friend class FileAdder;
-    void SetAdding(bool adding) { m_flags.Adding = adding; }
+    void SetAdding(bool adding);
     friend class QueueRunner;
     // Tests put a task into the running state without starting a run.
     friend struct WorkspaceTestAccess;

@@ -52,7 +52,7 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
         // Only a user preset that replaces the source can have armed the replacement.
         const JobList editable = workspace.EditableSelection(all);
         if (std::any_of(editable.cbegin(), editable.cend(),
-                        [](const JobPtr &j) { return !j->Options.ReplaceSource; }))
+                        [](const JobPtr &j) { return !j->Options().ReplaceSource; }))
             throw UsageError(FrameCheckRefusal());
     }
 
@@ -88,7 +88,7 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
         co_await arming.ChangeReplacementAsync(all, true);
         const JobList editable = workspace.EditableSelection(all);
         const bool armed = std::all_of(editable.cbegin(), editable.cend(),
-                                       [](const JobPtr &j) { return j->Options.ReplaceSource; });
+                                       [](const JobPtr &j) { return j->Options().ReplaceSource; });
         if (!armed)
             throw UsageError(
                 prompts.ConfirmationUnavailable()

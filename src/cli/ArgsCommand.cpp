@@ -34,9 +34,9 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
     FileAdder &adder = session.App().Adder();
     const JobList added = co_await adder.AddFilesAsync(options.Files);
     const JobPtr job = added.value(0);
-    if (!job || !job->Info) {
+    if (!job || !job->Info()) {
         console.Err(QCoreApplication::translate("ArgsCommand", "探测失败：")
-                    + (job ? job->Error : QString()));
+                    + (job ? job->Error() : QString()));
         co_return 1;
     }
     std::optional<TrialRange> trial;
@@ -44,8 +44,8 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
         trial = TrialRange {options.Trial->first, options.Trial->second};
     co_await ApplyOptionsAsync(session, options);
 
-    const MediaInfo info = *job->Info;
-    EncodeOptions encodeOptions = job->Options;
+    const MediaInfo info = *job->Info();
+    EncodeOptions encodeOptions = job->Options();
     if (trial) {
         encodeOptions.ReplaceSource = false;
         encodeOptions.CheckFrames = false;

@@ -22,10 +22,12 @@ QCoro::Task<int> SaveAsync(const CliOptions &options, Console &console, CliSessi
     Workspace &workspace = session.App().Workspace();
     // A task without media facts carries the options; the edit rules apply as in the window.
     auto carrier = std::make_shared<MediaJob>(QStringLiteral("preset"));
-    carrier->Options.SetQualityMode(session.Settings().PreferCrf);
+    EncodeOptions carried;
+    carried.SetQualityMode(session.Settings().PreferCrf);
+    carrier->Edit(std::move(carried));
     workspace.Tasks().Append(carrier);
     co_await ApplyOptionsAsync(session, options);
-    const EncodeOptions &o = carrier->Options;
+    const EncodeOptions &o = carrier->Options();
     // The dialog's choices: every section, the path only when a template was given.
     PresetSaveChoices choices = PresetSaveChoices::InitialFor(o);
     choices.Name = options.SavePreset;

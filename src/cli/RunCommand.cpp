@@ -118,7 +118,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     const JobList added = co_await adder.AddFilesAsync(toAdd);
     for (const JobPtr &job : added) {
         reporter.Added(job);
-        if (!job->Info)
+        if (!job->Info())
             ++tally.ProbeFailed;
     }
     if (interrupted) {
@@ -129,11 +129,11 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     std::optional<TrialRange> trial;
     if (options.Trial) {
         const JobPtr job = added.value(0);
-        if (!job || !job->Info)
+        if (!job || !job->Info())
             co_return 1;
         trial = TrialRange {options.Trial->first, options.Trial->second};
         try {
-            trial->Validate(job->Info->Duration);
+            trial->Validate(job->Info()->Duration);
         } catch (const TukError &) {
             throw UsageError(QCoreApplication::translate(
                 "RunCommand", "请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。"));
@@ -153,7 +153,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         // take their place as it would take any other file's.
         JobList leaving;
         for (const PassedOver &passed : TasksToPassOver(workspace.Tasks().Jobs(), rules)) {
-            reporter.Skipped(passed.Job->Path, passed.Reason);
+            reporter.Skipped(passed.Job->Path(), passed.Reason);
             leaving << passed.Job;
         }
         workspace.Tasks().Remove(leaving);

@@ -22,14 +22,14 @@ void RunReporter::Added(const JobPtr &job)
     if (m_json)
         m_console.Out(JsonLine()
                           .Add("Event", "added")
-                          .Add("Path", job->Path)
+                          .Add("Path", job->Path())
                           .Add("Status", job->Status())
-                          .Add("Error", job->Error)
+                          .Add("Error", job->Error())
                           .Text());
     else if (job->Kind() == StatusKind::Error)
-        m_console.Err(TerminalText(job->Path) + QCoreApplication::translate("RunReporter", "：")
+        m_console.Err(TerminalText(job->Path()) + QCoreApplication::translate("RunReporter", "：")
                       + job->Status() + QCoreApplication::translate("RunReporter", "：")
-                      + job->Error);
+                      + job->Error());
 }
 
 void RunReporter::Folder(const FolderScan &scan)
@@ -94,7 +94,7 @@ void RunReporter::Started(const JobPtr &job)
     if (m_json || m_console.OutIsTerminal())
         return;
     m_console.Out(Position() + QCoreApplication::translate("RunReporter", "开始：")
-                  + TerminalText(job->Path));
+                  + TerminalText(job->Path()));
 }
 
 void RunReporter::Progress(const JobPtr &job, double fraction, const QString &text)
@@ -106,7 +106,7 @@ void RunReporter::Progress(const JobPtr &job, double fraction, const QString &te
         m_lastProgress = now;
         m_console.Out(JsonLine()
                           .Add("Event", "progress")
-                          .Add("Path", job->Path)
+                          .Add("Path", job->Path())
                           .Add("Fraction", fraction)
                           .Add("Text", text)
                           .Text());
@@ -132,32 +132,32 @@ void RunReporter::Ended(const JobPtr &job)
                  stopped      ? "stopped"
                      : failed ? "failed"
                               : "done")
-            .Add("Path", job->Path)
+            .Add("Path", job->Path())
             .Add("Status", job->Status())
             .Add("StatusKind", StatusKindKey(job->Kind()));
         if (failed)
-            line.Add("Error", job->Error);
+            line.Add("Error", job->Error());
         else if (!stopped)
-            line.Add("Output", job->LastOutput)
-                .Add("Bytes", std::int64_t(job->OutputBytes))
-                .Add("Note", job->Error);
+            line.Add("Output", job->LastOutput())
+                .Add("Bytes", std::int64_t(job->OutputBytes()))
+                .Add("Note", job->Error());
         m_console.Out(line.Text());
         return;
     }
-    m_console.Out(Position(job) + job->Status() + QStringLiteral("  ") + TerminalText(job->Path));
+    m_console.Out(Position(job) + job->Status() + QStringLiteral("  ") + TerminalText(job->Path()));
 }
 
 void RunReporter::TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped,
                              const TrialRange &range)
 {
     const std::optional<EncodeResult> &result = prompts.TrialResult();
-    const double sourceDuration = job->Info ? job->Info->Duration : 0;
+    const double sourceDuration = job->Info() ? job->Info()->Duration : 0;
     if (!m_json) {
         // The prompts printed the result or the failure; what the whole file would come to at
         // the segment's rate is added here.
         const QString prediction = result && !stopped
             ? trial::PredictionText(result->Bytes, range.Duration(), sourceDuration,
-                                    job->SourceBytes)
+                                    job->SourceBytes())
             : QString();
         if (!prediction.isEmpty())
             m_console.Err(prediction);
@@ -168,7 +168,7 @@ void RunReporter::TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, 
              stopped      ? "stopped"
                  : result ? "done"
                           : "failed")
-        .Add("Path", job->Path)
+        .Add("Path", job->Path())
         .Add("Trial", true);
     if (result && !stopped) {
         line.Add("Output", result->Output)
@@ -208,13 +208,13 @@ void RunReporter::Summary(const RunTally &tally, const QString &status, bool sho
     }
     // After a trial the task is as it was; the status line tells the outcome.
     for (const JobPtr &job : trial ? JobList() : m_workspace.Tasks().Jobs()) {
-        m_console.Out(TerminalText(job->Path));
+        m_console.Out(TerminalText(job->Path()));
         m_console.Out(QCoreApplication::translate("RunReporter", "  状态：") + job->Status());
-        if (!job->Error.isEmpty())
-            m_console.Out(QCoreApplication::translate("RunReporter", "  说明：") + job->Error);
-        if (!job->LastOutput.isEmpty())
+        if (!job->Error().isEmpty())
+            m_console.Out(QCoreApplication::translate("RunReporter", "  说明：") + job->Error());
+        if (!job->LastOutput().isEmpty())
             m_console.Out(QCoreApplication::translate("RunReporter", "  输出：")
-                          + TerminalText(job->LastOutput));
+                          + TerminalText(job->LastOutput()));
     }
     if (showStatus && !status.isEmpty())
         m_console.Out(status);

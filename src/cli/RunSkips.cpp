@@ -38,15 +38,15 @@ QString Key(const QString &path)
 QStringList PossibleTargets(const MediaJob &job, const SkipRules &rules)
 {
     QStringList targets;
-    if (!job.Info)
+    if (!job.Info())
         return targets;
     QStringList encoders {QString()};
-    if (job.Options.Video && job.Options.Codec == VideoCodec::H264)
+    if (job.Options().Video && job.Options().Codec == VideoCodec::H264)
         encoders = {QStringLiteral("libx264"), QStringLiteral("h264_nvenc")};
     for (const QString &encoder : encoders) {
         try {
-            const QString target = PathTemplates::Expand(*job.Info, job.Options, rules.Variables,
-                                                         rules.Instant, encoder);
+            const QString target = PathTemplates::Expand(*job.Info(), job.Options(),
+                                                         rules.Variables, rules.Instant, encoder);
             if (!targets.contains(target))
                 targets << target;
         } catch (const TukError &) {
@@ -84,7 +84,7 @@ public:
     // Another task that has `job`'s source among its outputs (marked or numbered), or none.
     JobPtr OwnerOf(const MediaJob &job) const
     {
-        const QFileInfo file(job.Path);
+        const QFileInfo file(job.Path());
         for (const QString &name : {file.fileName(), UnmarkedName(file.fileName())}) {
             const QString key = Key(QDir(file.absolutePath()).filePath(name));
             for (auto it = m_owners.constFind(key); it != m_owners.cend() && it.key() == key; ++it)
@@ -100,10 +100,10 @@ private:
 
 QString ExistingTarget(const MediaJob &job, const SkipRules &rules)
 {
-    const QString source = Key(job.Path);
+    const QString source = Key(job.Path());
     for (const QString &target : PossibleTargets(job, rules)) {
         // A replacement writes over its own source, which is always there.
-        if (job.Options.ReplaceSource && Key(target) == source)
+        if (job.Options().ReplaceSource && Key(target) == source)
             continue;
         if (QFileInfo::exists(target))
             return target;
@@ -135,13 +135,13 @@ QList<PassedOver> TasksToPassOver(const JobList &jobs, const SkipRules &rules)
     QList<PassedOver> passed;
     const OutputOwners owners(jobs, rules);
     for (const JobPtr &job : jobs) {
-        if (!job->Info)
+        if (!job->Info())
             continue;
-        if (rules.FromFolder.contains(job->Path)) {
+        if (rules.FromFolder.contains(job->Path())) {
             if (const JobPtr owner = owners.OwnerOf(*job)) {
                 passed.append({job,
                                QCoreApplication::translate("RunSkips", "是本批文件 %1 的输出")
-                                   .arg(QFileInfo(owner->Path).fileName())});
+                                   .arg(QFileInfo(owner->Path()).fileName())});
                 continue;
             }
         }

@@ -24,7 +24,7 @@ void RunTally::Count(const MediaJob &job)
     default:
         break;
     }
-    if (job.SourceReplaced)
+    if (job.SourceReplaced())
         ++Replaced;
 }
 

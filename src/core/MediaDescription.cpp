@@ -219,10 +219,10 @@ QString DescribeSelection(const QList<const MediaJob *> &jobs)
     double totalSeconds = 0;
     bool anyProbed = false;
     for (const MediaJob *job : jobs) {
-        totalBytes += std::max<std::int64_t>(0, job->SourceBytes);
-        if (job->Info) {
+        totalBytes += std::max<std::int64_t>(0, job->SourceBytes());
+        if (job->Info()) {
             anyProbed = true;
-            totalSeconds += std::max(0.0, job->Info->Duration);
+            totalSeconds += std::max(0.0, job->Info()->Duration);
         }
     }
     return selectionText(int(jobs.size()), totalBytes, anyProbed, totalSeconds);

@@ -5,81 +5,175 @@
 #include "core/OutputShape.h"
 #include "core/PathTemplates.h"
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 MediaJob::MediaJob(const QString &path, QObject *parent)
     : QObject(parent)
-    , Path(PathTemplates::FullPath(path))
+    , m_path(PathTemplates::FullPath(path))
 { }
+
+std::shared_ptr<MediaJob> MediaJob::DuplicateOf(const MediaJob &original)
+{
+    auto copy = std::make_shared<MediaJob>(original.m_path);
+    copy->m_info = original.m_info;
+    copy->m_sourceBytes = original.m_sourceBytes;
+    copy->m_options = original.m_options;
+    if (original.m_info) {
+        copy->m_status = TaskStatus::Pending();
+    } else {
+        copy->m_status = TaskStatus::ProbeFailed();
+        copy->m_error = original.m_error;
+    }
+    return copy;
+}
+
+void MediaJob::SetSourceBytes(std::int64_t bytes)
+{
+    m_sourceBytes = bytes;
+    Announce();
+}
+
+void MediaJob::Probed(MediaInfo info, EncodeOptions options, const QString &note)
+{
+    m_info = std::move(info);
+    m_options = std::move(options);
+    if (!note.isEmpty())
+        m_error = note;
+    m_status = m_skipped ? TaskStatus::Skipped() : TaskStatus::Pending();
+    Announce();
+}
 
 void MediaJob::MarkProbeFailed(const QString &message)
 {
     m_status = TaskStatus::ProbeFailed();
-    Error = message;
+    m_error = message;
+    Announce();
+}
+
+void MediaJob::Edit(EncodeOptions options)
+{
+    m_options = std::move(options);
+    m_completed = false;
+    ResetToPending();
+    Announce();
+}
+
+void MediaJob::SetUserPreset(const QString &id)
+{
+    m_options.UserPresetId = id;
+    Announce();
+}
+
+void MediaJob::SetSkipped(bool skipped)
+{
+    m_skipped = skipped;
+    if (skipped)
+        m_status = TaskStatus::Skipped();
+    else
+        ResetToPending();
+    if (m_info)
+        m_error.clear();
+    Announce();
+}
+
+void MediaJob::Retry()
+{
+    m_completed = false;
+    ResetToPending();
+    if (m_info)
+        m_error.clear();
+    Announce();
 }
 
 void MediaJob::ResetToPending()
 {
-    if (Skipped)
+    if (m_skipped)
         return;
     // A task without media facts can never run; it keeps showing why.
-    if (!Info)
+    if (!m_info)
         m_status = TaskStatus::ProbeFailed();
     else
         m_status = TaskStatus::Pending();
 }
 
+void MediaJob::Start(bool trial)
+{
+    m_status = TaskStatus::Preparing(trial);
+    Announce();
+}
+
 void MediaJob::ShowProgress(double fraction, bool trial)
 {
     m_status = TaskStatus::Progress(fraction, trial, m_status.Kind);
+    Announce();
+}
+
+void MediaJob::AttachLog(const QString &path)
+{
+    m_logPath = path;
+    Announce();
+}
+
+void MediaJob::MarkStopped()
+{
+    m_status = TaskStatus::Stopped();
+    Announce();
 }
 
 void MediaJob::MarkFailed(const QString &message)
 {
     m_status = TaskStatus::Failed();
-    Error = message;
+    m_error = message;
+    Announce();
 }
 
-void MediaJob::MarkFinished(const EncodeResult &result)
+void MediaJob::Finish(const EncodeResult &result)
 {
-    LastOutput = result.Output;
-    OutputInfo = result.Info;
-    OutputBytes = result.Bytes;
-    SourceReplaced = result.SourceReplaced;
-    Completed = true;
-    Error = result.Note;
+    m_lastOutput = result.Output;
+    m_outputInfo = result.Info;
+    m_outputBytes = result.Bytes;
+    m_sourceReplaced = result.SourceReplaced;
+    m_completed = true;
+    m_error = result.Note;
     if (result.NeedsReview)
         m_status = TaskStatus::NeedsReview(result.Bytes);
     else if (result.KeptLarger)
         m_status = TaskStatus::KeptLarger(result.Bytes);
     else
-        m_status = TaskStatus::Finished(result.Bytes, SourceBytes);
+        m_status = TaskStatus::Finished(result.Bytes, m_sourceBytes);
+    Announce();
 }
 
 void MediaJob::RestoreStatus(const TaskStatus &status, const QString &error)
 {
     m_status = status;
-    Error = error;
+    m_error = error;
+    Announce();
 }
 
 QString MediaJob::InputLabel() const
 {
-    return Info ? Info->TrackLabel() : QStringLiteral("待探测");
+    return m_info ? m_info->TrackLabel() : QCoreApplication::translate("MediaJob", "待探测");
 }
 
 QString MediaJob::OutputLabel() const
 {
-    if (!Options.Video && !Options.Audio)
-        return QStringLiteral("未选输出");
-    QString extension = Info ? PathTemplates::OutputExtension(*Info, Options) : Options.Extension();
+    if (!m_options.Video && !m_options.Audio)
+        return QCoreApplication::translate("MediaJob", "未选输出");
+    QString extension
+        = m_info ? PathTemplates::OutputExtension(*m_info, m_options) : m_options.Extension();
     while (extension.startsWith(u'.'))
         extension.remove(0, 1);
     while (extension.endsWith(u'.'))
         extension.chop(1);
     extension = extension.toUpper();
-    if (Options.Video && Options.Audio)
-        return extension + QStringLiteral(" · 视＋音");
-    return extension + (Options.Video ? QStringLiteral(" · 视频") : QStringLiteral(" · 音频"));
+    if (m_options.Video && m_options.Audio)
+        return extension + QCoreApplication::translate("MediaJob", " · 视＋音");
+    return extension
+        + (m_options.Video ? QCoreApplication::translate("MediaJob", " · 视频")
+                           : QCoreApplication::translate("MediaJob", " · 音频"));
 }
 
 } // namespace tuk

@@ -64,13 +64,14 @@ QCoro::Task<> SmokeEncode::RunQueueAsync(JobPtr task)
 
 QCoro::Task<> SmokeEncode::CheckReplacedOutputAsync(JobPtr task, QString sourceSha256)
 {
-    Check(task->Completed,
-          QStringLiteral("编码失败：") + (task->Error.isEmpty() ? task->Status() : task->Error));
-    Check(task->OutputInfo && IsFullRange8Bit420H264(*task->OutputInfo),
+    Check(task->Completed(),
+          QStringLiteral("编码失败：")
+              + (task->Error().isEmpty() ? task->Status() : task->Error()));
+    Check(task->OutputInfo() && IsFullRange8Bit420H264(*task->OutputInfo()),
           QStringLiteral("实际输出信息或全范围8bit420校验没有正确显示"));
-    Check(task->OutputInfo->Path == task->LastOutput,
-          QStringLiteral("输出信息没有指向最后的输出文件：") + task->OutputInfo->Path);
-    Check(task->OutputBytes > 0, QStringLiteral("输出大小没有记录"));
+    Check(task->OutputInfo()->Path == task->LastOutput(),
+          QStringLiteral("输出信息没有指向最后的输出文件：") + task->OutputInfo()->Path);
+    Check(task->OutputBytes() > 0, QStringLiteral("输出大小没有记录"));
 
     const QString paneFailure = QStringLiteral("输出信息栏没有显示“输出 · ”和H.264");
     auto *title = m_run.Driver().Named<QLabel>(QStringLiteral("output-title"));
@@ -91,10 +92,10 @@ QCoro::Task<> SmokeEncode::CheckReplacedOutputAsync(JobPtr task, QString sourceS
     // What the pane shows when the wait gave up.
     Check(shown, paneFailure + QStringLiteral("：") + title->text() + u'\n' + text->text());
 
-    const QString replacedFailure = QStringLiteral("原文件没有被原位替换：") + task->Error;
-    Check(task->SourceReplaced && task->LastOutput == task->Path, replacedFailure);
-    Check(QFileInfo(task->Path).isFile(), replacedFailure);
-    const QString after = FileSha256(task->Path);
+    const QString replacedFailure = QStringLiteral("原文件没有被原位替换：") + task->Error();
+    Check(task->SourceReplaced() && task->LastOutput() == task->Path(), replacedFailure);
+    Check(QFileInfo(task->Path()).isFile(), replacedFailure);
+    const QString after = FileSha256(task->Path());
     Check(!after.isEmpty() && after != sourceSha256,
           replacedFailure + QStringLiteral("（文件内容未变）"));
 }

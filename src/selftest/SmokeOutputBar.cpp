@@ -57,7 +57,7 @@ QCoro::Task<> SmokeOutputBar::TypeTemplateAsync(JobPtr task, QString pathTemplat
     const QString expected = PathTemplates::NormalizeForDisplay(pathTemplate);
     auto pending1 = WindowDriver::WaitUntil(
         [task, expected] {
-            return PathTemplates::NormalizeForDisplay(task->Options.OutputTemplate) == expected;
+            return PathTemplates::NormalizeForDisplay(task->Options().OutputTemplate) == expected;
         },
         failure, settleMs);
     co_await pending1;
@@ -122,7 +122,7 @@ QCoro::Task<> SmokeOutputBar::ConfirmReplacementAsync(JobPtr task)
     auto pending6 = WindowDriver::WaitUntil(
         [task] {
             return WindowDriver::OpenDialog(confirmationTitle) == nullptr
-                && task->Options.ReplaceSource;
+                && task->Options().ReplaceSource;
         },
         QStringLiteral("确认后任务没有开启“替换原文件”"), settleMs);
     co_await pending6;
@@ -135,19 +135,19 @@ QCoro::Task<> SmokeOutputBar::ReenableReplacementAsync(JobPtr task)
         replaceBox, failure + QStringLiteral("（找不到“替换原文件”勾选框）"));
     WindowDriver::Click(box);
     auto pending7 = WindowDriver::WaitUntil(
-        [task] { return !task->Options.ReplaceSource; },
+        [task] { return !task->Options().ReplaceSource; },
         QStringLiteral("取消勾选“替换原文件”后任务仍在替换原文件"), settleMs);
     co_await pending7;
     WindowDriver::Click(box);
     auto pending8 = WindowDriver::WaitUntil(
         [task] {
-            return task->Options.ReplaceSource || WindowDriver::OpenDialog(confirmationTitle);
+            return task->Options().ReplaceSource || WindowDriver::OpenDialog(confirmationTitle);
         },
         failure, settleMs);
     co_await pending8;
     // A dialog the click set off but shown a moment late counts as well.
     WindowDriver::Settle();
-    Check(WindowDriver::OpenDialog(confirmationTitle) == nullptr && task->Options.ReplaceSource,
+    Check(WindowDriver::OpenDialog(confirmationTitle) == nullptr && task->Options().ReplaceSource,
           failure);
 }
 

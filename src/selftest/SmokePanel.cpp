@@ -37,7 +37,7 @@ QCoro::Task<> SmokePanel::ClickAndCheckAsync(QString name, JobPtr task,
         name, failure + QStringLiteral("：找不到“") + name + QStringLiteral("”"));
     Check(control->isEnabled(), failure + QStringLiteral("：“") + name + QStringLiteral("”不可用"));
     WindowDriver::Click(control);
-    auto pending2 = WindowDriver::WaitUntil([task, applied] { return applied(task->Options); },
+    auto pending2 = WindowDriver::WaitUntil([task, applied] { return applied(task->Options()); },
                                             failure, settleMs);
     co_await pending2;
 }
@@ -71,7 +71,7 @@ QCoro::Task<> SmokePanel::TypeCustomAsync(JobPtr task, CustomEntry entry)
     const QString shown = entry.Shown;
     auto pending4 = WindowDriver::WaitUntil(
         [task, field, applied, shown] {
-            return applied(task->Options) && (shown.isEmpty() || field->text() == shown);
+            return applied(task->Options()) && (shown.isEmpty() || field->text() == shown);
         },
         entry.Failure, settleMs);
     co_await pending4;

@@ -104,14 +104,14 @@ QCoro::Task<JobPtr> SmokePauseAndTrial::AddTrialSourceAsync()
     const SmokeMedia media(m_run.Tool(QStringLiteral("ffmpeg")));
     co_await media.MakeTrialSourceAsync(source);
     const JobPtr task = co_await m_run.DropFileAsync(source);
-    Check(task->Info && task->Info->Hdr(),
-          QStringLiteral("HDR10试压样片没有被识别为HDR：") + task->Error);
+    Check(task->Info() && task->Info()->Hdr(),
+          QStringLiteral("HDR10试压样片没有被识别为HDR：") + task->Error());
     m_run.SelectOnly(task);
     SmokeOutputBar bar(m_run);
     const QString trialTemplate = m_run.Template(QStringLiteral("trial_{name}.{f}"));
     co_await bar.TypeTemplateAsync(task, trialTemplate);
     SmokePanel panel(m_run);
-    if (!task->Options.HdrToSdr) {
+    if (!task->Options().HdrToSdr) {
         auto pending3 = panel.ClickAsync(
             QStringLiteral("HDR 转 SDR"), task, [](const EncodeOptions &o) { return o.HdrToSdr; },
             QStringLiteral("勾选“HDR 转 SDR”未生效"));
@@ -179,9 +179,10 @@ QCoro::Task<> SmokePauseAndTrial::CheckTrialOutputAsync(JobPtr task)
     Check(outputs.size() == 1,
           QStringLiteral("应有且只有一个试压文件 trial_trial-source*试压*.mp4，实有%1个")
               .arg(outputs.size()));
-    Check(!task->Completed && !task->SourceReplaced && task->Status() == QStringLiteral("待处理"),
+    Check(!task->Completed() && !task->SourceReplaced()
+              && task->Status() == QStringLiteral("待处理"),
           QStringLiteral("试压后任务不再是待处理：") + task->Status());
-    Check(QFileInfo(task->Path).isFile(), QStringLiteral("试压后原文件不在了：") + task->Path);
+    Check(QFileInfo(task->Path()).isFile(), QStringLiteral("试压后原文件不在了：") + task->Path());
 
     const QString output = m_run.File(outputs.first());
     const MediaProbe probe(m_run.Tool(QStringLiteral("ffprobe")));

@@ -70,7 +70,7 @@ QCoro::Task<JobPtr> SmokeRun::DropFileAsync(QString path)
         QStringLiteral("拖入的文件没有加入任务列表或探测未结束：") + absolute, 60000);
     co_await pending1;
     const JobPtr task = tasks.At(tasks.Count() - 1);
-    Check(task && QFileInfo(task->Path).absoluteFilePath() == absolute,
+    Check(task && QFileInfo(task->Path()).absoluteFilePath() == absolute,
           QStringLiteral("任务列表末尾不是拖入的文件：") + absolute);
     co_return task;
 }
@@ -79,13 +79,13 @@ void SmokeRun::SelectOnly(const JobPtr &task)
 {
     ui::TaskListView *list = m_window.Queue()->List();
     const int row = Session().Workspace().Tasks().RowOf(task.get());
-    Check(row >= 0, QStringLiteral("任务不在列表中：") + task->Path);
+    Check(row >= 0, QStringLiteral("任务不在列表中：") + task->Path());
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);
     WindowDriver::Click(list->viewport(), list->visualRect(index).center());
     const JobList selected = list->SelectedTasks();
     Check(selected.size() == 1 && selected.first() == task,
-          QStringLiteral("点击任务行没有选中该任务：") + task->Path);
+          QStringLiteral("点击任务行没有选中该任务：") + task->Path());
 }
 
 } // namespace tuk::selftest

@@ -27,7 +27,7 @@ QCoro::Task<QMenu *> SmokeTaskMenu::OpenAsync(JobPtr task)
 {
     ui::TaskListView *list = m_run.Window().Queue()->List();
     const int row = m_run.Session().Workspace().Tasks().RowOf(task.get());
-    Check(row >= 0, QStringLiteral("任务不在列表中：") + task->Path);
+    Check(row >= 0, QStringLiteral("任务不在列表中：") + task->Path());
     const QModelIndex index = list->model()->index(row, 0);
     WindowDriver::RightClick(list->viewport(), list->visualRect(index).center());
     auto pending1 = WindowDriver::WaitUntil(
@@ -50,7 +50,7 @@ QCoro::Task<> SmokeTaskMenu::SkipAsync(JobPtr task, QMenu *menu)
     WindowDriver::ChooseMenuEntry(menu, QStringLiteral("不处理此任务"),
                                   failure + QStringLiteral("（菜单中没有可用的“不处理此任务”）"));
     auto pending3 = WindowDriver::WaitUntil(
-        [task] { return task->Skipped && task->Status() == QStringLiteral("不处理"); }, failure,
+        [task] { return task->Skipped() && task->Status() == QStringLiteral("不处理"); }, failure,
         settleMs);
     co_await pending3;
 }
@@ -62,7 +62,7 @@ QCoro::Task<> SmokeTaskMenu::RestoreAsync(JobPtr task)
     WindowDriver::ChooseMenuEntry(menu, QStringLiteral("需处理此任务"),
                                   failure + QStringLiteral("（菜单中没有可用的“需处理此任务”）"));
     auto pending4 = WindowDriver::WaitUntil(
-        [task] { return !task->Skipped && task->Status() == QStringLiteral("待处理"); }, failure,
+        [task] { return !task->Skipped() && task->Status() == QStringLiteral("待处理"); }, failure,
         settleMs);
     co_await pending4;
 }

@@ -66,8 +66,8 @@ QCoro::Task<JobPtr> SmokeWindowWalk::AddSampleAsync()
     co_await media.MakeSampleAsync(sample);
     m_sourceSha256 = FileSha256(sample);
     const JobPtr task = co_await m_run.DropFileAsync(sample);
-    Check(task->Info && task->Info->PixelFormat == QStringLiteral("yuvj420p")
-              && task->Info->Range == QStringLiteral("pc"),
+    Check(task->Info() && task->Info()->PixelFormat == QStringLiteral("yuvj420p")
+              && task->Info()->Range == QStringLiteral("pc"),
           QStringLiteral("原生全范围录屏回归样片生成失败"));
     m_run.SelectOnly(task);
     co_return task;
@@ -97,7 +97,7 @@ QCoro::Task<> SmokeWindowWalk::ApplyPresetsAsync(JobPtr task)
     const QString presetPath = m_presetPath;
     auto pending2 = WindowDriver::WaitUntil(
         [task, presetPath] {
-            const EncodeOptions &o = task->Options;
+            const EncodeOptions &o = task->Options();
             return o.Quality == Decimal(29) && o.Codec == VideoCodec::H264
                 && o.UserPresetId == presetPath;
         },
@@ -151,9 +151,10 @@ QCoro::Task<> SmokeWindowWalk::TypeCustomValuesAsync(JobPtr task)
 void SmokeWindowWalk::CheckSessionInheritance(const JobPtr &task)
 {
     AppSession &session = m_run.Session();
-    Check(task->Info.has_value(), QStringLiteral("样片任务没有媒体信息，无法检查新任务继承的参数"));
-    const EncodeOptions inherited = session.Adder().OptionsForNewFile(*task->Info);
-    Check(inherited == task->Options, QStringLiteral("会话内最后修改参数未供新任务继承"));
+    Check(task->Info().has_value(),
+          QStringLiteral("样片任务没有媒体信息，无法检查新任务继承的参数"));
+    const EncodeOptions inherited = session.Adder().OptionsForNewFile(*task->Info());
+    Check(inherited == task->Options(), QStringLiteral("会话内最后修改参数未供新任务继承"));
 }
 
 QCoro::Task<> SmokeWindowWalk::ContextMenuAsync(JobPtr task)
@@ -217,13 +218,13 @@ QCoro::Task<> SmokeWindowWalk::FinishAsync(JobPtr task)
     const Usage usage = store.Read();
     FirstHalfResult result;
     result.Status = task->Status();
-    result.Error = task->Error;
+    result.Error = task->Error();
     result.Opens = usage.Opens;
     result.Total = usage.Total;
     result.Success = usage.Success;
     result.SavedKb = usage.SavedKb;
     result.Guid = store.Snapshot().GUID;
-    result.LastOutput = task->LastOutput;
+    result.LastOutput = task->LastOutput();
     m_run.Report().WriteResult(result);
 }
 

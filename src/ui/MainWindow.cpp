@@ -4,6 +4,7 @@
 
 #include "app/Background.h"
 #include "app/ContextMenuView.h"
+#include "app/Detached.h"
 #include "app/InfoPanesView.h"
 #include "app/RunSettings.h"
 #include "app/TrialModel.h"
@@ -162,9 +163,9 @@ void MainWindow::WireEvents()
     });
     connect(m_queue, &TaskQueueCard::AddFilesRequested, this, [this] { RunUi(PickFilesAsync()); });
     connect(list->Delegate(), &TaskRowDelegate::PlayRequested, this,
-            [this](const JobPtr &job) { OpenFile(job->LastOutput, tr("无法播放输出文件")); });
+            [this](const JobPtr &job) { OpenFile(job->LastOutput(), tr("无法播放输出文件")); });
     connect(list->Delegate(), &TaskRowDelegate::RevealRequested, this,
-            [this](const JobPtr &job) { RevealFile(job->LastOutput, tr("无法打开输出目录")); });
+            [this](const JobPtr &job) { RevealFile(job->LastOutput(), tr("无法打开输出目录")); });
 
     connect(m_toolbar->AddFiles(), &QPushButton::clicked, this,
             [this] { RunUi(PickFilesAsync()); });
@@ -454,16 +455,16 @@ void MainWindow::ShowLog()
     if (selected.isEmpty())
         return;
     const JobPtr task = selected.first();
-    if (!task->LogPath.isEmpty() && QFileInfo(task->LogPath).isFile()) {
+    if (!task->LogPath().isEmpty() && QFileInfo(task->LogPath()).isFile()) {
         try {
-            DesktopShell::OpenTextFile(task->LogPath);
+            DesktopShell::OpenTextFile(task->LogPath());
         } catch (const TukError &e) {
             m_session->Workspace().SetStatus(e.message());
             RunUi(m_prompts.ShowMessageAsync(tr("任务信息"), e.message()));
         }
         return;
     }
-    const QString text = task->Error.isEmpty() ? tr("当前任务尚无日志。") : task->Error;
+    const QString text = task->Error().isEmpty() ? tr("当前任务尚无日志。") : task->Error();
     RunUi(m_prompts.ShowMessageAsync(tr("任务信息"), text));
 }
 
@@ -479,12 +480,12 @@ QMenu *MainWindow::BuildTaskContextMenu()
     connect(open, &QAction::triggered, this, [this, context] {
         if (!context)
             return;
-        if (context->SourceReplaced) {
+        if (context->SourceReplaced()) {
             RunUi(m_prompts.ShowMessageAsync(tr("无法打开原文件"),
                                              tr("这个任务已经替换原文件，原文件不再存在。")));
             return;
         }
-        OpenFile(context->Path, tr("无法打开原文件"));
+        OpenFile(context->Path(), tr("无法打开原文件"));
     });
 
     QAction *trial = menu->addAction(tr("试压一段…"));
@@ -507,7 +508,8 @@ QMenu *MainWindow::BuildTaskContextMenu()
     connect(folder, &QAction::triggered, this, [this, context] {
         if (!context)
             return;
-        const QString path = QFileInfo::exists(context->Path) ? context->Path : context->LastOutput;
+        const QString path
+            = QFileInfo::exists(context->Path()) ? context->Path() : context->LastOutput();
         RevealFile(path, tr("无法打开所在目录"));
     });
     QAction *remove = menu->addAction(tr("删除任务"));
@@ -559,8 +561,8 @@ QCoro::Task<> MainWindow::TrialResultAsync(EncodeResult result)
     const JobPtr task = m_session->Workspace().RunningTask();
     TrialSource source;
     if (task) {
-        source.Bytes = task->SourceBytes;
-        source.Duration = task->Info ? task->Info->Duration : 0;
+        source.Bytes = task->SourceBytes();
+        source.Duration = task->Info() ? task->Info()->Duration : 0;
     }
     source.SegmentDuration = m_trialSegment;
     // Named, not temporaries: GCC 12 destroys a temporary converted into a coroutine's
@@ -586,7 +588,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_opened) {
         m_opened = true;
         m_queue->List()->setFocus();
-        OpenedAsync();
+        RunDetached(OpenedAsync(), m_session->Workspace(), "opening the window");
     }
 }
 
@@ -672,7 +674,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (runner.IsRunning() && !runner.CloseAfterStop()) {
         event->ignore();
         if (!m_confirmingStop)
-            ExitFlowAsync();
+            RunDetached(ExitFlowAsync(), m_session->Workspace(), "the exit flow");
         return;
     }
     if (m_exitWithoutSaving) {
@@ -687,7 +689,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     } catch (const TukError &e) {
         event->ignore();
         m_exitDialogOpen = true;
-        UnsavedExitAsync(e.message());
+        RunDetached(UnsavedExitAsync(e.message()), m_session->Workspace(), "the unsaved exit");
     }
 }
 

@@ -42,7 +42,7 @@ SavePresetDialog::SavePresetDialog(QWidget *owner, AppSession &session, Selectio
     , m_openedAt(QDateTime::currentDateTime())
 {
     setObjectName(QStringLiteral("save-preset-dialog"));
-    const PresetSaveChoices initial = PresetSaveChoices::InitialFor(m_source->Options);
+    const PresetSaveChoices initial = PresetSaveChoices::InitialFor(m_source->Options());
 
     auto *content = new QWidget;
     QVBoxLayout *stack = VerticalStack(content, 12, 24);
@@ -161,7 +161,7 @@ void SavePresetDialog::OnReplaceClicked()
 void SavePresetDialog::Save()
 {
     try {
-        m_session.SaveUserPreset(m_selection, Choices(), m_source->Options);
+        m_session.SaveUserPreset(m_selection, Choices(), m_source->Options());
     } catch (const TukError &error) {
         m_error->setText(error.message());
         m_error->setVisible(true);

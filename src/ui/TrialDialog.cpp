@@ -126,10 +126,10 @@ void TrialDialog::Confirm()
 
 QCoro::Task<std::optional<TrialRange>> ShowTrialDialogAsync(QWidget *owner, const MediaJob &task)
 {
-    if (!task.Info)
+    if (!task.Info())
         co_return std::nullopt;
     const double duration = trial::RequireDuration(task);
-    auto *dialog = new TrialDialog(owner, task.Path, duration);
+    auto *dialog = new TrialDialog(owner, task.Path(), duration);
     const std::shared_ptr<const std::optional<TrialRange>> result = dialog->Result();
     co_await ShowDialogAsync(dialog);
     co_return *result;

@@ -59,8 +59,8 @@ TEST_F(AddedPathsTest, DotDotAfterALinkedFolderIsTheFileTheSystemOpens)
     const JobList added
         = tuk::test::Await(adder.AddFilesAsync({root + QStringLiteral("/lnk/../c.mp4")}));
     ASSERT_EQ(added.size(), 1);
-    EXPECT_EQ(added.first()->Path, named);
-    EXPECT_NE(added.first()->Path, beside);
-    ASSERT_TRUE(added.first()->Info.has_value()) << added.first()->Error.toStdString();
-    EXPECT_GT(added.first()->Info->Duration, 1.5);
+    EXPECT_EQ(added.first()->Path(), named);
+    EXPECT_NE(added.first()->Path(), beside);
+    ASSERT_TRUE(added.first()->Info().has_value()) << added.first()->Error().toStdString();
+    EXPECT_GT(added.first()->Info()->Duration, 1.5);
 }

@@ -5,8 +5,10 @@
 #include "FakePrompts.h"
 #include "app/AppSession.h"
 #include "core/EncodeResult.h"
+#include "core/PathTemplates.h"
 #include "storage/UsageStore.h"
 #include "support/MediaFixtures.h"
+#include "support/MediaJobBuilder.h"
 
 #include <QTemporaryDir>
 
@@ -78,17 +80,14 @@ struct AppParts
 // A task whose probe found a 160x96, 2 s source, waiting to run.
 inline JobPtr ProbedJob(const QString &path, bool hasVideo = true, int audioCount = 1)
 {
-    auto job = std::make_shared<MediaJob>(path);
     MediaInfo info;
-    info.Path = job->Path;
+    info.Path = PathTemplates::FullPath(path);
     info.HasVideo = hasVideo;
     info.AudioCount = audioCount;
     info.Width = 160;
     info.Height = 96;
     info.Duration = 2;
-    job->Info = info;
-    job->MarkPending();
-    return job;
+    return MediaJobBuilder(path).Info(info).Status(TaskStatus::Pending()).Build();
 }
 
 // One task in each state the window's views tell apart; "running" is only named so, the test
@@ -105,9 +104,9 @@ struct TaskInEachState
                            ProbedJob(QStringLiteral("/media/d.mp4")),
                            ProbedJob(QStringLiteral("/media/e.mp4")),
                            std::make_shared<MediaJob>(QStringLiteral("/media/f.mp4"))};
-        t.completed->Completed = true;
-        t.replaced->SourceReplaced = true;
-        t.skipped->Skipped = true;
+        MediaJobBuilder(t.completed).Completed(true).Build();
+        MediaJobBuilder(t.replaced).SourceReplaced(true).Build();
+        MediaJobBuilder(t.skipped).Skipped(true).Build();
         return t;
     }
 };

@@ -2,6 +2,7 @@
 // pending notice, settings changes through the session, presets, and a store that cannot load.
 #include "app/AppSession.h"
 #include "FakePrompts.h"
+#include "support/MediaJobBuilder.h"
 
 #include "platform/TukError.h"
 #include "storage/UsageStore.h"
@@ -171,14 +172,15 @@ TEST_F(Session, UserPresetsAreLoadedAndASavedOneJoinsThem)
     // The dialog's save marks the editable selected tasks and refuses a built-in name.
     const JobPtr task = std::make_shared<MediaJob>(QStringLiteral("/videos/a.mp4"));
     session.Workspace().Tasks().Append(task);
-    PresetSaveChoices choices = PresetSaveChoices::InitialFor(task->Options);
+    PresetSaveChoices choices = PresetSaveChoices::InitialFor(task->Options());
     choices.Name = QStringLiteral("原片留档（高）");
-    EXPECT_THROW(session.SaveUserPreset({{task}, task}, choices, task->Options), TukError);
+    EXPECT_THROW(session.SaveUserPreset({{task}, task}, choices, task->Options()), TukError);
     EXPECT_EQ(session.UserPresets().size(), 2);
     choices.Name = QStringLiteral("  分享  ");
-    const LoadedUserPreset shared = session.SaveUserPreset({{task}, task}, choices, task->Options);
+    const LoadedUserPreset shared
+        = session.SaveUserPreset({{task}, task}, choices, task->Options());
     EXPECT_EQ(shared.Value.Name, QStringLiteral("分享"));
-    EXPECT_EQ(task->Options.UserPresetId, shared.Path);
+    EXPECT_EQ(task->Options().UserPresetId, shared.Path);
     EXPECT_EQ(session.UserPresets().size(), 3);
     EXPECT_EQ(session.Workspace().StatusText(), QStringLiteral("已保存预设：分享"));
 }

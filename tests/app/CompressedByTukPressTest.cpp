@@ -57,7 +57,7 @@ protected:
         if (added.isEmpty())
             return QStringLiteral("(not added)");
         EXPECT_EQ(added.first()->Phase(), TaskPhase::Pending);
-        return added.first()->Error;
+        return added.first()->Error();
     }
 
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 #include "app/CustomField.h"
 #include "AppParts.h"
 #include "app/SelectionView.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/RecordHelpers.h"
 #include "support/TestPrinters.h"
@@ -169,7 +170,7 @@ TEST(CustomField, ValueTypedForOneSelectionIsNeverAppliedToAnother)
     const JobPtr c = ProbedJob(QStringLiteral("/media/c.mp4"));
     for (const JobPtr &job : {a, b, c})
         app.workspace.Tasks().Append(job);
-    const EncodeOptions before = c->Options;
+    const EncodeOptions before = c->Options();
 
     CustomField field(CustomFieldKind::Crf);
     field.OnFocus({a, b});
@@ -178,7 +179,7 @@ TEST(CustomField, ValueTypedForOneSelectionIsNeverAppliedToAnother)
     const CustomCommit lost = field.Commit(QStringLiteral("18"), false, {c});
     EXPECT_EQ(lost.Result, Outcome::Discarded);
     EXPECT_FALSE(field.Typed());
-    EXPECT_EQ(c->Options, before);
+    EXPECT_EQ(c->Options(), before);
 
     // The same tasks in another order are another selection too.
     field.OnFocus({a, b});
@@ -197,9 +198,9 @@ TEST(CustomField, ValueTypedForOneSelectionIsNeverAppliedToAnother)
     const CustomCommit enter = field.Commit(QStringLiteral("18"), true, {a, b});
     ASSERT_EQ(enter.Result, Outcome::Applied);
     app.editor.Edit({{a, b}, nullptr}, enter.Change);
-    EXPECT_EQ(a->Options.Quality, 18);
-    EXPECT_EQ(b->Options.Quality, 18);
-    EXPECT_EQ(c->Options, before);
+    EXPECT_EQ(a->Options().Quality, 18);
+    EXPECT_EQ(b->Options().Quality, 18);
+    EXPECT_EQ(c->Options(), before);
 }
 
 TEST(CustomField, LutStrength)

@@ -5,6 +5,7 @@
 #include "app/InfoPanesView.h"
 #include "app/OutputPathEditor.h"
 #include "core/MediaDescription.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/TestPrinters.h"
 
@@ -37,7 +38,9 @@ JobPtr Task(const QString &path, const QString &pathTemplate = {})
 {
     JobPtr job = ProbedJob(path);
     if (!pathTemplate.isEmpty())
-        job->Options.OutputTemplate = pathTemplate;
+        MediaJobBuilder(job)
+            .Options([&](EncodeOptions &o) { o.OutputTemplate = pathTemplate; })
+            .Build();
     return job;
 }
 
@@ -228,25 +231,27 @@ TEST_F(PathEdits, EveryKeystrokeIsWrittenIntoTheEditableTasks)
     JobPtr a = Add(QStringLiteral("a.mp4"));
     JobPtr b = Add(QStringLiteral("b.mp4"), QStringLiteral("/x/{name}.{f}"));
     JobPtr running = Add(QStringLiteral("r.mp4"));
-    a->Options.UserPresetId = QStringLiteral("/p/one.json");
-    a->MarkFinished(tuk::test::PlacedResult(a->Path + QStringLiteral(".out.mp4"), 1024));
+    MediaJobBuilder(a)
+        .Options([&](EncodeOptions &o) { o.UserPresetId = QStringLiteral("/p/one.json"); })
+        .Build();
+    a->Finish(tuk::test::PlacedResult(a->Path() + QStringLiteral(".out.mp4"), 1024));
     SetRunState(true, false, running);
     const Selection all {{a, b, running}, a};
-    const QString runningTemplate = running->Options.OutputTemplate;
+    const QString runningTemplate = running->Options().OutputTemplate;
 
     paths.Shown(DescribePathField({a, b, running}, true));
     EXPECT_TRUE(paths.LastPathText().isEmpty());
     // The marker the field shows for several templates is never written.
     EXPECT_FALSE(paths.TextChanged(all, QStringLiteral("{多个路径}"), false));
-    EXPECT_EQ(b->Options.OutputTemplate, QStringLiteral("/x/{name}.{f}"));
+    EXPECT_EQ(b->Options().OutputTemplate, QStringLiteral("/x/{name}.{f}"));
     EXPECT_FALSE(paths.TextChanged(all, QStringLiteral("/y"), true));
 
     ASSERT_TRUE(paths.TextChanged(all, QStringLiteral("/y"), false));
     for (const JobPtr &job : {a, b})
-        EXPECT_EQ(job->Options.OutputTemplate, QStringLiteral("/y"));
-    EXPECT_EQ(running->Options.OutputTemplate, runningTemplate);
-    EXPECT_TRUE(a->Options.UserPresetId.isEmpty());
-    EXPECT_FALSE(a->Completed);
+        EXPECT_EQ(job->Options().OutputTemplate, QStringLiteral("/y"));
+    EXPECT_EQ(running->Options().OutputTemplate, runningTemplate);
+    EXPECT_TRUE(a->Options().UserPresetId.isEmpty());
+    EXPECT_FALSE(a->Completed());
     EXPECT_EQ(a->Status(), QStringLiteral("待处理"));
     ASSERT_TRUE(workspace.LastEditedOptions());
     EXPECT_EQ(workspace.LastEditedOptions()->OutputTemplate, QStringLiteral("/y"));
@@ -264,16 +269,16 @@ TEST_F(PathEdits, PickedFolderAndChosenTemplate)
     JobPtr c = Add(QStringLiteral("c.mp4"), QStringLiteral("{custom2}\\{name}*x.{f}"));
     const Selection three {{a, b, c}, a};
     paths.PickFolder(three, QStringLiteral("/new/out"));
-    EXPECT_EQ(a->Options.OutputTemplate, QStringLiteral("/new/out/{name}*{ec}.{f}"));
-    EXPECT_EQ(b->Options.OutputTemplate, QStringLiteral("/new/out/{md}{name}.{f}"));
-    EXPECT_EQ(c->Options.OutputTemplate, QStringLiteral("/new/out/{name}*x.{f}"));
+    EXPECT_EQ(a->Options().OutputTemplate, QStringLiteral("/new/out/{name}*{ec}.{f}"));
+    EXPECT_EQ(b->Options().OutputTemplate, QStringLiteral("/new/out/{md}{name}.{f}"));
+    EXPECT_EQ(c->Options().OutputTemplate, QStringLiteral("/new/out/{name}*x.{f}"));
     paths.PickFolder(three, QString());
-    EXPECT_EQ(a->Options.OutputTemplate, QStringLiteral("/new/out/{name}*{ec}.{f}"));
+    EXPECT_EQ(a->Options().OutputTemplate, QStringLiteral("/new/out/{name}*{ec}.{f}"));
 
     const QString documents = PathTemplates::Choices().at(2);
     paths.ChooseTemplate(three, documents);
     for (const JobPtr &job : {a, b, c})
-        EXPECT_EQ(job->Options.OutputTemplate, documents);
+        EXPECT_EQ(job->Options().OutputTemplate, documents);
 }
 
 TEST(InfoPanesView, NothingOneOrSeveralTasks)
@@ -291,24 +296,28 @@ TEST(InfoPanesView, NothingOneOrSeveralTasks)
     const InfoPanesView one = DescribeInfoPanes({planned}, Variables(), instant);
     EXPECT_EQ(one.Source.Title, QStringLiteral("a.mov"));
     EXPECT_EQ(one.Source.TitleToolTip, QStringLiteral("/media/a.mov"));
-    EXPECT_EQ(one.Source.Text, MediaDescription::Describe(*planned->Info, false));
+    EXPECT_EQ(one.Source.Text, MediaDescription::Describe(*planned->Info(), false));
     EXPECT_EQ(one.Source.TextToolTip, one.Source.Text);
     EXPECT_EQ(one.Output.Title, QStringLiteral("预计输出 · MP4"));
     EXPECT_EQ(one.Output.TitleToolTip, QStringLiteral("/media/a_h264.mp4"));
     EXPECT_EQ(one.Output.Text, QStringLiteral("视频：H.264  160x96  8bit-420\n音频：直拷  0声道"));
 
     // Replacing keeps the source's container; exporting nothing has no extension.
-    planned->Options.ReplaceSource = true;
+    MediaJobBuilder(planned).Options([&](EncodeOptions &o) { o.ReplaceSource = true; }).Build();
     EXPECT_EQ(DescribeOutputPane({planned}, Variables(), instant).Title,
               QStringLiteral("预计输出 · MOV"));
-    planned->Options.Video = false;
-    planned->Options.Audio = false;
+    MediaJobBuilder(planned)
+        .Options([&](EncodeOptions &o) {
+            o.Video = false;
+            o.Audio = false;
+        })
+        .Build();
     const InfoPaneView nothing = DescribeOutputPane({planned}, Variables(), instant);
     EXPECT_EQ(nothing.Title, QStringLiteral("预计输出 · —"));
     EXPECT_EQ(nothing.Text, QStringLiteral("未选择输出"));
 
     auto unprobed = std::make_shared<MediaJob>(QStringLiteral("/media/broken.avi"));
-    unprobed->Error = QStringLiteral("无法读取媒体：broken.avi");
+    MediaJobBuilder(unprobed).Error(QStringLiteral("无法读取媒体：broken.avi")).Build();
     const InfoPanesView failed = DescribeInfoPanes({unprobed}, Variables(), instant);
     EXPECT_EQ(failed.Source.Text, QStringLiteral("无法读取媒体：broken.avi"));
     EXPECT_EQ(failed.Output,
@@ -321,15 +330,17 @@ TEST(InfoPanesView, NothingOneOrSeveralTasks)
 TEST(InfoPanesView, CompletedTaskDescribesItsOutput)
 {
     const JobPtr done = Task(QStringLiteral("/media/a.mov"));
-    done->Completed = true;
-    done->LastOutput = QStringLiteral("/media/a_h265.mkv");
-    done->OutputBytes = 1536;
-    MediaInfo output = *done->Info;
-    output.Path = done->LastOutput;
+    MediaJobBuilder(done)
+        .Completed(true)
+        .LastOutput(QStringLiteral("/media/a_h265.mkv"))
+        .OutputBytes(1536)
+        .Build();
+    MediaInfo output = *done->Info();
+    output.Path = done->LastOutput();
     output.Width = 80;
     output.Height = 48;
     output.VideoEncoding = QStringLiteral("hevc");
-    done->OutputInfo = output;
+    MediaJobBuilder(done).OutputInfo(output).Build();
     const InfoPaneView pane = DescribeOutputPane({done}, Variables(), instant);
     EXPECT_EQ(pane.Title, QStringLiteral("输出 · a_h265.mkv"));
     EXPECT_EQ(pane.TitleToolTip, QStringLiteral("/media/a_h265.mkv"));
@@ -340,11 +351,19 @@ TEST(InfoPanesView, CompletedTaskDescribesItsOutput)
 
     // Several tasks: the count of completed ones and each distinct kind of output.
     const JobPtr audioOnly = Task(QStringLiteral("/media/b.mp4"));
-    audioOnly->Options.Video = false;
-    audioOnly->Options.AudioMode = AudioMode::Mp3128;
+    MediaJobBuilder(audioOnly)
+        .Options([&](EncodeOptions &o) {
+            o.Video = false;
+            o.AudioMode = AudioMode::Mp3128;
+        })
+        .Build();
     const JobPtr nothing = Task(QStringLiteral("/media/c.mp4"));
-    nothing->Options.Video = false;
-    nothing->Options.Audio = false;
+    MediaJobBuilder(nothing)
+        .Options([&](EncodeOptions &o) {
+            o.Video = false;
+            o.Audio = false;
+        })
+        .Build();
     const JobPtr planned = Task(QStringLiteral("/media/d.mp4"));
     const InfoPanesView several
         = DescribeInfoPanes({done, audioOnly, nothing, planned}, Variables(), instant);

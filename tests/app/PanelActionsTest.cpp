@@ -1,6 +1,7 @@
 // Control events of the parameters panel: what each changes, and the remembered rate mode.
 #include "app/PanelActions.h"
 #include "AppParts.h"
+#include "support/MediaJobBuilder.h"
 
 #include "storage/UsageStore.h"
 #include "support/TestPrinters.h"
@@ -27,7 +28,7 @@ protected:
     {
         JobPtr job = ProbedJob(QStringLiteral("/media/a.mp4"));
         if (setup)
-            setup(job->Options);
+            MediaJobBuilder(job).Options(setup).Build();
         workspace.Tasks().Append(job);
         return job;
     }
@@ -77,27 +78,27 @@ TEST_F(Panel, EachToggleChangesItsOneParameter)
     };
     for (const auto &c : cases) {
         panel.Choose(both, c.group, c.key);
-        EXPECT_TRUE(c.holds(a->Options) && c.holds(b->Options)) << int(c.group) << " " << c.key;
+        EXPECT_TRUE(c.holds(a->Options()) && c.holds(b->Options())) << int(c.group) << " " << c.key;
         // Each task keeps its own value of what was not clicked.
         if (c.group != ChoiceGroup::Transform) {
-            EXPECT_EQ(a->Options.Transform, VideoTransform::None);
-            EXPECT_EQ(b->Options.Transform, VideoTransform::Rotate180);
+            EXPECT_EQ(a->Options().Transform, VideoTransform::None);
+            EXPECT_EQ(b->Options().Transform, VideoTransform::Rotate180);
         }
     }
-    EXPECT_EQ(a->Options.Quality, -5);
-    EXPECT_EQ(a->Options.LastCrf, 25);
+    EXPECT_EQ(a->Options().Quality, -5);
+    EXPECT_EQ(a->Options().LastCrf, 25);
 
     panel.Check(both, PanelCheck::Other, CheckState::Unchecked);
-    EXPECT_FALSE(a->Options.Other || b->Options.Other);
+    EXPECT_FALSE(a->Options().Other || b->Options().Other);
     panel.Check(both, PanelCheck::HdrToSdr, CheckState::Checked);
-    EXPECT_TRUE(a->Options.HdrToSdr && b->Options.HdrToSdr);
+    EXPECT_TRUE(a->Options().HdrToSdr && b->Options().HdrToSdr);
     // The frame check needs replacement: the edit path keeps it off.
     panel.Check(both, PanelCheck::CheckFrames, CheckState::Checked);
-    EXPECT_FALSE(a->Options.CheckFrames);
+    EXPECT_FALSE(a->Options().CheckFrames);
 
     panel.ChooseCustomAudioCodec(both, AudioCodec::Mp3);
-    EXPECT_EQ(b->Options.AudioMode, AudioMode::Custom);
-    EXPECT_EQ(b->Options.CustomAudioCodec, AudioCodec::Mp3);
+    EXPECT_EQ(b->Options().AudioMode, AudioMode::Custom);
+    EXPECT_EQ(b->Options().CustomAudioCodec, AudioCodec::Mp3);
 }
 
 TEST_F(Panel, RateTabIsRememberedAndSavedOnlyWhenClicked)
@@ -115,8 +116,8 @@ TEST_F(Panel, RateTabIsRememberedAndSavedOnlyWhenClicked)
     panel.Choose({{a, b}, a}, ChoiceGroup::RateMode, 1);
     EXPECT_TRUE(store.LoadSettings().PreferCrf);
     EXPECT_TRUE(workspace.Settings().PreferCrf);
-    EXPECT_EQ(a->Options.Quality, 25);
-    EXPECT_EQ(b->Options.Quality, 27);
+    EXPECT_EQ(a->Options().Quality, 25);
+    EXPECT_EQ(b->Options().Quality, 27);
 
     // A failed save is reported; the tasks still change.
     ASSERT_TRUE(QDir(store.Directory()).removeRecursively());
@@ -128,5 +129,5 @@ TEST_F(Panel, RateTabIsRememberedAndSavedOnlyWhenClicked)
         << workspace.StatusText().toStdString();
     EXPECT_FALSE(panel.RememberedCrf());
     EXPECT_TRUE(workspace.Settings().PreferCrf);
-    EXPECT_EQ(a->Options.Quality, -10);
+    EXPECT_EQ(a->Options().Quality, -10);
 }

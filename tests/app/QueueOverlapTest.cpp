@@ -279,7 +279,7 @@ TEST_F(QueueOverlap, PauseStopsBothActiveTasksWhichStayHeldUntilTheyEnd)
         actions.RemoveSelected(both);
         actions.ClearList();
         EXPECT_EQ(workspace.Tasks().Jobs(), jobs);
-        QCoro::Task<JobList> adding = adder.AddFilesAsync({a->Path, b->Path});
+        QCoro::Task<JobList> adding = adder.AddFilesAsync({a->Path(), b->Path()});
 
         QTimer::singleShot(1000, &workspace, [&] {
             stillStoppedLater = WholeGroupIn(encoding, 'T') && WholeGroupIn(verifying, 'T');
@@ -294,8 +294,8 @@ TEST_F(QueueOverlap, PauseStopsBothActiveTasksWhichStayHeldUntilTheyEnd)
     EXPECT_TRUE(runningAfterResume);
     EXPECT_EQ(workspace.Tasks().Jobs(), jobs);
     EXPECT_TRUE(statuses.contains(QStringLiteral("正在处理的源文件不能重复追加。")));
-    EXPECT_TRUE(a->Completed);
-    EXPECT_TRUE(b->Completed);
+    EXPECT_TRUE(a->Completed());
+    EXPECT_TRUE(b->Completed());
     EXPECT_EQ(workspace.StatusText(),
               QStringLiteral("处理结束：成功 2，失败 0，待检查 0，已替换 0。"));
     // The progress line followed the encoded task only.
@@ -346,7 +346,7 @@ TEST_F(QueueOverlap, StopEndsBothActiveTasksWithoutTemporaries)
             EXPECT_EQ(jobs[0]->Status(), QString::fromUtf16(c.first));
             EXPECT_EQ(last[0]->Status(), QStringLiteral("待处理"));
         } else {
-            EXPECT_TRUE(jobs[0]->Completed) << jobs[0]->Status().toStdString();
+            EXPECT_TRUE(jobs[0]->Completed()) << jobs[0]->Status().toStdString();
         }
         EXPECT_EQ(jobs[1]->Status(), QStringLiteral("已停止"));
         EXPECT_EQ(started, jobs);
@@ -374,10 +374,10 @@ TEST_F(QueueOverlap, AFailedVerificationEndsOnlyItsTaskWhileTheNextEncodes)
     const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
     Sync(runner.RunJobsAsync());
     EXPECT_EQ(jobs[0]->Status(), QStringLiteral("× 编码失败"));
-    EXPECT_TRUE(jobs[0]->Error.startsWith(QStringLiteral("输出视频完整解码校验失败：")))
-        << jobs[0]->Error.toStdString();
-    EXPECT_TRUE(jobs[0]->Error.contains(QStringLiteral("injected decode error")));
-    EXPECT_TRUE(jobs[1]->Completed) << jobs[1]->Error.toStdString();
+    EXPECT_TRUE(jobs[0]->Error().startsWith(QStringLiteral("输出视频完整解码校验失败：")))
+        << jobs[0]->Error().toStdString();
+    EXPECT_TRUE(jobs[0]->Error().contains(QStringLiteral("injected decode error")));
+    EXPECT_TRUE(jobs[1]->Completed()) << jobs[1]->Error().toStdString();
     EXPECT_EQ(workspace.StatusText(),
               QStringLiteral("处理结束：成功 1，失败 1，待检查 0，已替换 0。"));
     // The second encode ran while the first task was verified.
@@ -397,7 +397,11 @@ TEST_F(QueueOverlap, ATaskWhoseSourceCouldBeTheFirstTasksFileWaitsForItsEnd)
         const char *name;
         // The second task: a copy of the first task, or a file named like its numbered output.
         bool duplicate;
-    } cases[] = {{"same source", true}, {"source named like the output", false}};
+        // The second task writes into another folder, where no name of the first task's is.
+        bool outputElsewhere;
+    } cases[] = {{"same source", true, false},
+                 {"source named like the output", false, false},
+                 {"same source, output elsewhere", true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         StartCase(0, 1.0);
@@ -412,9 +416,14 @@ TEST_F(QueueOverlap, ATaskWhoseSourceCouldBeTheFirstTasksFileWaitsForItsEnd)
         else
             jobs += Add({second});
         ASSERT_EQ(jobs.size(), 2);
+        QTemporaryDir elsewhere;
+        if (c.outputElsewhere)
+            editor.Edit({{jobs[1]}, nullptr}, [&](EncodeOptions &o) {
+                o.OutputTemplate = elsewhere.path() + QStringLiteral("/{name}.{f}");
+            });
         Sync(runner.RunJobsAsync());
-        EXPECT_TRUE(jobs[0]->Completed) << jobs[0]->Error.toStdString();
-        EXPECT_TRUE(jobs[1]->Completed) << jobs[1]->Error.toStdString();
+        EXPECT_TRUE(jobs[0]->Completed()) << jobs[0]->Error().toStdString();
+        EXPECT_TRUE(jobs[1]->Completed()) << jobs[1]->Error().toStdString();
         const QList<LoggedRun> runs = Runs();
         const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
         ASSERT_EQ(encodes.size(), 2);
@@ -464,17 +473,17 @@ TEST_F(QueueOverlap, ATaskWhoseOutputCouldMeetTheFirstTasksOutputPreparesItAfter
                 o.CheckFrames = false;
             });
         Sync(runner.RunJobsAsync());
-        EXPECT_TRUE(jobs[0]->Completed) << jobs[0]->Error.toStdString();
-        EXPECT_EQ(jobs[0]->SourceReplaced, c.ontoReplaced);
-        EXPECT_EQ(jobs[0]->LastOutput, output + QStringLiteral("/clip.mp4"));
+        EXPECT_TRUE(jobs[0]->Completed()) << jobs[0]->Error().toStdString();
+        EXPECT_EQ(jobs[0]->SourceReplaced(), c.ontoReplaced);
+        EXPECT_EQ(jobs[0]->LastOutput(), output + QStringLiteral("/clip.mp4"));
         if (c.overwrite) {
             EXPECT_EQ(jobs[1]->Status(), QStringLiteral("× 编码失败"));
-            EXPECT_EQ(jobs[1]->Error,
+            EXPECT_EQ(jobs[1]->Error(),
                       QStringLiteral("同批任务输出目标冲突：") + output
                           + QStringLiteral("/clip.mp4"));
         } else {
-            EXPECT_TRUE(jobs[1]->Completed) << jobs[1]->Error.toStdString();
-            EXPECT_EQ(jobs[1]->LastOutput, output + QStringLiteral("/clip (1).mp4"));
+            EXPECT_TRUE(jobs[1]->Completed()) << jobs[1]->Error().toStdString();
+            EXPECT_EQ(jobs[1]->LastOutput(), output + QStringLiteral("/clip (1).mp4"));
         }
         const QList<LoggedRun> runs = Runs();
         // The second task prepared its output (and encoded) only once the first had ended.
@@ -529,5 +538,6 @@ TEST_F(QueueOverlap, ATaskThatEndsWhileFilesAreAddedIsNoLongerHeld)
     ASSERT_EQ(workspace.Tasks().Count(), 3);
     EXPECT_EQ(started, workspace.Tasks().Jobs());
     for (const JobPtr &job : workspace.Tasks().Jobs())
-        EXPECT_TRUE(job->Completed) << job->Path.toStdString() << " " << job->Error.toStdString();
+        EXPECT_TRUE(job->Completed())
+            << job->Path().toStdString() << " " << job->Error().toStdString();
 }

@@ -3,6 +3,7 @@
 // and trial runs.
 #include "app/QueueRunner.h"
 #include "ClipQueueTest.h"
+#include "support/MediaJobBuilder.h"
 
 #include "app/OutputBarView.h"
 #include "app/RunSettings.h"
@@ -73,9 +74,9 @@ TEST_F(QueueRun, NothingEligibleRunsNothing)
     Sync(runner.RunJobsAsync());
     JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4")),
                         Copy(QStringLiteral("c.mp4"))});
-    jobs[0]->Completed = true;
-    jobs[1]->Skipped = true;
-    jobs[2]->Info.reset();
+    MediaJobBuilder(jobs[0]).Completed(true).Build();
+    MediaJobBuilder(jobs[1]).Skipped(true).Build();
+    MediaJobBuilder(jobs[2]).Info(std::nullopt).Build();
     workspace.SetStatus(QStringLiteral("before"));
     Sync(runner.RunJobsAsync());
     EXPECT_TRUE(started.isEmpty());
@@ -99,22 +100,22 @@ TEST_F(QueueRun, FailedTaskCountedNotRetriedAndTheNextOneRuns)
     EXPECT_EQ(started, jobs);
     EXPECT_EQ(jobs[0]->Status(), QStringLiteral("× 编码失败"));
     EXPECT_EQ(jobs[0]->Kind(), StatusKind::Error);
-    EXPECT_EQ(jobs[0]->Error, QStringLiteral("至少勾选导出视频或导出音频。"));
-    EXPECT_FALSE(jobs[0]->Completed);
+    EXPECT_EQ(jobs[0]->Error(), QStringLiteral("至少勾选导出视频或导出音频。"));
+    EXPECT_FALSE(jobs[0]->Completed());
     EXPECT_TRUE(Workspace::IsEligible(*jobs[0]));
 
-    EXPECT_TRUE(jobs[1]->Completed);
+    EXPECT_TRUE(jobs[1]->Completed());
     EXPECT_TRUE(jobs[1]->Status().startsWith(QStringLiteral("√ ")))
         << jobs[1]->Status().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(jobs[1]->LastOutput));
-    EXPECT_EQ(jobs[1]->OutputBytes, QFileInfo(jobs[1]->LastOutput).size());
+    EXPECT_TRUE(QFileInfo::exists(jobs[1]->LastOutput()));
+    EXPECT_EQ(jobs[1]->OutputBytes(), QFileInfo(jobs[1]->LastOutput()).size());
     EXPECT_TRUE(
-        jobs[1]->LogPath.startsWith(session.Store().Directory() + QStringLiteral("/logs/")));
-    EXPECT_TRUE(QFileInfo::exists(jobs[1]->LogPath));
-    ASSERT_TRUE(jobs[1]->OutputInfo);
-    EXPECT_EQ(jobs[1]->OutputInfo->Path, jobs[1]->LastOutput);
+        jobs[1]->LogPath().startsWith(session.Store().Directory() + QStringLiteral("/logs/")));
+    EXPECT_TRUE(QFileInfo::exists(jobs[1]->LogPath()));
+    ASSERT_TRUE(jobs[1]->OutputInfo());
+    EXPECT_EQ(jobs[1]->OutputInfo()->Path, jobs[1]->LastOutput());
     EXPECT_EQ(jobs[1]->Kind(),
-              jobs[1]->OutputBytes < jobs[1]->SourceBytes ? StatusKind::Down : StatusKind::Up);
+              jobs[1]->OutputBytes() < jobs[1]->SourceBytes() ? StatusKind::Down : StatusKind::Up);
     EXPECT_EQ(workspace.StatusText(),
               QStringLiteral("处理结束：成功 1，失败 1，待检查 0，已替换 0。"));
     EXPECT_EQ(runner.LastSummary().Failed, 1);
@@ -140,18 +141,18 @@ TEST_F(QueueRun, TaskAddedDuringTheRunIsProcessed)
     QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&](const JobPtr &job) {
         // The running task's own source is refused; the other file joins the queue.
         if (job == first[0] && !adding)
-            adding.emplace(adder.AddFilesAsync({first[0]->Path, later}));
+            adding.emplace(adder.AddFilesAsync({first[0]->Path(), later}));
     });
     Sync(runner.RunJobsAsync());
     ASSERT_TRUE(adding);
     const JobList added = tuk::test::Await(std::move(*adding));
     ASSERT_EQ(added.size(), 1);
-    EXPECT_EQ(added[0]->Path, later);
+    EXPECT_EQ(added[0]->Path(), later);
     EXPECT_TRUE(statuses.contains(QStringLiteral("正在处理的源文件不能重复追加。")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("已添加 1 项")));
     ASSERT_EQ(started.size(), 2);
     EXPECT_EQ(started[1], added[0]);
-    EXPECT_TRUE(added[0]->Completed);
+    EXPECT_TRUE(added[0]->Completed());
     EXPECT_EQ(workspace.Tasks().Count(), 2);
     EXPECT_EQ(workspace.StatusText(),
               QStringLiteral("处理结束：成功 2，失败 0，待检查 0，已替换 0。"));
@@ -196,7 +197,7 @@ TEST_F(QueueRun, PauseHoldsProgressAndLeavesPausedTimeOutOfTheEstimate)
     EXPECT_TRUE(pausedQueue.startsWith(QStringLiteral("已暂停 · "))) << pausedQueue.toStdString();
     EXPECT_EQ(shownWhilePaused, 0);
     EXPECT_GT(activeAtResume, 0);
-    EXPECT_TRUE(jobs[0]->Completed);
+    EXPECT_TRUE(jobs[0]->Completed());
     EXPECT_EQ(workspace.StatusText(),
               QStringLiteral("处理结束：成功 1，失败 0，待检查 0，已替换 0。"));
 }
@@ -258,10 +259,10 @@ TEST_F(QueueRun, TrialLeavesTheTaskAsItWasAndShowsTheResultOrFailure)
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("试压完成：") + result.Output);
     EXPECT_EQ(job->Status(), QStringLiteral("× 编码失败"));
     EXPECT_EQ(job->Kind(), StatusKind::Error);
-    EXPECT_EQ(job->Error, QStringLiteral("earlier failure"));
-    EXPECT_FALSE(job->Completed);
-    EXPECT_TRUE(job->LastOutput.isEmpty());
-    EXPECT_EQ(job->OutputBytes, 0);
+    EXPECT_EQ(job->Error(), QStringLiteral("earlier failure"));
+    EXPECT_FALSE(job->Completed());
+    EXPECT_TRUE(job->LastOutput().isEmpty());
+    EXPECT_EQ(job->OutputBytes(), 0);
 
     // A range beyond the media fails in the message dialog; the task stays as it was.
     Sync(runner.RunJobsAsync(job, TrialRange {0.5, 30}));
@@ -271,7 +272,7 @@ TEST_F(QueueRun, TrialLeavesTheTaskAsItWasAndShowsTheResultOrFailure)
               QStringLiteral("开始时间必须早于结束时间，且选段不能超出媒体时长。"));
     EXPECT_EQ(prompts.TrialResults.size(), 1);
     EXPECT_EQ(job->Status(), QStringLiteral("× 编码失败"));
-    EXPECT_EQ(job->Error, QStringLiteral("earlier failure"));
+    EXPECT_EQ(job->Error(), QStringLiteral("earlier failure"));
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("试压完成：") + result.Output);
 }
 
@@ -301,16 +302,16 @@ TEST_F(QueueRun, AddingProbesInOrderAndCountsFailures)
     EXPECT_FALSE(addingSeen.last());
 
     EXPECT_EQ(added[0]->Status(), QStringLiteral("待处理"));
-    ASSERT_TRUE(added[0]->Info);
-    EXPECT_EQ(added[0]->Info->Width, 160);
-    EXPECT_EQ(added[0]->SourceBytes, QFileInfo(good).size());
-    EXPECT_TRUE(added[0]->Options.Video);
-    EXPECT_TRUE(added[0]->Options.Audio);
-    EXPECT_EQ(added[2]->Path, good); // the same file twice gives two tasks
+    ASSERT_TRUE(added[0]->Info());
+    EXPECT_EQ(added[0]->Info()->Width, 160);
+    EXPECT_EQ(added[0]->SourceBytes(), QFileInfo(good).size());
+    EXPECT_TRUE(added[0]->Options().Video);
+    EXPECT_TRUE(added[0]->Options().Audio);
+    EXPECT_EQ(added[2]->Path(), good); // the same file twice gives two tasks
     EXPECT_EQ(added[1]->Status(), QStringLiteral("探测失败"));
     EXPECT_EQ(added[1]->Kind(), StatusKind::Error);
-    EXPECT_TRUE(added[1]->Error.startsWith(QStringLiteral("无法读取媒体：")))
-        << added[1]->Error.toStdString();
+    EXPECT_TRUE(added[1]->Error().startsWith(QStringLiteral("无法读取媒体：")))
+        << added[1]->Error().toStdString();
     EXPECT_FALSE(Workspace::IsEligible(*added[1]));
 
     // A folder alone adds nothing.
@@ -360,11 +361,11 @@ TEST_F(QueueRun, ProbesRunSideBySideAndLandInTheOrderGiven)
         {Copy(QStringLiteral("slow.mp4")), bad.fileName(), Copy(QStringLiteral("b.mp4"))}));
     ASSERT_EQ(added.size(), 3);
     EXPECT_EQ(workspace.Tasks().Jobs(), added);
-    EXPECT_TRUE(added[0]->Path.endsWith(u"slow.mp4"));
+    EXPECT_TRUE(added[0]->Path().endsWith(u"slow.mp4"));
     EXPECT_EQ(added[0]->Status(), QStringLiteral("待处理"));
     EXPECT_EQ(added[1]->Status(), QStringLiteral("探测失败"));
     EXPECT_EQ(added[2]->Status(), QStringLiteral("待处理"));
-    EXPECT_EQ(added[2]->Info->Width, 160);
+    EXPECT_EQ(added[2]->Info()->Width, 160);
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("已添加 3 项"));
 
     QFile probes(log);
@@ -387,8 +388,8 @@ TEST_F(QueueRun, ActionsDuringARunLeaveTheRunningTaskAlone)
         const Selection both {jobs, jobs[0]};
         EXPECT_EQ(workspace.EditableSelection(both), JobList {jobs[1]});
         editor.Edit(both, [](EncodeOptions &o) { o.Size = 2; });
-        EXPECT_EQ(jobs[0]->Options.Size, 1);
-        EXPECT_EQ(jobs[1]->Options.Size, 2);
+        EXPECT_EQ(jobs[0]->Options().Size, 1);
+        EXPECT_EQ(jobs[1]->Options().Size, 2);
         actions.RemoveSelected(both);
         actions.ClearList();
         EXPECT_EQ(workspace.Tasks().Jobs(), JobList {jobs[0]});
@@ -399,7 +400,7 @@ TEST_F(QueueRun, ActionsDuringARunLeaveTheRunningTaskAlone)
     Sync(runner.RunJobsAsync());
     ASSERT_TRUE(checked);
     EXPECT_EQ(started, JobList {jobs[0]});
-    EXPECT_TRUE(jobs[0]->Completed);
+    EXPECT_TRUE(jobs[0]->Completed());
 }
 
 TEST_F(QueueRun, AfterARunThePreviewNamesTheFileTheRunWrote)
@@ -408,16 +409,16 @@ TEST_F(QueueRun, AfterARunThePreviewNamesTheFileTheRunWrote)
     const JobList jobs = Add({Copy(QStringLiteral("a.mp4"))});
     editor.Edit({jobs, nullptr}, [](EncodeOptions &o) { o.SetEncoding(1); });
     Sync(runner.RunJobsAsync());
-    ASSERT_TRUE(jobs[0]->Completed) << jobs[0]->Error.toStdString();
+    ASSERT_TRUE(jobs[0]->Completed()) << jobs[0]->Error().toStdString();
     const auto preview = [&] {
-        return PreviewPath(*jobs[0], jobs[0]->Options.OutputTemplate,
+        return PreviewPath(*jobs[0], jobs[0]->Options().OutputTemplate,
                            PathVariablesFrom(workspace.Settings()), QDateTime::currentDateTime(),
                            PathTemplates::NativeStyle(), workspace.Forecast());
     };
-    EXPECT_EQ(preview(), jobs[0]->LastOutput);
+    EXPECT_EQ(preview(), jobs[0]->LastOutput());
     EXPECT_EQ(ResolvedPreview(jobs, PathVariablesFrom(workspace.Settings()),
                               QDateTime::currentDateTime(), PathTemplates::NativeStyle(),
                               workspace.Forecast())
                   .Text(),
-              jobs[0]->LastOutput);
+              jobs[0]->LastOutput());
 }

@@ -3,6 +3,7 @@
 // added while replacement is armed say so, and a replacement whose output lacks a stream the
 // source has keeps the source and asks for review.
 #include "ClipQueueTest.h"
+#include "support/MediaJobBuilder.h"
 
 #include "app/TaskRowView.h"
 #include "support/AwaitTask.h"
@@ -49,20 +50,20 @@ TEST_F(ReplacementAfterAudioEdit, VideoAddedLaterKeepsItsTrackAndAStreamLossIsNe
     ASSERT_FALSE(song.isEmpty());
     const JobList audio = tuk::test::Await(adder.AddFilesAsync({song}));
     ASSERT_EQ(audio.size(), 1);
-    ASSERT_FALSE(audio[0]->Options.Video);
+    ASSERT_FALSE(audio[0]->Options().Video);
     // The user edits the audio task and arms its replacement.
     editor.Edit({audio, nullptr}, [](EncodeOptions &o) { o.AudioMode = AudioMode::Aac192; });
     tuk::test::Await(arming.ChangeReplacementAsync({audio, nullptr}, true));
-    ASSERT_TRUE(audio[0]->Options.ReplaceSource);
+    ASSERT_TRUE(audio[0]->Options().ReplaceSource);
 
     const JobList videos = tuk::test::Await(
         adder.AddFilesAsync({Copy(QStringLiteral("kept.mp4")), Copy(QStringLiteral("lost.mp4"))}));
     ASSERT_EQ(videos.size(), 2);
     for (const JobPtr &video : videos) {
-        EXPECT_TRUE(video->Options.Video);
-        EXPECT_TRUE(video->Options.Audio);
-        EXPECT_TRUE(video->Options.ReplaceSource);
-        EXPECT_TRUE(video->Options.CheckFrames);
+        EXPECT_TRUE(video->Options().Video);
+        EXPECT_TRUE(video->Options().Audio);
+        EXPECT_TRUE(video->Options().ReplaceSource);
+        EXPECT_TRUE(video->Options().CheckFrames);
         EXPECT_TRUE(DescribeTaskRow(*video).ReplacementArmed);
     }
     EXPECT_EQ(workspace.StatusText(),
@@ -79,23 +80,23 @@ TEST_F(ReplacementAfterAudioEdit, VideoAddedLaterKeepsItsTrackAndAStreamLossIsNe
         o.SetEncoding(2);
         o.SetQuality(35, false);
     });
-    audio[0]->Skipped = true;
-    const QString lostSource = videos[1]->Path;
+    MediaJobBuilder(audio[0]).Skipped(true).Build();
+    const QString lostSource = videos[1]->Path();
     const QByteArray lostHash = hashOf(lostSource);
     tuk::test::Await(runner.RunJobsAsync());
 
-    EXPECT_TRUE(videos[0]->SourceReplaced) << videos[0]->Error.toStdString();
-    ASSERT_TRUE(videos[0]->OutputInfo);
-    EXPECT_TRUE(videos[0]->OutputInfo->HasVideo);
+    EXPECT_TRUE(videos[0]->SourceReplaced()) << videos[0]->Error().toStdString();
+    ASSERT_TRUE(videos[0]->OutputInfo());
+    EXPECT_TRUE(videos[0]->OutputInfo()->HasVideo);
 
-    EXPECT_FALSE(videos[1]->SourceReplaced);
+    EXPECT_FALSE(videos[1]->SourceReplaced());
     EXPECT_TRUE(videos[1]->Status().endsWith(QStringLiteral("待检查")))
-        << videos[1]->Status().toStdString() << " " << videos[1]->Error.toStdString();
+        << videos[1]->Status().toStdString() << " " << videos[1]->Error().toStdString();
     EXPECT_EQ(hashOf(lostSource), lostHash);
-    EXPECT_EQ(videos[1]->LastOutput, dir.filePath(QStringLiteral("lost (缺少轨道不替换).mp4")));
-    EXPECT_TRUE(QFileInfo::exists(videos[1]->LastOutput));
-    EXPECT_TRUE(videos[1]->Error.contains(QStringLiteral("输出不含源文件的视频，替换会丢失视频")))
-        << videos[1]->Error.toStdString();
+    EXPECT_EQ(videos[1]->LastOutput(), dir.filePath(QStringLiteral("lost (缺少轨道不替换).mp4")));
+    EXPECT_TRUE(QFileInfo::exists(videos[1]->LastOutput()));
+    EXPECT_TRUE(videos[1]->Error().contains(QStringLiteral("输出不含源文件的视频，替换会丢失视频")))
+        << videos[1]->Error().toStdString();
 }
 
 TEST_F(ReplacementAfterAudioEdit, PredictableRefusalsShowOnTheRowAndStopTheStartBeforeEncoding)
@@ -120,7 +121,7 @@ TEST_F(ReplacementAfterAudioEdit, PredictableRefusalsShowOnTheRowAndStopTheStart
     const JobPtr song = jobs[1];
     tuk::test::Await(arming.ChangeReplacementAsync({{song}, nullptr}, true));
     editor.SetAudio({{song}, nullptr}, AudioMode::Aac192);
-    ASSERT_TRUE(song->Options.ReplaceSource);
+    ASSERT_TRUE(song->Options().ReplaceSource);
 
     const QString hdrMessage
         = QStringLiteral("检测到HDR素材，当前8bit预设未启用色调映射。请开启“其他”和“HDR 转 "
@@ -135,14 +136,14 @@ TEST_F(ReplacementAfterAudioEdit, PredictableRefusalsShowOnTheRowAndStopTheStart
     EXPECT_EQ(hdrRow.ToolTip, hdrMessage);
     EXPECT_EQ(DescribeTaskRow(*song).ToolTip, mp3Message);
 
-    const QByteArray songHash = hashOf(song->Path);
+    const QByteArray songHash = hashOf(song->Path());
     tuk::test::Await(runner.RunJobsAsync());
     for (const auto &[job, message] : {std::pair {hdr, hdrMessage}, std::pair {song, mp3Message}}) {
         EXPECT_EQ(job->Status(), QStringLiteral("× 编码失败"));
-        EXPECT_EQ(job->Error, message);
-        EXPECT_TRUE(job->LogPath.isEmpty()); // refused before any log or tool
+        EXPECT_EQ(job->Error(), message);
+        EXPECT_TRUE(job->LogPath().isEmpty()); // refused before any log or tool
     }
-    EXPECT_EQ(hashOf(song->Path), songHash);
+    EXPECT_EQ(hashOf(song->Path()), songHash);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("hdr.mp4"), QStringLiteral("song.mp3")}));
 
@@ -160,7 +161,11 @@ TEST_F(ReplacementAfterAudioEdit, ConfirmationNamesTheFoldersOutputsGoToInsteadO
     const JobPtr moved = tuk::test::ProbedJob(dir.filePath(QStringLiteral("b.mp4")));
     const JobPtr movedToo = tuk::test::ProbedJob(dir.filePath(QStringLiteral("c.mp4")));
     for (const JobPtr &job : {moved, movedToo})
-        job->Options.OutputTemplate = elsewhere + QStringLiteral("/{name}*{ec}.{f}");
+        MediaJobBuilder(job)
+            .Options([&](EncodeOptions &o) {
+                o.OutputTemplate = elsewhere + QStringLiteral("/{name}*{ec}.{f}");
+            })
+            .Build();
     workspace.Tasks().Append(inPlace);
     workspace.Tasks().Append(moved);
     workspace.Tasks().Append(movedToo);

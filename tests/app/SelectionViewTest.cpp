@@ -2,6 +2,7 @@
 // states, and what the panel shows again after an edit.
 #include "app/SelectionView.h"
 #include "AppParts.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/RecordHelpers.h"
 #include "support/TestPrinters.h"
@@ -21,7 +22,7 @@ JobPtr Task(const std::function<void(EncodeOptions &)> &setup = {}, bool hasVide
 {
     JobPtr job = tuk::test::ProbedJob(QStringLiteral("/media/a.mp4"), hasVideo, audioCount);
     if (setup)
-        setup(job->Options);
+        MediaJobBuilder(job).Options(setup).Build();
     return job;
 }
 
@@ -277,8 +278,8 @@ TEST_F(PanelRoundTrip, CheckBoxClicksWriteTheirNewState)
         const bool on = state != CheckState::Unchecked;
         editor.Edit(both, [on](EncodeOptions &o) { o.Video = on; });
         EXPECT_EQ(View(both).Video.State, expected);
-        EXPECT_EQ(a->Options.Video, on);
-        EXPECT_EQ(b->Options.Video, on);
+        EXPECT_EQ(a->Options().Video, on);
+        EXPECT_EQ(b->Options().Video, on);
     }
 }
 
@@ -325,9 +326,9 @@ TEST_F(PanelRoundTrip, OnlyTheRunningTaskSelectedCannotBeEdited)
                  || view.PresetChooser.Enabled || view.SavePresetEnabled);
     // The controls still show what the running task holds.
     EXPECT_EQ(view.Video.State, CheckState::Checked);
-    const EncodeOptions before = running->Options;
+    const EncodeOptions before = running->Options();
     editor.Edit(onlyRunning, [](EncodeOptions &o) { o.Video = false; });
-    EXPECT_EQ(running->Options, before);
+    EXPECT_EQ(running->Options(), before);
 
     const SelectionView withWaiting = View({{running, waiting}, waiting});
     EXPECT_TRUE(withWaiting.Editable && withWaiting.Codecs.Enabled);

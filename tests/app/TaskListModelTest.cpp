@@ -39,26 +39,25 @@ TEST(TaskListModel, RefreshReachesTheRowAfterInsertAndRemove)
         model.Append(job);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    jobs[3]->Refresh();
+    jobs[3]->MarkStopped();
     EXPECT_EQ(ChangedRows(changed), QList<int> {3});
 
     const JobList inserted = MakeJobs(2);
     model.Insert(1, inserted);
-    jobs[3]->Refresh();
+    jobs[3]->MarkStopped();
     EXPECT_EQ(ChangedRows(changed), QList<int> {5});
 
     model.Remove({jobs[0], inserted[1]});
-    jobs[3]->Refresh();
+    jobs[3]->MarkStopped();
     EXPECT_EQ(ChangedRows(changed), QList<int> {3});
 
     // The removed task lives on for an encode that still holds it, silently.
     std::weak_ptr<MediaJob> removed = jobs[0];
     jobs[0]->MarkStopped();
-    jobs[0]->Refresh();
     EXPECT_TRUE(ChangedRows(changed).isEmpty());
     EXPECT_FALSE(removed.expired());
     EXPECT_EQ(model.RowOf(jobs[0].get()), -1);
-    EXPECT_EQ(model.data(model.index(0), TaskListModel::PathRole).toString(), inserted[0]->Path);
+    EXPECT_EQ(model.data(model.index(0), TaskListModel::PathRole).toString(), inserted[0]->Path());
 }
 
 TEST(TaskListModel, RemovingManyScatteredRowsKeepsTheOrder)

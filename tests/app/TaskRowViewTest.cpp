@@ -1,6 +1,7 @@
 // What a task row shows: icon kinds by extension, status colours, the play and folder buttons,
 // the tool tip, and the model's roles, which test the output file only when a row view is due.
 #include "AppParts.h"
+#include "support/MediaJobBuilder.h"
 
 #include "app/MediaFileIcon.h"
 #include "app/TaskListModel.h"
@@ -57,33 +58,32 @@ TEST(TaskRowView, StatusColoursButtonsAndToolTip)
         const char16_t *toolTip;
     } cases[] = {
         {"pending", [](MediaJob &) {}, "#616161", false, false, u"/media/clip.mp4\n"},
-        {"skipped", [](MediaJob &j) { j.MarkSkipped(); }, "#7A7A7A", false, false,
+        {"skipped", [](MediaJob &j) { j.SetSkipped(true); }, "#7A7A7A", false, false,
          u"/media/clip.mp4\n"},
         {"failed shows only the error", [](MediaJob &j) { j.MarkFailed(QStringLiteral("坏了")); },
          "#C42B1C", false, false, u"坏了"},
         {"smaller output that exists",
-         [](MediaJob &j) { j.MarkFinished(PlacedResult(QStringLiteral("/out/here.mp4"), 10)); },
+         [](MediaJob &j) { j.Finish(PlacedResult(QStringLiteral("/out/here.mp4"), 10)); },
          "#107C10", true, true, u"/media/clip.mp4\n/out/here.mp4"},
         {"larger output deleted since",
-         [](MediaJob &j) { j.MarkFinished(PlacedResult(QStringLiteral("/out/gone.mp4"), 5000)); },
+         [](MediaJob &j) { j.Finish(PlacedResult(QStringLiteral("/out/gone.mp4"), 5000)); },
          "#9D5900", true, false, u"/media/clip.mp4\n/out/gone.mp4"},
         {"completed without an output path",
          [](MediaJob &j) {
-             j.MarkFinished(PlacedResult(QStringLiteral("/out/here.mp4"), 10));
-             j.LastOutput = QStringLiteral("  ");
+             j.Finish(PlacedResult(QStringLiteral("/out/here.mp4"), 10));
+             MediaJobBuilder(j).LastOutput(QStringLiteral("  ")).Build();
          },
          "#107C10", false, false, u"/media/clip.mp4\n  "},
         {"output known but the task was retried",
          [](MediaJob &j) {
-             j.MarkFinished(PlacedResult(QStringLiteral("/out/here.mp4"), 10));
-             j.Completed = false;
-             j.ResetToPending();
+             j.Finish(PlacedResult(QStringLiteral("/out/here.mp4"), 10));
+             j.Retry();
          },
          "#616161", false, false, u"/media/clip.mp4\n/out/here.mp4"},
     };
     for (const auto &c : cases) {
         JobPtr job = ProbedJob(QStringLiteral("/media/clip.mp4"));
-        job->SourceBytes = 1536;
+        MediaJobBuilder(job).SourceBytes(1536).Build();
         c.setup(*job);
         const TaskRowView row = DescribeTaskRow(*job, exists);
         EXPECT_EQ(row.StatusColor, QString::fromLatin1(c.color)) << c.name;
@@ -100,7 +100,7 @@ TEST(TaskRowView, StatusColoursButtonsAndToolTip)
 
     // An existence test that fails means the file cannot be used.
     JobPtr job = ProbedJob(QStringLiteral("/media/clip.mp4"));
-    job->MarkFinished(PlacedResult(QStringLiteral("/out/here.mp4"), 10));
+    job->Finish(PlacedResult(QStringLiteral("/out/here.mp4"), 10));
     const TaskRowView row = DescribeTaskRow(
         *job, [](const QString &) -> bool { throw std::runtime_error("permission denied"); });
     EXPECT_TRUE(row.ButtonsVisible);
@@ -115,7 +115,7 @@ TEST(TaskRowView, RealOutputFileDecidesTheButtons)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     JobPtr job = ProbedJob(QStringLiteral("/media/clip.mp4"));
-    job->MarkFinished(PlacedResult(output, 10));
+    job->Finish(PlacedResult(output, 10));
     EXPECT_TRUE(DescribeTaskRow(*job).ButtonsEnabled);
     ASSERT_TRUE(QFile::remove(output));
     EXPECT_FALSE(DescribeTaskRow(*job).ButtonsEnabled);
@@ -134,7 +134,7 @@ TEST(TaskListModel, RolesAndTheOutputTestedOncePerChange)
     });
     model.SetRowViewLifetime(std::chrono::hours(1));
     JobPtr done = ProbedJob(QStringLiteral("/media/done.mkv"));
-    done->MarkFinished(PlacedResult(QStringLiteral("/out/done.mkv"), 10));
+    done->Finish(PlacedResult(QStringLiteral("/out/done.mkv"), 10));
     JobPtr waiting = ProbedJob(QStringLiteral("/media/wait.mp3"));
     model.Insert(0, {done, waiting});
     const QModelIndex first = model.index(0);
@@ -155,7 +155,6 @@ TEST(TaskListModel, RolesAndTheOutputTestedOncePerChange)
 
     // A change of the task renews its view: the new state and a new test.
     done->MarkFailed(QStringLiteral("坏了"));
-    done->Refresh();
     const TaskRowView failed = model.data(first, TaskListModel::RowViewRole).value<TaskRowView>();
     EXPECT_EQ(failed.StatusText, QStringLiteral("× 编码失败"));
     EXPECT_EQ(failed.ToolTip, QStringLiteral("坏了"));

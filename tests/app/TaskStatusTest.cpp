@@ -1,6 +1,7 @@
 // A task's status transitions: the exact texts, the kinds that colour them and the phases the
 // program decides by, and what the edit and retry reset keeps.
 #include "AppParts.h"
+#include "support/MediaJobBuilder.h"
 
 #include "core/EncodeResult.h"
 #include "core/MediaJob.h"
@@ -23,16 +24,16 @@ TEST(TaskStatus, TransitionsGiveTheirTextKindAndPhase)
         TaskPhase phase;
     } cases[] = {
         {"created", [](MediaJob &) {}, u"待探测", StatusKind::Normal, TaskPhase::AwaitingProbe},
-        {"pending", [](MediaJob &j) { j.MarkPending(); }, u"待处理", StatusKind::Normal,
-         TaskPhase::Pending},
-        {"skipped", [](MediaJob &j) { j.MarkSkipped(); }, u"不处理", StatusKind::Skip,
+        {"pending", [](MediaJob &j) { j.Probed(MediaInfo {}, {}, {}); }, u"待处理",
+         StatusKind::Normal, TaskPhase::Pending},
+        {"skipped", [](MediaJob &j) { j.SetSkipped(true); }, u"不处理", StatusKind::Skip,
          TaskPhase::Skipped},
         {"probe failed", [](MediaJob &j) { j.MarkProbeFailed(QStringLiteral("坏")); }, u"探测失败",
          StatusKind::Error, TaskPhase::ProbeFailed},
-        {"preparing", [](MediaJob &j) { j.MarkPreparing(false); }, u"准备编码", StatusKind::Normal,
+        {"preparing", [](MediaJob &j) { j.Start(false); }, u"准备编码", StatusKind::Normal,
          TaskPhase::Preparing},
-        {"preparing trial", [](MediaJob &j) { j.MarkPreparing(true); }, u"准备试压",
-         StatusKind::Normal, TaskPhase::Preparing},
+        {"preparing trial", [](MediaJob &j) { j.Start(true); }, u"准备试压", StatusKind::Normal,
+         TaskPhase::Preparing},
         {"progress", [](MediaJob &j) { j.ShowProgress(0.454, false); }, u"45%", StatusKind::Normal,
          TaskPhase::Encoding},
         {"trial progress beyond the end", [](MediaJob &j) { j.ShowProgress(1.7, true); },
@@ -73,20 +74,20 @@ TEST(TaskStatus, FinishedOutputsAreJudgedBySizeReviewAndReplacement)
     };
     for (const auto &c : cases) {
         MediaJob job(QStringLiteral("/media/a.mp4"));
-        job.SourceBytes = 1000;
+        MediaJobBuilder(job).SourceBytes(1000).Build();
         EncodeResult result = tuk::test::PlacedResult(QStringLiteral("/out/a.mp4"), c.bytes);
         result.NeedsReview = c.needsReview;
         result.KeptLarger = c.keptLarger;
         result.Note = QStringLiteral("说明");
-        job.MarkFinished(result);
+        job.Finish(result);
         EXPECT_EQ(job.Status(), QString::fromUtf16(c.text)) << c.name;
         EXPECT_EQ(job.Kind(), c.kind) << c.name;
         EXPECT_EQ(job.Phase(), c.phase) << c.name;
-        EXPECT_TRUE(job.Completed) << c.name;
-        EXPECT_EQ(job.LastOutput, QStringLiteral("/out/a.mp4")) << c.name;
-        EXPECT_EQ(job.OutputBytes, c.bytes) << c.name;
-        ASSERT_TRUE(job.OutputInfo) << c.name;
-        EXPECT_EQ(job.Error, QStringLiteral("说明")) << c.name;
+        EXPECT_TRUE(job.Completed()) << c.name;
+        EXPECT_EQ(job.LastOutput(), QStringLiteral("/out/a.mp4")) << c.name;
+        EXPECT_EQ(job.OutputBytes(), c.bytes) << c.name;
+        ASSERT_TRUE(job.OutputInfo()) << c.name;
+        EXPECT_EQ(job.Error(), QStringLiteral("说明")) << c.name;
     }
 }
 
@@ -99,26 +100,25 @@ TEST(TaskStatus, ProgressKeepsTheKindAndResetKeepsWhatItMust)
 
     // Without media facts the reset shows the probe failure again, with its message.
     job.MarkProbeFailed(QStringLiteral("无法读取媒体：x"));
-    job.ResetToPending();
+    job.Retry();
     EXPECT_EQ(job.Phase(), TaskPhase::ProbeFailed);
-    EXPECT_EQ(job.Error, QStringLiteral("无法读取媒体：x"));
+    EXPECT_EQ(job.Error(), QStringLiteral("无法读取媒体：x"));
 
     JobPtr probed = tuk::test::ProbedJob(QStringLiteral("/media/b.mp4"));
-    probed->Skipped = true;
-    probed->MarkSkipped();
-    probed->ResetToPending();
+    probed->SetSkipped(true);
+    probed->Retry();
     EXPECT_EQ(probed->Phase(), TaskPhase::Skipped);
-    probed->Skipped = false;
+    probed->SetSkipped(false);
     probed->MarkStopped();
-    probed->ResetToPending();
+    probed->Retry();
     EXPECT_EQ(probed->Phase(), TaskPhase::Pending);
 
     // A trial puts back exactly what it saved.
     const TaskStatus saved = job.CurrentStatus();
-    job.MarkPreparing(true);
+    job.Start(true);
     job.RestoreStatus(saved, QStringLiteral("旧"));
     EXPECT_EQ(job.CurrentStatus(), saved);
-    EXPECT_EQ(job.Error, QStringLiteral("旧"));
+    EXPECT_EQ(job.Error(), QStringLiteral("旧"));
 }
 
 TEST(TaskStatus, KindKeysForMachineReadableOutput)

@@ -2,6 +2,7 @@
 // the error and duration lines, starting after the dialog, and the whole-file prediction.
 #include "app/TrialModel.h"
 #include "AppParts.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/ErrorText.h"
 #include "support/TestPrinters.h"
@@ -47,10 +48,9 @@ TEST_F(TrialRules, OpensForExactlyOneProbedUnreplacedTaskWhileIdle)
     EXPECT_FALSE(trial::CanOpen(workspace, {{}, nullptr}));
     EXPECT_FALSE(trial::CanOpen(workspace, {{a, b}, a}));
 
-    a->SourceReplaced = true;
+    MediaJobBuilder(a).SourceReplaced(true).Build();
     EXPECT_FALSE(trial::CanOpen(workspace, {{a}, a}));
-    a->SourceReplaced = false;
-    a->Info.reset();
+    MediaJobBuilder(a).SourceReplaced(false).Info(std::nullopt).Build();
     EXPECT_FALSE(trial::CanOpen(workspace, {{a}, a}));
 
     SetAdding(true);
@@ -65,9 +65,9 @@ TEST_F(TrialRules, StartsAfterTheDialogOnlyIfNothingChangedUnderIt)
     const JobPtr a = Listed();
     EXPECT_TRUE(trial::CanStart(workspace, a));
 
-    a->SourceReplaced = true;
+    MediaJobBuilder(a).SourceReplaced(true).Build();
     EXPECT_FALSE(trial::CanStart(workspace, a));
-    a->SourceReplaced = false;
+    MediaJobBuilder(a).SourceReplaced(false).Build();
 
     SetRunState(true, false, nullptr);
     EXPECT_FALSE(trial::CanStart(workspace, a));
@@ -83,11 +83,15 @@ TEST(TrialDuration, OnlyAPositiveFiniteDurationOpensTheDialog)
     const QString refused = QStringLiteral("媒体时长无效，无法试压。");
     for (const double duration : {0.0, -1.0, notANumber, inf}) {
         JobPtr job = tuk::test::ProbedJob(QStringLiteral("/videos/a.mp4"));
-        job->Info->Duration = duration;
+        MediaInfo info = *job->Info();
+        info.Duration = duration;
+        MediaJobBuilder(job).Info(info).Build();
         EXPECT_EQ(errorOf([&] { trial::RequireDuration(*job); }), refused) << duration;
     }
     JobPtr job = tuk::test::ProbedJob(QStringLiteral("/videos/a.mp4"));
-    job->Info->Duration = 0.04;
+    MediaInfo info = *job->Info();
+    info.Duration = 0.04;
+    MediaJobBuilder(job).Info(info).Build();
     EXPECT_EQ(trial::RequireDuration(*job), 0.04);
 }
 

@@ -5,6 +5,7 @@
 #include "app/UserPresetApply.h"
 #include "platform/TukError.h"
 #include "storage/UserPresetStore.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/TestPrinters.h"
 
@@ -148,7 +149,8 @@ TEST_F(PresetFlow, SavingMarksTheEditableSelection)
     EXPECT_EQ(PresetSaveSource(workspace, {{running}, running}), nullptr);
 
     try {
-        SaveUserPreset(workspace, both, store, Named(QStringLiteral("原片留档（高）")), a->Options);
+        SaveUserPreset(workspace, both, store, Named(QStringLiteral("原片留档（高）")),
+                       a->Options());
         ADD_FAILURE() << "a built-in name was saved";
     } catch (const TukError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("该名称由软件内置预设使用，请换一个名称。"));
@@ -158,15 +160,15 @@ TEST_F(PresetFlow, SavingMarksTheEditableSelection)
     PresetSaveChoices choices = Named(QStringLiteral(" 小文件 "));
     choices.Audio = false;
     choices.PathText = QStringLiteral("{Source}\\{name}.{f}");
-    const LoadedUserPreset saved = SaveUserPreset(workspace, both, store, choices, a->Options);
+    const LoadedUserPreset saved = SaveUserPreset(workspace, both, store, choices, a->Options());
     EXPECT_EQ(store.Load(), QList<LoadedUserPreset> {saved});
     EXPECT_EQ(saved.Value.Name, QStringLiteral("小文件"));
     ASSERT_TRUE(saved.Value.Sections);
     EXPECT_FALSE(saved.Value.Sections->Audio);
     ASSERT_TRUE(saved.Value.Sections->Path);
     EXPECT_EQ(saved.Value.Sections->Path->Template, QStringLiteral("{Source}/{name}.{f}"));
-    EXPECT_EQ(a->Options.UserPresetId, saved.Path);
-    EXPECT_TRUE(running->Options.UserPresetId.isEmpty());
+    EXPECT_EQ(a->Options().UserPresetId, saved.Path);
+    EXPECT_TRUE(running->Options().UserPresetId.isEmpty());
     EXPECT_EQ(workspace.StatusText(), QStringLiteral("已保存预设：小文件"));
 }
 
@@ -179,21 +181,21 @@ TEST_F(PresetFlow, PresetThatReplacesSourcesAsksFirstAndWarnsAfter)
     sections.ReplaceSource = true;
     sections.Audio = UserAudioPreset {false, {}, {}, {}};
     const QList<LoadedUserPreset> presets {UserPreset(QStringLiteral("替换"), sections)};
-    const EncodeOptions before = a->Options;
+    const EncodeOptions before = a->Options();
 
     prompts.Answer = false;
     EXPECT_EQ(Apply(both, presets, 0), UserPresetApplied::Declined);
     EXPECT_EQ(prompts.Confirmations.size(), 1);
-    EXPECT_EQ(a->Options, before);
+    EXPECT_EQ(a->Options(), before);
     EXPECT_TRUE(prompts.Messages.isEmpty());
 
     prompts.Answer = true;
     EXPECT_EQ(Apply(both, presets, 0), UserPresetApplied::Applied);
     EXPECT_EQ(prompts.Confirmations.size(), 2);
     for (const JobPtr &job : {a, b}) {
-        EXPECT_TRUE(job->Options.ReplaceSource);
-        EXPECT_FALSE(job->Options.Audio);
-        EXPECT_EQ(job->Options.UserPresetId, presets[0].Path);
+        EXPECT_TRUE(job->Options().ReplaceSource);
+        EXPECT_FALSE(job->Options().Audio);
+        EXPECT_EQ(job->Options().UserPresetId, presets[0].Path);
     }
     ASSERT_EQ(prompts.Messages.size(), 1);
     EXPECT_EQ(prompts.Messages[0].first, QStringLiteral("特殊封装格式提醒"));
@@ -202,7 +204,7 @@ TEST_F(PresetFlow, PresetThatReplacesSourcesAsksFirstAndWarnsAfter)
 
     // Every task already replaces: no question.
     const JobPtr c = Add(QStringLiteral("c.mp4"));
-    c->Options.ReplaceSource = true;
+    MediaJobBuilder(c).Options([&](EncodeOptions &o) { o.ReplaceSource = true; }).Build();
     EXPECT_EQ(Apply({{a, c}, c}, presets, 0), UserPresetApplied::Applied);
     EXPECT_EQ(prompts.Confirmations.size(), 2);
 }
@@ -210,19 +212,23 @@ TEST_F(PresetFlow, PresetThatReplacesSourcesAsksFirstAndWarnsAfter)
 TEST_F(PresetFlow, PresetChangesOnlyWhatItCarries)
 {
     JobPtr a = Add(QStringLiteral("a.mp4"));
-    a->Options.SetEncoding(0);
-    a->Options.Transform = VideoTransform::Rotate180;
+    MediaJobBuilder(a)
+        .Options([&](EncodeOptions &o) {
+            o.SetEncoding(0);
+            o.Transform = VideoTransform::Rotate180;
+        })
+        .Build();
     UserPresetSections sections;
     sections.Audio = UserAudioPreset {true, QStringLiteral("mp3128"), {}, {}};
     sections.Overwrite = true;
     const QList<LoadedUserPreset> presets {UserPreset(QStringLiteral("音频"), sections)};
-    EncodeOptions expected = a->Options;
+    EncodeOptions expected = a->Options();
     expected.AudioMode = AudioMode::Mp3128;
     expected.Overwrite = true;
     expected.UserPresetId = presets[0].Path;
 
     Choose({{a}, a}, presets, 5);
-    EXPECT_EQ(a->Options, expected);
+    EXPECT_EQ(a->Options(), expected);
     EXPECT_TRUE(prompts.Confirmations.isEmpty());
 }
 
@@ -230,18 +236,18 @@ TEST_F(PresetFlow, ChooserEntries)
 {
     JobPtr a = Add(QStringLiteral("a.mp4"));
     const Selection one {{a}, a};
-    a->Options.SetQuality(22, true);
-    const EncodeOptions custom = a->Options;
+    MediaJobBuilder(a).Options([&](EncodeOptions &o) { o.SetQuality(22, true); }).Build();
+    const EncodeOptions custom = a->Options();
     QSignalSpy refreshes(&workspace, &Workspace::RefreshRequested);
 
     // "（自定义）" changes nothing; the refresh shows the task's own preset again.
     Choose(one, {}, 4);
-    EXPECT_EQ(a->Options, custom);
+    EXPECT_EQ(a->Options(), custom);
     EXPECT_EQ(refreshes.count(), 1);
     // A user preset that is gone only refreshes too.
     EXPECT_EQ(Apply(one, {}, 0), UserPresetApplied::NothingToApply);
-    EXPECT_EQ(a->Options, custom);
+    EXPECT_EQ(a->Options(), custom);
 
     Choose(one, {}, 3);
-    EXPECT_EQ(a->Options.RecognizedPreset(), Preset::ShareSmall);
+    EXPECT_EQ(a->Options().RecognizedPreset(), Preset::ShareSmall);
 }

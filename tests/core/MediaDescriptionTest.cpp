@@ -2,6 +2,7 @@
 #include "core/MediaDescription.h"
 #include "core/FormatSize.h"
 #include "core/MediaJob.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/TestPrinters.h"
 
@@ -175,22 +176,22 @@ TEST(MediaDescription, SelectionSummary)
     auto a = std::make_shared<MediaJob>(QStringLiteral("/m/a.mp4"));
     auto b = std::make_shared<MediaJob>(QStringLiteral("/m/b.mp4"));
     auto c = std::make_shared<MediaJob>(QStringLiteral("/m/c.mp4"));
-    a->SourceBytes = 1536;
-    b->SourceBytes = -100;
-    c->SourceBytes = 1024;
+    MediaJobBuilder(a).SourceBytes(1536).Build();
+    MediaJobBuilder(b).SourceBytes(-100).Build();
+    MediaJobBuilder(c).SourceBytes(1024).Build();
     EXPECT_EQ(MediaDescription::DescribeSelection({a, b, c}),
               QStringLiteral("已选中 3 个任务\n总时长：待探测\n总大小：2.50 KB"));
     MediaInfo info;
     info.Duration = 3000;
-    a->Info = info;
+    MediaJobBuilder(a).Info(info).Build();
     info.Duration = -7;
-    b->Info = info;
+    MediaJobBuilder(b).Info(info).Build();
     info.Duration = 725.5;
-    c->Info = info;
+    MediaJobBuilder(c).Info(info).Build();
     EXPECT_EQ(MediaDescription::DescribeSelection({a, b, c}),
               QStringLiteral("已选中 3 个任务\n总时长：1:02:05\n总大小：2.50 KB"));
-    a->SourceBytes = std::numeric_limits<std::int64_t>::max();
-    c->SourceBytes = std::numeric_limits<std::int64_t>::max();
+    MediaJobBuilder(a).SourceBytes(std::numeric_limits<std::int64_t>::max()).Build();
+    MediaJobBuilder(c).SourceBytes(std::numeric_limits<std::int64_t>::max()).Build();
     EXPECT_EQ(MediaDescription::DescribeSelection({a, c}).section(u'\n', 2),
               QStringLiteral("总大小：8.00 EB"));
 }

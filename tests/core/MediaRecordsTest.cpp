@@ -1,7 +1,9 @@
 // Task and media records: absolute paths, display size, HDR, labels and value equality.
+#include "core/EncodeResult.h"
 #include "core/MediaJob.h"
 #include "core/OutputShape.h"
 #include "platform/TukError.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/TestPrinters.h"
 
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace tuk;
 
@@ -31,22 +34,116 @@ MediaInfo video(int width, int height)
 TEST(MediaJob, RelativePathBecomesAbsoluteAndStartsUnprobed)
 {
     MediaJob job(QStringLiteral("some/dir/../clip.mp4"));
-    EXPECT_EQ(job.Path, QDir::current().absoluteFilePath(QStringLiteral("some/clip.mp4")));
+    EXPECT_EQ(job.Path(), QDir::current().absoluteFilePath(QStringLiteral("some/clip.mp4")));
     EXPECT_EQ(job.Status(), QStringLiteral("待探测"));
     EXPECT_EQ(job.Kind(), StatusKind::Normal);
     EXPECT_EQ(job.InputLabel(), QStringLiteral("待探测"));
-    EXPECT_EQ(job.Options, EncodeOptions {});
+    EXPECT_EQ(job.Options(), EncodeOptions {});
 }
 
-TEST(MediaJob, RefreshAnnouncesAChange)
+TEST(MediaJob, EachTransitionAnnouncesItsChangeOnce)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(MediaJob &)> transition;
+    } cases[] = {
+        {"source size",
+         [](MediaJob &j) {
+             j.SetSourceBytes(10);
+         }},
+        {"probed",
+         [](MediaJob &j) {
+             j.Probed(video(160, 96), {}, QStringLiteral("说明"));
+         }},
+        {"probe failed",
+         [](MediaJob &j) {
+             j.MarkProbeFailed(QStringLiteral("坏"));
+         }},
+        {"edit",
+         [](MediaJob &j) {
+             j.Edit(EncodeOptions {});
+         }},
+        {"user preset",
+         [](MediaJob &j) {
+             j.SetUserPreset(QStringLiteral("/p/x.json"));
+         }},
+        {"skip",
+         [](MediaJob &j) {
+             j.SetSkipped(true);
+         }},
+        {"unskip",
+         [](MediaJob &j) {
+             j.SetSkipped(false);
+         }},
+        {"retry",
+         [](MediaJob &j) {
+             j.Retry();
+         }},
+        {"start",
+         [](MediaJob &j) {
+             j.Start(false);
+         }},
+        {"progress",
+         [](MediaJob &j) {
+             j.ShowProgress(0.5, false);
+         }},
+        {"log",
+         [](MediaJob &j) {
+             j.AttachLog(QStringLiteral("/logs/a.log"));
+         }},
+        {"stopped",
+         [](MediaJob &j) {
+             j.MarkStopped();
+         }},
+        {"failed",
+         [](MediaJob &j) {
+             j.MarkFailed(QStringLiteral("坏"));
+         }},
+        {"finished",
+         [](MediaJob &j) {
+             j.Finish(EncodeResult {});
+         }},
+        {"restored",
+         [](MediaJob &j) {
+             j.RestoreStatus(TaskStatus::Pending(), {});
+         }},
+    };
+    for (const auto &c : cases) {
+        MediaJob job(QStringLiteral("/tmp/x.mp4"));
+        int notifications = 0;
+        QObject::connect(&job, &MediaJob::PropertyChanged, [&] { ++notifications; });
+        c.transition(job);
+        EXPECT_EQ(notifications, 1) << c.name;
+    }
+}
+
+TEST(MediaJob, RetryAndSkipPutATaskBackToWaitingAsOneRule)
 {
     MediaJob job(QStringLiteral("/tmp/x.mp4"));
-    int notifications = 0;
-    QObject::connect(&job, &MediaJob::PropertyChanged, [&] { ++notifications; });
-    job.MarkPending();
-    EXPECT_EQ(notifications, 0);
-    job.Refresh();
-    EXPECT_EQ(notifications, 1);
+    job.Probed(video(160, 96), {}, {});
+    job.Finish(EncodeResult {});
+    job.MarkFailed(QStringLiteral("坏"));
+    job.Retry();
+    EXPECT_FALSE(job.Completed());
+    EXPECT_EQ(job.Phase(), TaskPhase::Pending);
+    EXPECT_TRUE(job.Error().isEmpty());
+
+    job.SetSkipped(true);
+    EXPECT_EQ(job.Phase(), TaskPhase::Skipped);
+    job.Edit(EncodeOptions {});
+    job.Retry();
+    EXPECT_EQ(job.Phase(), TaskPhase::Skipped) << "a skipped task stays skipped";
+    job.SetSkipped(false);
+    EXPECT_EQ(job.Phase(), TaskPhase::Pending);
+
+    // A task the probe could not read keeps showing why.
+    MediaJob unread(QStringLiteral("/tmp/y.mp4"));
+    unread.MarkProbeFailed(QStringLiteral("无法读取媒体：y"));
+    unread.SetSkipped(true);
+    unread.SetSkipped(false);
+    EXPECT_EQ(unread.Phase(), TaskPhase::ProbeFailed);
+    EXPECT_EQ(unread.Error(), QStringLiteral("无法读取媒体：y"));
 }
 
 TEST(MediaInfo, DisplaySizeAppliesAspectRoundingAndRotation)
@@ -117,17 +214,17 @@ TEST(MediaJob, OutputLabelFollowsExportsAndReplacement)
 {
     MediaJob job(QStringLiteral("/clips/a.mov"));
     EXPECT_EQ(job.OutputLabel(), QStringLiteral("MP4 · 视＋音"));
-    job.Options.Audio = false;
+    MediaJobBuilder(job).Options([&](EncodeOptions &o) { o.Audio = false; }).Build();
     EXPECT_EQ(job.OutputLabel(), QStringLiteral("MP4 · 视频"));
-    job.Options.Video = false;
+    MediaJobBuilder(job).Options([&](EncodeOptions &o) { o.Video = false; }).Build();
     EXPECT_EQ(job.OutputLabel(), QStringLiteral("未选输出"));
-    job.Options.Audio = true;
+    MediaJobBuilder(job).Options([&](EncodeOptions &o) { o.Audio = true; }).Build();
     EXPECT_EQ(job.OutputLabel(), QStringLiteral("MKA · 音频"));
 
-    job.Options = EncodeOptions {};
-    job.Options.ReplaceSource = true;
+    MediaJobBuilder(job).Options(EncodeOptions {}).Build();
+    MediaJobBuilder(job).Options([&](EncodeOptions &o) { o.ReplaceSource = true; }).Build();
     EXPECT_EQ(job.OutputLabel(), QStringLiteral("MP4 · 视＋音")) << "unprobed: options' extension";
-    job.Info = video(160, 96);
+    MediaJobBuilder(job).Info(video(160, 96)).Build();
     EXPECT_EQ(job.OutputLabel(), QStringLiteral("MOV · 视＋音")) << "replacing keeps the source's";
     EXPECT_EQ(job.InputLabel(), QStringLiteral("视频＋音频"));
 }

@@ -1,6 +1,7 @@
 // The main window as a user meets it: the frame, the task rows, the list's keys and right
 // clicks, the row buttons, the rendering the look fixes, and the exit flow.
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "core/FakeTool.h"
 #include "storage/UsageStore.h"
@@ -97,7 +98,6 @@ TEST(MainWindow, SelectedRowShowsTheAccentBarAndStatusesTheirColours)
 {
     Rows f;
     f.Task(2)->MarkFailed(QStringLiteral("× 编码失败"));
-    f.Task(2)->Refresh();
     f.List()->SelectTasks({f.Task(1)});
     ASSERT_TRUE(testing::Settle());
     const QImage image = f.Viewport();
@@ -179,7 +179,7 @@ TEST(MainWindow, AddFilesPickerAddsTheChosenFileAndReopensInItsFolder)
     static_cast<QDialog *>(picker)->accept();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return f.Work().Tasks().Count() == 1 && !f.Work().IsAdding(); }, 20000));
-    EXPECT_EQ(f.Work().Tasks().At(0)->Path, clip);
+    EXPECT_EQ(f.Work().Tasks().At(0)->Path(), clip);
 
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
@@ -205,8 +205,7 @@ TEST(MainWindow, RightClickSelectsAnUnselectedTaskAloneAndKeepsASelectionClicked
 TEST(MainWindow, TaskMenuItemsFollowTheSelection)
 {
     Rows f;
-    f.Task(1)->Skipped = true;
-    f.Task(1)->MarkSkipped();
+    f.Task(1)->SetSkipped(true);
     f.List()->SelectTasks({f.Task(1)});
     QTest::mouseClick(f.List()->viewport(), Qt::RightButton, {}, f.RowRect(1).center());
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -223,7 +222,7 @@ TEST(MainWindow, TaskMenuItemsFollowTheSelection)
     QAction *restore = menu->actions().at(2);
     menu->setActiveAction(restore);
     QTest::keyClick(menu, Qt::Key_Return);
-    EXPECT_FALSE(f.Task(1)->Skipped);
+    EXPECT_FALSE(f.Task(1)->Skipped());
     EXPECT_EQ(f.Task(1)->Status(), QStringLiteral("待处理"));
 }
 
@@ -271,13 +270,12 @@ TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
     Rows f;
     const QString output = f.Path(QStringLiteral("out.mp4"));
     QFile(output).open(QIODevice::WriteOnly);
-    f.Task(0)->Completed = true; // completed, no output path: no buttons
-    f.Task(1)->Completed = true;
-    f.Task(1)->LastOutput = output;
-    f.Task(2)->Completed = true;
-    f.Task(2)->LastOutput = f.Path(QStringLiteral("deleted.mp4"));
-    for (int row : {0, 1, 2})
-        f.Task(row)->Refresh();
+    MediaJobBuilder(f.Task(0)).Completed().Build(); // completed, no output path: no buttons
+    MediaJobBuilder(f.Task(1)).Completed().LastOutput(output).Build();
+    MediaJobBuilder(f.Task(2))
+        .Completed()
+        .LastOutput(f.Path(QStringLiteral("deleted.mp4")))
+        .Build();
     ASSERT_TRUE(testing::Settle());
     const QImage image = f.Viewport();
     auto glyphInk = [&](int row) {
@@ -317,7 +315,9 @@ struct RunningQueue : Rows
         settings.Ffmpeg = writeScript(tools, QStringLiteral("ffmpeg"), "exec sleep 60");
         window->Session().SaveSettings(settings);
         for (int row = 0; row < Work().Tasks().Count(); ++row)
-            Task(row)->Options.SetEncoding(2); // x264: no hardware encoder test first
+            MediaJobBuilder(Task(row))
+                .Options([&](EncodeOptions &o) { o.SetEncoding(2); })
+                .Build(); // x264: no hardware encoder test first
         QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("start")),
                           Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return Work().RunningTask() != nullptr; }, 10000));

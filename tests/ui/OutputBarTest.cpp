@@ -1,6 +1,7 @@
 // The output bar as a user drives it: typing a path, the display-form rewrite on Enter, the
 // folder picker, the template popup, and the information panes of a planned and a completed task.
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "core/PathTemplates.h"
 #include "support/AwaitTask.h"
@@ -82,11 +83,11 @@ TEST(OutputBar, EveryKeystrokeIsWrittenIntoTheSelectedTasksAndShownAtOnce)
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     TypeText(field, QStringLiteral("/out/"));
     // Each keystroke is an edit of its own: the tasks already hold the text typed so far.
-    EXPECT_EQ(f.a->Options.OutputTemplate, QStringLiteral("/out/"));
+    EXPECT_EQ(f.a->Options().OutputTemplate, QStringLiteral("/out/"));
     TypeText(field, QStringLiteral("{name}.{f}"));
     for (const JobPtr &job : {f.a, f.b})
-        EXPECT_EQ(job->Options.OutputTemplate, QStringLiteral("/out/{name}.{f}"));
-    EXPECT_EQ(f.c->Options.OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
+        EXPECT_EQ(job->Options().OutputTemplate, QStringLiteral("/out/{name}.{f}"));
+    EXPECT_EQ(f.c->Options().OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
     EXPECT_EQ(f.Resolved()->text(), QStringLiteral("{多个路径}"));
     // The field's tool tip lists every distinct path, one per line.
     QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), field->mapToGlobal(QPoint(4, 4)));
@@ -103,7 +104,7 @@ TEST(OutputBar, EveryKeystrokeIsWrittenIntoTheSelectedTasksAndShownAtOnce)
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_End);
     TypeText(field, QStringLiteral("{x}"));
-    EXPECT_EQ(f.a->Options.OutputTemplate, QStringLiteral("/out/{name}.{f}{x}"));
+    EXPECT_EQ(f.a->Options().OutputTemplate, QStringLiteral("/out/{name}.{f}{x}"));
     EXPECT_TRUE(f.Resolved()->text().startsWith(QStringLiteral("未知变量")))
         << f.Resolved()->text().toStdString();
 
@@ -114,13 +115,16 @@ TEST(OutputBar, EveryKeystrokeIsWrittenIntoTheSelectedTasksAndShownAtOnce)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(field->text(), QStringLiteral("/out/{name}.{f}"));
     EXPECT_EQ(field->cursorPosition(), 3);
-    EXPECT_EQ(f.a->Options.OutputTemplate, QStringLiteral("/out/{name}.{f}"));
+    EXPECT_EQ(f.a->Options().OutputTemplate, QStringLiteral("/out/{name}.{f}"));
 }
 
 TEST(OutputBar, DifferentTemplatesShowTheMarkerAndPastingItChangesNothing)
 {
     Bar f;
-    f.b->Options.OutputTemplate = QStringLiteral("/elsewhere/{name}.{f}");
+    MediaJobBuilder(f.b)
+        .Options(
+            [&](EncodeOptions &o) { o.OutputTemplate = QStringLiteral("/elsewhere/{name}.{f}"); })
+        .Build();
     f.Select({f.a, f.b});
     QLineEdit *field = f.Field();
     EXPECT_EQ(field->text(), QString());
@@ -132,8 +136,8 @@ TEST(OutputBar, DifferentTemplatesShowTheMarkerAndPastingItChangesNothing)
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(field->text(), QStringLiteral("{多个路径}"));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(f.a->Options.OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
-    EXPECT_EQ(f.b->Options.OutputTemplate, QStringLiteral("/elsewhere/{name}.{f}"));
+    EXPECT_EQ(f.a->Options().OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
+    EXPECT_EQ(f.b->Options().OutputTemplate, QStringLiteral("/elsewhere/{name}.{f}"));
 
     f.Select({});
     EXPECT_EQ(field->placeholderText(), QStringLiteral("请选择任务"));
@@ -145,8 +149,15 @@ TEST(OutputBar, DifferentTemplatesShowTheMarkerAndPastingItChangesNothing)
 TEST(OutputBar, PickedFolderKeepsEachTasksOwnFileNamePattern)
 {
     Bar f;
-    f.b->Options.OutputTemplate = QStringLiteral("{default1}/{md}{name}.{f}");
-    f.c->Options.OutputTemplate = QStringLiteral("/x/y\\{name}_small.{f}");
+    MediaJobBuilder(f.b)
+        .Options([&](EncodeOptions &o) {
+            o.OutputTemplate = QStringLiteral("{default1}/{md}{name}.{f}");
+        })
+        .Build();
+    MediaJobBuilder(f.c)
+        .Options(
+            [&](EncodeOptions &o) { o.OutputTemplate = QStringLiteral("/x/y\\{name}_small.{f}"); })
+        .Build();
     f.Select({f.a, f.b, f.c});
     const QString folder = f.Path(QStringLiteral("picked"));
     QDir().mkpath(folder);
@@ -161,10 +172,10 @@ TEST(OutputBar, PickedFolderKeepsEachTasksOwnFileNamePattern)
     picker->setDirectory(folder);
     picker->selectFile(folder);
     static_cast<QDialog *>(picker)->accept();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.a->Options.OutputTemplate.startsWith(folder); }));
-    EXPECT_EQ(f.a->Options.OutputTemplate, folder + QStringLiteral("/{name}*{ec}.{f}"));
-    EXPECT_EQ(f.b->Options.OutputTemplate, folder + QStringLiteral("/{md}{name}.{f}"));
-    EXPECT_EQ(f.c->Options.OutputTemplate, folder + QStringLiteral("/{name}_small.{f}"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.a->Options().OutputTemplate.startsWith(folder); }));
+    EXPECT_EQ(f.a->Options().OutputTemplate, folder + QStringLiteral("/{name}*{ec}.{f}"));
+    EXPECT_EQ(f.b->Options().OutputTemplate, folder + QStringLiteral("/{md}{name}.{f}"));
+    EXPECT_EQ(f.c->Options().OutputTemplate, folder + QStringLiteral("/{name}_small.{f}"));
     EXPECT_EQ(f.Field()->placeholderText(), QStringLiteral("{多个路径}"));
 
     // A cancelled picker changes nothing.
@@ -177,7 +188,7 @@ TEST(OutputBar, PickedFolderKeepsEachTasksOwnFileNamePattern)
     const QPointer<QFileDialog> cancelled(picker);
     picker->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.isNull(); }));
-    EXPECT_EQ(f.b->Options.OutputTemplate, folder + QStringLiteral("/{md}{name}.{f}"));
+    EXPECT_EQ(f.b->Options().OutputTemplate, folder + QStringLiteral("/{md}{name}.{f}"));
 }
 
 TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
@@ -216,7 +227,7 @@ TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.Popup() == nullptr; }));
     EXPECT_EQ(QApplication::focusWidget(), field);
-    EXPECT_EQ(f.a->Options.OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
+    EXPECT_EQ(f.a->Options().OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
 
     // A change of the window size closes it.
     QTest::mouseClick(toggle, Qt::LeftButton);
@@ -236,18 +247,18 @@ TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
     ASSERT_NE(popup, nullptr);
     QTest::mouseClick(f.Choices(popup).at(3), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.Popup() == nullptr; }));
-    EXPECT_EQ(f.a->Options.OutputTemplate, PathTemplates::Choices().at(3));
+    EXPECT_EQ(f.a->Options().OutputTemplate, PathTemplates::Choices().at(3));
     EXPECT_EQ(field->text(), PathTemplates::Choices().at(3));
     // The field is the window's focus again (offscreen windows are not re-activated after a
     // popup, so the application-wide focus widget stays unset here).
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->focusWidget() == field; }));
-    EXPECT_EQ(f.b->Options.OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
+    EXPECT_EQ(f.b->Options().OutputTemplate, QStringLiteral("{Source}/{name}*{ec}.{f}"));
 }
 
 TEST(OutputBar, SafetySwitchesEditTheirFlagAndClickFromMixedToOff)
 {
     Bar f;
-    f.b->Options.Overwrite = true;
+    MediaJobBuilder(f.b).Options([&](EncodeOptions &o) { o.Overwrite = true; }).Build();
     f.Select({f.a, f.b});
     auto *overwrite = f.window->findChild<ui::SelectionCheckBox *>(QStringLiteral("overwrite"));
     auto *frames = f.window->findChild<ui::SelectionCheckBox *>(QStringLiteral("check-frames"));
@@ -259,12 +270,12 @@ TEST(OutputBar, SafetySwitchesEditTheirFlagAndClickFromMixedToOff)
 
     QTest::mouseClick(overwrite, Qt::LeftButton);
     EXPECT_EQ(overwrite->checkState(), Qt::Unchecked);
-    EXPECT_FALSE(f.a->Options.Overwrite);
-    EXPECT_FALSE(f.b->Options.Overwrite);
+    EXPECT_FALSE(f.a->Options().Overwrite);
+    EXPECT_FALSE(f.b->Options().Overwrite);
     QTest::mouseClick(overwrite, Qt::LeftButton);
     EXPECT_EQ(overwrite->checkState(), Qt::Checked);
-    EXPECT_TRUE(f.a->Options.Overwrite && f.b->Options.Overwrite);
-    EXPECT_FALSE(f.c->Options.Overwrite);
+    EXPECT_TRUE(f.a->Options().Overwrite && f.b->Options().Overwrite);
+    EXPECT_FALSE(f.c->Options().Overwrite);
 }
 
 TEST(OutputBar, InformationPanesOfAPlannedAndACompletedTask)
@@ -295,12 +306,17 @@ TEST(OutputBar, InformationPanesOfAPlannedAndACompletedTask)
     EXPECT_NE(label("output-text")->text(), QStringLiteral("媒体尚未探测"));
     EXPECT_FALSE(label("output-text")->text().isEmpty());
 
-    task->Options.SetEncoding(2); // software x264: no hardware encoder on the test machine
-    task->Options.OutputTemplate = f.Path(QStringLiteral("{name}_out.{f}"));
+    MediaJobBuilder(task)
+        .Options([&](EncodeOptions &o) { o.SetEncoding(2); })
+        .Build(); // software x264: no hardware encoder on the test machine
+    MediaJobBuilder(task)
+        .Options(
+            [&](EncodeOptions &o) { o.OutputTemplate = f.Path(QStringLiteral("{name}_out.{f}")); })
+        .Build();
     f.window->RefreshSelection();
     QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("start")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return task->Completed; }, 60000))
-        << task->Error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task->Completed(); }, 60000))
+        << task->Error().toStdString();
     f.window->RefreshSelection();
     EXPECT_EQ(label("output-title")->text(), QStringLiteral("输出 · clip_out.mp4"));
     EXPECT_EQ(label("output-title")->toolTip(), f.Path(QStringLiteral("clip_out.mp4")));

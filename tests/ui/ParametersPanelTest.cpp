@@ -2,6 +2,7 @@
 // names, the tasks they change, the controls the refresh brings up to date, and the union
 // highlight as it is drawn.
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "ui/CustomValueBox.h"
 #include "ui/SelectionCheckBox.h"
@@ -41,9 +42,13 @@ struct Panel : WindowFixture
         a = ProbedTask(Path(QStringLiteral("a.mp4")));
         b = ProbedTask(Path(QStringLiteral("b.mp4")));
         c = ProbedTask(Path(QStringLiteral("c.mp4")));
-        b->Options.SetQuality(25, false);
-        b->Options.HeightMode = true;
-        b->Options.Size = 720;
+        MediaJobBuilder(b)
+            .Options([&](EncodeOptions &o) {
+                o.SetQuality(25, false);
+                o.HeightMode = true;
+                o.Size = 720;
+            })
+            .Build();
         for (const JobPtr &job : {a, b, c})
             Work().Tasks().Append(job);
         w.RefreshSelection();
@@ -75,11 +80,15 @@ TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
     Panel f;
     // A refresh moves toggles, check boxes and the strength slider without editing: an edit
     // would clear the preset mark.
-    f.a->Options.UserPresetId = QStringLiteral("/presets/x.json");
-    f.a->Options.Lut1Strength = 150;
-    const EncodeOptions before = f.a->Options;
+    MediaJobBuilder(f.a)
+        .Options([&](EncodeOptions &o) {
+            o.UserPresetId = QStringLiteral("/presets/x.json");
+            o.Lut1Strength = 150;
+        })
+        .Build();
+    const EncodeOptions before = f.a->Options();
     f.Select({f.a, f.b});
-    EXPECT_EQ(f.a->Options, before);
+    EXPECT_EQ(f.a->Options(), before);
     // The union of a mixed selection: both rate tabs, 10 Mbps (its block shows, bit rate being
     // the remembered mode) and both sizes.
     EXPECT_TRUE(f.Named<QPushButton>(QStringLiteral("rate-bitrate"))->isChecked());
@@ -92,12 +101,12 @@ TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
     EXPECT_TRUE(f.Toggle(QStringLiteral("720p"))->isChecked());
 
     f.Click(f.Toggle(QStringLiteral("20 Mbps")));
-    EXPECT_EQ(f.a->Options.Quality, -20);
-    EXPECT_EQ(f.b->Options.Quality, -20);
+    EXPECT_EQ(f.a->Options().Quality, -20);
+    EXPECT_EQ(f.b->Options().Quality, -20);
     // Only the quality changed: b keeps its own size.
-    EXPECT_TRUE(f.b->Options.HeightMode);
-    EXPECT_EQ(f.b->Options.Size, 720);
-    EXPECT_EQ(f.c->Options.Quality, -10);
+    EXPECT_TRUE(f.b->Options().HeightMode);
+    EXPECT_EQ(f.b->Options().Size, 720);
+    EXPECT_EQ(f.c->Options().Quality, -10);
     EXPECT_TRUE(f.Toggle(QStringLiteral("20 Mbps"))->isChecked());
     EXPECT_FALSE(f.Toggle(QStringLiteral("10 Mbps"))->isChecked());
     EXPECT_FALSE(f.Named<QPushButton>(QStringLiteral("rate-crf"))->isChecked());
@@ -106,8 +115,8 @@ TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
     // A rate tab edits the mode and is remembered in the settings; its block shows.
     EXPECT_FALSE(f.window->Session().Settings().PreferCrf);
     f.Click(f.Named(QStringLiteral("rate-crf")));
-    EXPECT_GE(f.a->Options.Quality, 0);
-    EXPECT_GE(f.b->Options.Quality, 0);
+    EXPECT_GE(f.a->Options().Quality, 0);
+    EXPECT_GE(f.b->Options().Quality, 0);
     EXPECT_TRUE(f.window->Session().Settings().PreferCrf);
     EXPECT_TRUE(f.Named(QStringLiteral("crf-block"))->isVisible());
     EXPECT_FALSE(f.Named(QStringLiteral("bitrate-block"))->isVisible());
@@ -116,8 +125,12 @@ TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
 TEST(ParametersPanel, UnionHighlightIsDrawnOnEachUsedChoice)
 {
     Panel f;
-    f.c->Options.AudioMode = AudioMode::Aac192;
-    f.c->Options.LoadLut1 = true;
+    MediaJobBuilder(f.c)
+        .Options([&](EncodeOptions &o) {
+            o.AudioMode = AudioMode::Aac192;
+            o.LoadLut1 = true;
+        })
+        .Build();
     f.Select({f.a, f.b, f.c});
     const QImage image = f.window->grab().toImage();
     KeepScreenshot(image, QStringLiteral("panel-mixed.png"));
@@ -138,7 +151,7 @@ TEST(ParametersPanel, UnionHighlightIsDrawnOnEachUsedChoice)
 TEST(ParametersPanel, SwitchGoesFromIndeterminateToUncheckedToChecked)
 {
     Panel f;
-    f.b->Options.Video = false;
+    MediaJobBuilder(f.b).Options([&](EncodeOptions &o) { o.Video = false; }).Build();
     f.Select({f.a, f.b});
     auto *video = f.Named<ui::SelectionCheckBox>(QStringLiteral("switch-视频"));
     ASSERT_NE(video, nullptr);
@@ -146,16 +159,16 @@ TEST(ParametersPanel, SwitchGoesFromIndeterminateToUncheckedToChecked)
 
     f.Click(video);
     EXPECT_EQ(video->checkState(), Qt::Unchecked);
-    EXPECT_FALSE(f.a->Options.Video);
-    EXPECT_FALSE(f.b->Options.Video);
+    EXPECT_FALSE(f.a->Options().Video);
+    EXPECT_FALSE(f.b->Options().Video);
     // Nothing exports video now: the video choices are disabled.
     EXPECT_FALSE(f.Toggle(QStringLiteral("h264"))->isEnabled());
 
     f.Click(video);
     EXPECT_EQ(video->checkState(), Qt::Checked);
     EXPECT_FALSE(video->isTristate());
-    EXPECT_TRUE(f.a->Options.Video);
-    EXPECT_TRUE(f.b->Options.Video);
+    EXPECT_TRUE(f.a->Options().Video);
+    EXPECT_TRUE(f.b->Options().Video);
     EXPECT_TRUE(f.Toggle(QStringLiteral("h264"))->isEnabled());
 }
 
@@ -170,12 +183,12 @@ TEST(ParametersPanel, CustomFieldKeepsDigitsAppliesOnEnterAndRefusesWithARedBord
     ASSERT_TRUE(field->isVisible());
     EXPECT_TRUE(field->hasFocus());
     // The toggle committed the field's own value as a custom one.
-    EXPECT_TRUE(f.a->Options.CustomBitrate);
+    EXPECT_TRUE(f.a->Options().CustomBitrate);
 
     TypeText(field, QStringLiteral("1a2.3.4"));
     EXPECT_EQ(field->text(), QStringLiteral("12.34"));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(f.a->Options.Quality, Decimal::mustParse(u"-12.34"));
+    EXPECT_EQ(f.a->Options().Quality, Decimal::mustParse(u"-12.34"));
     EXPECT_FALSE(field->Invalid());
 
     field->selectAll();
@@ -185,7 +198,7 @@ TEST(ParametersPanel, CustomFieldKeepsDigitsAppliesOnEnterAndRefusesWithARedBord
     EXPECT_EQ(field->toolTip(),
               QStringLiteral("自定码率：0.1～1000 Mbps，最多三位小数；"
                              "输入后按Enter或移开焦点应用。"));
-    EXPECT_EQ(f.a->Options.Quality, Decimal::mustParse(u"-12.34"));
+    EXPECT_EQ(f.a->Options().Quality, Decimal::mustParse(u"-12.34"));
     const QImage image = field->grab().toImage();
     EXPECT_EQ(image.pixel(0, image.height() / 2) & 0xFFFFFF, 0xC42B1Cu);
 }
@@ -194,12 +207,12 @@ TEST(ParametersPanel, AValueTypedForOneSelectionIsNotAppliedToAnother)
 {
     Panel f;
     // c has a custom bit rate too, so the field stays shown for it.
-    f.c->Options.SetQuality(-8, true);
+    MediaJobBuilder(f.c).Options([&](EncodeOptions &o) { o.SetQuality(-8, true); }).Build();
     f.Select({f.a});
     f.Click(f.Named(QStringLiteral("custom-bitrate-toggle")));
     auto *field = f.Named<ui::CustomValueBox>(QStringLiteral("custom-bitrate"));
     ASSERT_TRUE(field->hasFocus());
-    const EncodeOptions before = f.a->Options;
+    const EncodeOptions before = f.a->Options();
     TypeText(field, QStringLiteral("33"));
 
     // Another task selected (as a click with the list not taking the focus would) while the
@@ -209,8 +222,8 @@ TEST(ParametersPanel, AValueTypedForOneSelectionIsNotAppliedToAnother)
     ASSERT_EQ(f.window->CurrentSelection().Tasks, JobList {f.c});
     ASSERT_TRUE(field->hasFocus());
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(f.a->Options, before);
-    EXPECT_EQ(f.c->Options.Quality, -8);
+    EXPECT_EQ(f.a->Options(), before);
+    EXPECT_EQ(f.c->Options().Quality, -8);
     // The field shows what the new selection holds again.
     EXPECT_EQ(field->text(), QStringLiteral("8"));
     EXPECT_FALSE(field->Invalid());
@@ -234,7 +247,7 @@ TEST(ParametersPanel, SectionsFoldByTheirToggleAndByTheHeadersBlankArea)
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, 22));
     EXPECT_TRUE(audioBlock->isVisible());
     f.Click(f.Named(QStringLiteral("switch-音频")));
-    EXPECT_FALSE(f.a->Options.Audio);
+    EXPECT_FALSE(f.a->Options().Audio);
     EXPECT_TRUE(audioBlock->isVisible());
 }
 
@@ -252,27 +265,27 @@ TEST(ParametersPanel, LutStrengthFromTheFlyoutsFieldSliderAndReset)
     TypeText(input, QStringLiteral("250"));
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_TRUE(input->Invalid());
-    EXPECT_EQ(f.a->Options.Lut1Strength, 100);
+    EXPECT_EQ(f.a->Options().Lut1Strength, 100);
 
     input->selectAll();
     TypeText(input, QStringLiteral("60"));
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_FALSE(input->Invalid());
-    EXPECT_EQ(f.a->Options.Lut1Strength, 60);
-    EXPECT_EQ(f.b->Options.Lut1Strength, 60);
+    EXPECT_EQ(f.a->Options().Lut1Strength, 60);
+    EXPECT_EQ(f.b->Options().Lut1Strength, 60);
     EXPECT_EQ(slider->value(), 60);
     EXPECT_EQ(f.Named<QPushButton>(QStringLiteral("lut1-strength-button"))->text(),
               QStringLiteral("60% ▼"));
 
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
-    EXPECT_EQ(f.a->Options.Lut1Strength, 61);
+    EXPECT_EQ(f.a->Options().Lut1Strength, 61);
     EXPECT_EQ(input->text(), QStringLiteral("61"));
 
     f.Click(f.Named(QStringLiteral("lut1-reset")));
-    EXPECT_EQ(f.a->Options.Lut1Strength, 100);
-    EXPECT_EQ(f.b->Options.Lut1Strength, 100);
-    EXPECT_EQ(f.a->Options.Lut2Strength, 100);
+    EXPECT_EQ(f.a->Options().Lut1Strength, 100);
+    EXPECT_EQ(f.b->Options().Lut1Strength, 100);
+    EXPECT_EQ(f.a->Options().Lut2Strength, 100);
 
     // A value typed and left by closing the flyout applies too.
     input->setFocus();
@@ -280,7 +293,7 @@ TEST(ParametersPanel, LutStrengthFromTheFlyoutsFieldSliderAndReset)
     TypeText(input, QStringLiteral("70"));
     QTest::keyClick(input, Qt::Key_Escape);
     EXPECT_FALSE(f.Named(QStringLiteral("lut1-flyout"))->isVisible());
-    EXPECT_EQ(f.a->Options.Lut1Strength, 70);
+    EXPECT_EQ(f.a->Options().Lut1Strength, 70);
 }
 
 TEST(ParametersPanel, LutFileChosenInThePickerBecomesTheSetting)
@@ -332,11 +345,11 @@ TEST(ParametersPanel, HiddenCustomRowsGiveTheirRoomBack)
     crf->setFocus();
     QTest::keyClicks(crf, QStringLiteral("31"));
     QTest::keyClick(crf, Qt::Key_Return);
-    EXPECT_EQ(f.a->Options.Quality, 31);
+    EXPECT_EQ(f.a->Options().Quality, 31);
     EXPECT_GT(top(), before);
     // ...and a listed value closes it and gives the room back.
     f.Click(f.Toggle(QStringLiteral("CRF 30")));
-    EXPECT_EQ(f.a->Options.Quality, 30);
+    EXPECT_EQ(f.a->Options().Quality, 30);
     EXPECT_FALSE(f.Named(QStringLiteral("custom-crf"))->isVisible());
     EXPECT_NEAR(top(), before, 1);
 

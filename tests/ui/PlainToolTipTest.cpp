@@ -1,6 +1,7 @@
 // Tool tips and labels built from data show that data as typed: a file name, a server notice or
 // an error that looks like HTML is never laid out as markup (an <img> would load its source).
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "ui/Footer.h"
 #include "ui/TaskListView.h"
@@ -60,7 +61,9 @@ TEST(PlainToolTips, DataThatLooksLikeMarkupIsShownAsTyped)
     ui::MainWindow &window = *f.window;
     const QString path = f.Path(markup + QStringLiteral("\t.mp4"));
     JobPtr job = ProbedTask(path);
-    job->LastOutput = f.Path(QStringLiteral("out/") + markup + QStringLiteral(".mp4"));
+    MediaJobBuilder(job)
+        .LastOutput(f.Path(QStringLiteral("out/") + markup + QStringLiteral(".mp4")))
+        .Build();
     f.Work().Tasks().Append(job);
     ui::Footer *footer = window.StatusFooter();
 
@@ -76,7 +79,7 @@ TEST(PlainToolTips, DataThatLooksLikeMarkupIsShownAsTyped)
              const QRect row = list->visualRect(list->model()->index(0, 0));
              return Hover(list->viewport(), row.center());
          },
-         path + u'\n' + job->LastOutput},
+         path + u'\n' + job->LastOutput()},
         {"server notice",
          [&] {
              footer->SetNotice(0, markup, QStringLiteral("https://tuk.example/"));

@@ -2,6 +2,7 @@
 // answer "取消"), the warning about uncommon containers, and the runner's warning before a
 // replacing task, all as the window's own dialogs.
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/MediaFixtures.h"
 #include "ui/Dialog.h"
@@ -65,7 +66,9 @@ TEST(ReplacementConfirm, AskedOncePerRunWithCancelForEnterAndEsc)
     JobList tasks;
     for (const QString &name : names)
         tasks.append(ProbedTask(f.Path(name)));
-    tasks.last()->Info->HasVideo = false;
+    MediaInfo audioOnly = *tasks.last()->Info();
+    audioOnly.HasVideo = false;
+    MediaJobBuilder(tasks.last()).Info(audioOnly).Build();
     for (const JobPtr &task : tasks)
         f.Work().Tasks().Append(task);
     f.window->Queue()->List()->SelectTasks(tasks);
@@ -74,7 +77,7 @@ TEST(ReplacementConfirm, AskedOncePerRunWithCancelForEnterAndEsc)
     EXPECT_EQ(box->text(), QStringLiteral("替换原文件"));
     auto armed = [&] {
         return std::count_if(tasks.cbegin(), tasks.cend(),
-                             [](const JobPtr &t) { return t->Options.ReplaceSource; });
+                             [](const JobPtr &t) { return t->Options().ReplaceSource; });
     };
 
     const std::pair<const char *, Qt::Key> cancels[]
@@ -86,7 +89,7 @@ TEST(ReplacementConfirm, AskedOncePerRunWithCancelForEnterAndEsc)
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("确认替换原文件"));
         EXPECT_EQ(dialog->height(), 440);
         EXPECT_EQ(LabelText(dialog, "replacement-paths"),
-                  QStringList({tasks[0]->Path, tasks[1]->Path, tasks[2]->Path}).join(u'\n')
+                  QStringList({tasks[0]->Path(), tasks[1]->Path(), tasks[2]->Path()}).join(u'\n')
                       + QStringLiteral("\n…"));
         bool counted = false;
         for (QLabel *label : dialog->findChildren<QLabel *>())
@@ -118,7 +121,8 @@ TEST(ReplacementConfirm, AskedOncePerRunWithCancelForEnterAndEsc)
     ASSERT_TRUE(NoDialog());
     EXPECT_EQ(armed(), 5);
     for (const JobPtr &task : tasks)
-        EXPECT_EQ(task->Options.CheckFrames, task->Info->HasVideo) << task->Path.toStdString();
+        EXPECT_EQ(task->Options().CheckFrames, task->Info()->HasVideo)
+            << task->Path().toStdString();
     // The arming ends with the refresh that shows the tasks' state.
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->checkState() == Qt::Checked; }));
     EXPECT_TRUE(box->property("class").toString().contains(QStringLiteral("replacement-armed")));
@@ -127,7 +131,7 @@ TEST(ReplacementConfirm, AskedOncePerRunWithCancelForEnterAndEsc)
     // Unticking disarms without a dialog; ticking again arms at once, without a second warning.
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_EQ(armed(), 0);
-    EXPECT_FALSE(tasks[0]->Options.CheckFrames);
+    EXPECT_FALSE(tasks[0]->Options().CheckFrames);
     EXPECT_EQ(box->checkState(), Qt::Unchecked);
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return armed() == 5; }));
@@ -144,7 +148,11 @@ TEST(ReplacementConfirm, NamesTheFolderResultsGoToWhenItIsNotTheSources)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
     const QString elsewhere = f.Path(QStringLiteral("results"));
     const JobPtr task = ProbedTask(f.Path(QStringLiteral("v1.mp4")));
-    task->Options.OutputTemplate = elsewhere + QStringLiteral("/{name}*{ec}.{f}");
+    MediaJobBuilder(task)
+        .Options([&](EncodeOptions &o) {
+            o.OutputTemplate = elsewhere + QStringLiteral("/{name}*{ec}.{f}");
+        })
+        .Build();
     f.Work().Tasks().Append(task);
     f.window->Queue()->List()->SelectTasks({task});
     auto *box = f.window->findChild<ui::SelectionCheckBox *>(QStringLiteral("replace-source"));
@@ -159,7 +167,7 @@ TEST(ReplacementConfirm, NamesTheFolderResultsGoToWhenItIsNotTheSources)
     QTest::keyClick(dialog, Qt::Key_Escape);
     // The dialog goes once the arming has taken its answer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered.isNull(); }));
-    EXPECT_FALSE(task->Options.ReplaceSource);
+    EXPECT_FALSE(task->Options().ReplaceSource);
 }
 
 TEST(ReplacementConfirm, RunnerWarnsBeforeAReplacingTaskOfAnUncommonContainer)
@@ -175,8 +183,12 @@ TEST(ReplacementConfirm, RunnerWarnsBeforeAReplacingTaskOfAnUncommonContainer)
     ASSERT_EQ(f.Work().Tasks().Count(), 1);
     const JobPtr task = f.Work().Tasks().At(0);
     // Armed without the check box, as a user preset that replaces sources does.
-    task->Options.SetEncoding(2);
-    task->Options.ReplaceSource = true;
+    MediaJobBuilder(task)
+        .Options([&](EncodeOptions &o) {
+            o.SetEncoding(2);
+            o.ReplaceSource = true;
+        })
+        .Build();
     f.window->RefreshSelection();
     QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("start")), Qt::LeftButton);
     ui::Dialog *warning = nullptr;
@@ -187,7 +199,7 @@ TEST(ReplacementConfirm, RunnerWarnsBeforeAReplacingTaskOfAnUncommonContainer)
     EXPECT_EQ(warning->windowTitle(), QStringLiteral("特殊封装格式提醒"));
     EXPECT_TRUE(LabelText(warning, "message-text")
                     .startsWith(QStringLiteral("以下扩展名不是常用的视频输出封装：.avi\n\n")));
-    EXPECT_FALSE(task->Completed);
+    EXPECT_FALSE(task->Completed());
     Click(warning, QStringLiteral("确定"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->Session().Runner().IsRunning(); }, 60000));
 }

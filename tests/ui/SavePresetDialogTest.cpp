@@ -2,6 +2,7 @@
 // names, a saved preset joins the chooser and marks the task, and the chooser applies it to
 // another task.
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "ui/SavePresetDialog.h"
 #include "ui/TaskListView.h"
@@ -29,7 +30,7 @@ TEST(SavePresetDialog, RefusesBuiltInNamesThenSavesAndTheChooserAppliesThePreset
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
     const JobPtr a = ProbedTask(f.Path(QStringLiteral("a.mp4")));
     const JobPtr b = ProbedTask(f.Path(QStringLiteral("b.mp4")));
-    a->Options.SetQuality(27, false);
+    MediaJobBuilder(a).Options([&](EncodeOptions &o) { o.SetQuality(27, false); }).Build();
     f.Work().Tasks().Append(a);
     f.Work().Tasks().Append(b);
     f.window->Queue()->List()->SelectTasks({a});
@@ -71,7 +72,7 @@ TEST(SavePresetDialog, RefusesBuiltInNamesThenSavesAndTheChooserAppliesThePreset
     ASSERT_TRUE(QTest::qWaitFor([] { return !OpenWindow<ui::SavePresetDialog>(); }));
     ASSERT_EQ(f.window->Session().UserPresets().size(), 1);
     const QString id = f.window->Session().UserPresets().first().Path;
-    EXPECT_EQ(a->Options.UserPresetId, id);
+    EXPECT_EQ(a->Options().UserPresetId, id);
     EXPECT_EQ(f.Work().StatusText(), QStringLiteral("已保存预设：我的预设"));
     auto *chooser = f.window->findChild<QComboBox *>(QStringLiteral("preset"));
     ASSERT_EQ(chooser->count(), 6);
@@ -84,8 +85,8 @@ TEST(SavePresetDialog, RefusesBuiltInNamesThenSavesAndTheChooserAppliesThePreset
     EXPECT_EQ(chooser->currentIndex(), 4);
     chooser->setFocus();
     QTest::keyClick(chooser, Qt::Key_Down);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b->Options.UserPresetId == id; }));
-    EXPECT_EQ(b->Options.Quality, 27);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->Options().UserPresetId == id; }));
+    EXPECT_EQ(b->Options().Quality, 27);
     EXPECT_EQ(f.Work().StatusText(), QStringLiteral("已应用预设：我的预设"));
     EXPECT_EQ(chooser->currentIndex(), 5);
 }

@@ -2,6 +2,7 @@
 // time boxes by typing; then a real trial of a tiny clip with the segment it answered, and the
 // result dialog of that trial.
 #include "ui/TrialDialog.h"
+#include "support/MediaJobBuilder.h"
 
 #include "app/AppParts.h"
 #include "app/QueueRunner.h"
@@ -111,8 +112,9 @@ QCoro::Task<QString> FailureOf(QCoro::Task<std::optional<TrialRange>> asked)
 JobPtr JobOf(double duration, const QString &path = QStringLiteral("/videos/clip.mp4"))
 {
     JobPtr job = tuk::test::ProbedJob(path);
-    job->Info->Duration = duration;
-    return job;
+    MediaInfo info = *job->Info();
+    info.Duration = duration;
+    return MediaJobBuilder(job).Info(info).Build();
 }
 
 TEST(TrialDialog, SliderAndBoxesAgreeOnTheExactSegment)
@@ -204,7 +206,7 @@ TEST(TrialDialog, RefusesAnInvalidDurationAndOpensNothingWithoutMediaFacts)
               QStringLiteral("媒体时长无效，无法试压。"));
 
     const JobPtr unprobed = JobOf(45);
-    unprobed->Info.reset();
+    MediaJobBuilder(unprobed).Info(std::nullopt).Build();
     EXPECT_EQ(QCoro::waitFor(ShowTrialDialogAsync(nullptr, *unprobed)), std::nullopt);
     EXPECT_FALSE(OpenDialog<TrialDialog>());
 }
@@ -304,8 +306,8 @@ TEST_F(TrialRun, TrialOfTheAnsweredSegmentLeavesTaskAndSourceAndNumbersTheSecond
     EXPECT_TRUE(QFileInfo::exists(outputs[1]));
     EXPECT_TRUE(QFileInfo::exists(clip));
     EXPECT_EQ(job->Status(), status);
-    EXPECT_FALSE(job->Completed);
-    EXPECT_TRUE(job->LastOutput.isEmpty());
+    EXPECT_FALSE(job->Completed());
+    EXPECT_TRUE(job->LastOutput().isEmpty());
     EXPECT_NEAR(prompts.TrialResults[0].Info.Duration, 1.0, 0.15);
 
     // The result dialog of the first trial: size, prediction, path; play and reveal keep it
@@ -314,7 +316,7 @@ TEST_F(TrialRun, TrialOfTheAnsweredSegmentLeavesTaskAndSourceAndNumbersTheSecond
     QStringList played;
     QStringList revealed;
     QCoro::Task<> shown = ShowTrialResultAsync(
-        nullptr, result, {job->SourceBytes, job->Info->Duration, 1.0},
+        nullptr, result, {job->SourceBytes(), job->Info()->Duration, 1.0},
         [&](const QString &path) { played.append(path); },
         [&](const QString &path) { revealed.append(path); });
     auto *dialog = OpenDialog<TrialResultDialog>();
@@ -327,7 +329,7 @@ TEST_F(TrialRun, TrialOfTheAnsweredSegmentLeavesTaskAndSourceAndNumbersTheSecond
     EXPECT_EQ(size->text(), FormatSize::Units(result.Bytes, 0));
     EXPECT_TRUE(prediction->text().startsWith(QStringLiteral("按此片段估算全片约 ")));
     EXPECT_TRUE(prediction->text().endsWith(QStringLiteral("（源文件 ")
-                                            + FormatSize::Units(job->SourceBytes, 0)
+                                            + FormatSize::Units(job->SourceBytes(), 0)
                                             + QStringLiteral("）")))
         << prediction->text().toStdString();
     EXPECT_LT(size->y(), prediction->y());

@@ -1,6 +1,7 @@
 // The window on small and scaled screens, its keyboard shortcuts, and the status line, progress
 // bar and about values kept current for the user and for screen readers.
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "app/TaskRowView.h"
 #include "core/FakeTool.h"
@@ -164,7 +165,9 @@ void StartQueue(WindowFixture &f, const QString &ffmpeg)
     settings.Ffmpeg = ffmpeg;
     f.window->Session().SaveSettings(settings);
     const JobPtr task = ProbedTask(f.Path(QStringLiteral("clip.mp4")));
-    task->Options.SetEncoding(2); // x264: no hardware encoder test first
+    MediaJobBuilder(task)
+        .Options([&](EncodeOptions &o) { o.SetEncoding(2); })
+        .Build(); // x264: no hardware encoder test first
     f.Work().Tasks().Append(task);
     f.window->RefreshSelection();
     QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("start")), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // While one task is verified the next one already encodes; the window shows both, with the
 // progress bar following the encoding one, and every task ends replaced and checked.
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "support/AwaitTask.h"
 #include "support/MediaFixtures.h"
@@ -48,9 +49,15 @@ TEST(WindowQueue, VerifiesOneTaskWhileTheNextEncodesAndShowsBoth)
     ASSERT_EQ(f.Work().Tasks().Count(), 3);
     const JobList tasks = f.Work().Tasks().Jobs();
     for (const JobPtr &task : tasks) {
-        task->Options.SetEncoding(2); // software x264: no hardware encoder test first
-        task->Options.ReplaceSource = true;
-        task->Options.CheckFrames = true;
+        MediaJobBuilder(task)
+            .Options([&](EncodeOptions &o) { o.SetEncoding(2); })
+            .Build(); // software x264: no hardware encoder test first
+        MediaJobBuilder(task)
+            .Options([&](EncodeOptions &o) {
+                o.ReplaceSource = true;
+                o.CheckFrames = true;
+            })
+            .Build();
     }
 
     QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("start")), Qt::LeftButton);
@@ -79,11 +86,11 @@ TEST(WindowQueue, VerifiesOneTaskWhileTheNextEncodesAndShowsBoth)
     EXPECT_TRUE(seenBoth);
 
     for (const JobPtr &task : tasks) {
-        EXPECT_TRUE(task->Completed)
-            << task->Path.toStdString() << ": " << task->Error.toStdString();
-        EXPECT_TRUE(task->SourceReplaced) << task->Error.toStdString();
-        EXPECT_TRUE(task->Error.contains(QStringLiteral("每秒画面检查：3/3 个样本")))
-            << task->Error.toStdString();
+        EXPECT_TRUE(task->Completed())
+            << task->Path().toStdString() << ": " << task->Error().toStdString();
+        EXPECT_TRUE(task->SourceReplaced()) << task->Error().toStdString();
+        EXPECT_TRUE(task->Error().contains(QStringLiteral("每秒画面检查：3/3 个样本")))
+            << task->Error().toStdString();
     }
     EXPECT_EQ(f.window->findChild<QLabel *>(QStringLiteral("status-line"))->text(),
               QStringLiteral("处理结束：成功 3，失败 0，待检查 0，已替换 3。"));

@@ -4,6 +4,8 @@
 
 #include "app/AppSession.h"
 #include "core/MediaJob.h"
+#include "core/PathTemplates.h"
+#include "support/MediaJobBuilder.h"
 #include "ui/MainWindow.h"
 
 #include <QDir>
@@ -37,18 +39,18 @@ struct WindowFixture
 // A task whose probe found a 1920×1080 clip with one audio track, waiting to run.
 inline JobPtr ProbedTask(const QString &path, qint64 bytes = 48'000'000)
 {
-    auto job = std::make_shared<MediaJob>(path);
     MediaInfo info;
-    info.Path = job->Path;
+    info.Path = PathTemplates::FullPath(path);
     info.HasVideo = true;
     info.AudioCount = 1;
     info.Width = 1920;
     info.Height = 1080;
     info.Duration = 62;
-    job->Info = info;
-    job->SourceBytes = bytes;
-    job->MarkPending();
-    return job;
+    return MediaJobBuilder(path)
+        .Info(info)
+        .SourceBytes(bytes)
+        .Status(TaskStatus::Pending())
+        .Build();
 }
 
 // Saves the picture into TUK_SCREENSHOT_DIR when that is set (the docs' screenshots).

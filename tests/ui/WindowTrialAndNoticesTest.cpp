@@ -1,6 +1,7 @@
 // The window's trial from the task menu on a real file, and the footer and update dialog fed by
 // a real local web service.
 #include "WindowTestSupport.h"
+#include "support/MediaJobBuilder.h"
 
 #include "online/TestService.h"
 #include "support/AwaitTask.h"
@@ -100,7 +101,9 @@ TEST(WindowTrial, TwoTrialsFromTheMenuLeaveTheTaskPendingAndNumberTheSecondFile)
     Await(f.window->AddFilesAsync({clip}));
     ASSERT_EQ(f.Work().Tasks().Count(), 1);
     const JobPtr task = f.Work().Tasks().At(0);
-    task->Options.SetEncoding(2); // software x264: no hardware encoder test on this machine
+    MediaJobBuilder(task)
+        .Options([&](EncodeOptions &o) { o.SetEncoding(2); })
+        .Build(); // software x264: no hardware encoder test on this machine
 
     const QString first = TrialFromMenu(f);
     const QString second = TrialFromMenu(f);
@@ -109,8 +112,8 @@ TEST(WindowTrial, TwoTrialsFromTheMenuLeaveTheTaskPendingAndNumberTheSecondFile)
     EXPECT_TRUE(QFileInfo::exists(first));
     EXPECT_TRUE(QFileInfo::exists(clip));
     EXPECT_EQ(task->Status(), QStringLiteral("待处理"));
-    EXPECT_FALSE(task->Completed);
-    EXPECT_FALSE(task->SourceReplaced);
+    EXPECT_FALSE(task->Completed());
+    EXPECT_FALSE(task->SourceReplaced());
 }
 
 // The site address for the windows of one test.
