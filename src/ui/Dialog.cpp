@@ -157,10 +157,8 @@ QCoro::Task<bool> ConfirmAsync(QWidget *owner, QString text)
 GlyphButton *Help(const QString &text)
 {
     GlyphButton *button = Button(QString());
-    AddClass(button, QStringLiteral("command"));
+    AddClass(button, QStringLiteral("command help"));
     button->SetGlyph(QStringLiteral("help"), 16);
-    button->setFixedWidth(28);
-    button->setMinimumHeight(28);
     SetPlainToolTip(button, text);
     button->setAccessibleName(QCoreApplication::translate("Dialog", "查看说明"));
     QObject::connect(button, &QPushButton::clicked, button, [button, text] {

@@ -187,9 +187,6 @@ QWidget *TaskQueueCard::BuildEmptyHint()
     auto *layout = new QVBoxLayout(hint);
     layout->setSpacing(12);
     GlyphView *glyph = Glyph(QStringLiteral("video"), 32);
-    QPalette ink = glyph->palette();
-    ink.setColor(QPalette::WindowText, colors::AppSecondary);
-    glyph->setPalette(ink);
     layout->addWidget(glyph, 0, Qt::AlignHCenter);
     GlyphButton *add = Button(tr("添加视频或音频"));
     AddClass(add, QStringLiteral("link"));
