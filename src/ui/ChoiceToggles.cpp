@@ -45,10 +45,10 @@ void SetUp(QPushButton *toggle, const QString &text)
 void FollowState(GlyphButton *toggle)
 {
     QPalette palette = toggle->palette();
-    const QColor text = toggle->isChecked() ? QColor(0x00, 0x5A, 0x9E) : QColor(0x24, 0x24, 0x24);
+    const QColor text = toggle->isChecked() ? colors::ChoiceCheckedText : colors::AppText;
     palette.setColor(QPalette::Active, QPalette::ButtonText, text);
     palette.setColor(QPalette::Inactive, QPalette::ButtonText, text);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0xA0, 0xA0, 0xA0));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colors::ChoiceDisabledText);
     toggle->setPalette(palette);
 }
 

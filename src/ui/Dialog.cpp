@@ -43,7 +43,7 @@ Dialog::Dialog(QWidget *owner, const QString &title, int height, int width)
     resize(width, height);
     setModal(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+    p.setColor(QPalette::Window, colors::WindowBackground);
     setPalette(p);
     setAutoFillBackground(true);
     if (owner) {
@@ -79,7 +79,7 @@ void Dialog::SetBody(QWidget *content, const QList<QPushButton *> &buttons)
     auto *rule = new QFrame;
     rule->setFixedHeight(1);
     QPalette line = rule->palette();
-    line.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
+    line.setColor(QPalette::Window, colors::DisabledBorder);
     rule->setPalette(line);
     rule->setAutoFillBackground(true);
     layout->addWidget(rule);

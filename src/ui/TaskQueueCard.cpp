@@ -152,7 +152,7 @@ QWidget *TaskQueueCard::BuildColumnHeader()
     auto *strip = new QWidget;
     strip->setObjectName(QStringLiteral("column-header"));
     QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
+    palette.setColor(QPalette::Window, colors::StripBackground);
     strip->setPalette(palette);
     strip->setAutoFillBackground(true);
     auto *outer = new QVBoxLayout(strip);
@@ -162,7 +162,7 @@ QWidget *TaskQueueCard::BuildColumnHeader()
         auto *line = new QWidget;
         line->setFixedHeight(1);
         QPalette p = line->palette();
-        p.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+        p.setColor(QPalette::Window, colors::HeaderRule);
         line->setPalette(p);
         line->setAutoFillBackground(true);
         return line;

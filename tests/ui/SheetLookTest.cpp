@@ -2,6 +2,7 @@
 // sizes, and the colours of texts and glyphs painted inside styled buttons.
 #include "WindowTestSupport.h"
 
+#include "ui/AppStyle.h"
 #include "ui/GlyphButton.h"
 #include "ui/SavePresetDialog.h"
 #include "ui/TaskListView.h"
@@ -10,9 +11,11 @@
 #include "ui_support/Settle.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 
@@ -167,6 +170,24 @@ TEST(SheetLook, TextsInsideStyledButtonsKeepTheirColours)
     EXPECT_EQ(Hex(Ink(f.Named(choice, "template-preview"))), QStringLiteral("#757575"));
     KeepScreenshot(popup->grab().toImage(), QStringLiteral("template-popup.png"));
     popup->close();
+}
+
+// The sheet names its colours and the table gives them: no name the table lacks, and no colour
+// written into the sheet beside the table.
+TEST(SheetLook, TheSheetsColoursComeFromTheColourTable)
+{
+    QStringList unknown;
+    const QString sheet = ui::StyleSheet(&unknown);
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u' ').toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("color: #242424;")));
+
+    QFile raw(QStringLiteral(":/ui/Styles/tukpress.qss"));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(raw.readAll());
+    const QRegularExpressionMatch literal
+        = QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{3,8}\\b")).match(text);
+    EXPECT_FALSE(literal.hasMatch()) << literal.captured().toStdString();
 }
 
 } // namespace
