@@ -105,7 +105,7 @@ TEST(SheetLook, ControlsAreAsHighAsTheSheetSays)
     trial.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&trial));
     check(&trial, {{"trial-start", {0, 36}}, {"trial-end", {0, 36}}});
-    KeepScreenshot(trial.grab().toImage(), QStringLiteral("trial-dialog.png"));
+    KeepScreenshot(trial.grab().toImage(), QStringLiteral("trial.png"));
     trial.close();
 
     ui::SavePresetDialog preset(f.window.get(), f.window->Session(), {{f.a}, f.a}, f.a);
