@@ -4,8 +4,6 @@
 #include "platform/TukError.h"
 #include "storage/UsageStore.h"
 
-#include <cstdlib>
-
 namespace tuk {
 
 PanelActions::PanelActions(Workspace &workspace, TaskEditor &editor, SettingsSaver saveSettings)
@@ -32,34 +30,19 @@ void PanelActions::RememberRateMode(bool crf)
 void PanelActions::Choose(const Selection &selection, ChoiceGroup group, int key)
 {
     switch (group) {
-    case ChoiceGroup::Codec:
-        m_editor.Edit(selection, [key](EncodeOptions &o) { o.SetEncoding(key); });
-        return;
-    case ChoiceGroup::Size:
-        m_editor.Edit(selection, [key](EncodeOptions &o) {
-            o.HeightMode = key > 0;
-            o.Size = std::abs(key);
-        });
-        return;
-    case ChoiceGroup::RateMode: {
-        const bool crf = key == 1;
-        RememberRateMode(crf);
-        m_editor.Edit(selection, [crf](EncodeOptions &o) { o.SetQualityMode(crf); });
-        return;
-    }
-    case ChoiceGroup::Quality:
-        m_editor.Edit(selection, [key](EncodeOptions &o) { o.SetQuality(key, false); });
-        return;
-    case ChoiceGroup::FrameRate:
-        m_editor.Edit(selection, [key](EncodeOptions &o) { o.SetFrameRate(key, false); });
-        return;
     case ChoiceGroup::Audio:
         m_editor.SetAudio(selection, AudioMode(key));
         return;
     case ChoiceGroup::Transform:
         m_editor.SetTransform(selection, VideoTransform(key));
         return;
+    case ChoiceGroup::RateMode:
+        RememberRateMode(key == choices::CrfTab);
+        break;
+    default:
+        break;
     }
+    m_editor.Edit(selection, [group, key](EncodeOptions &o) { choices::Apply(group, key, o); });
 }
 
 void PanelActions::Check(const Selection &selection, PanelCheck check, CheckState state)

@@ -9,14 +9,12 @@
 
 #include <functional>
 
+#include "app/PanelChoices.h"
 #include "app/SelectionView.h"
 #include "app/TaskEditor.h"
 #include "app/Workspace.h"
 
 namespace tuk {
-
-// The panel's choice groups; keys as the toggles carry them.
-enum class ChoiceGroup { Codec, Size, RateMode, Quality, FrameRate, Audio, Transform };
 
 // The plain check boxes ("替换原文件" goes through ReplacementArming).
 enum class PanelCheck { Video, Audio, Other, HdrToSdr, LoadLut1, LoadLut2, Overwrite, CheckFrames };
@@ -34,9 +32,9 @@ public:
     // A refresh showed `view`: the mode follows a selection whose tasks all use one mode.
     void Follow(const SelectionView &view) { m_rememberedCrf = view.RememberedCrf; }
 
-    // A click on the toggle with `key`. A rate tab also becomes the remembered mode and is saved
-    // with the settings when it differs from them; a failed save is reported in the status line
-    // and the mode still applies.
+    // A click on the toggle with `key` (PanelChoices.h). A rate tab also becomes the remembered
+    // mode and is saved with the settings when it differs from them; a failed save is reported in
+    // the status line and the mode still applies.
     void Choose(const Selection &selection, ChoiceGroup group, int key);
     // A check box clicked into `state` (see NextCheckState).
     void Check(const Selection &selection, PanelCheck check, CheckState state);

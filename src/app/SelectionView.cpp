@@ -1,6 +1,7 @@
 // The refresh rules of the parameters panel as a pure function of the selection.
 #include "app/SelectionView.h"
 
+#include "app/PanelChoices.h"
 #include "app/Workspace.h"
 #include "core/Decimal.h"
 
@@ -46,16 +47,6 @@ struct DistinctValues
     qsizetype Count() const { return Values.size(); }
 };
 
-bool IsWholeInRange(const Decimal &value, int low, int high)
-{
-    return value.rounded(0) == value && value >= low && value <= high;
-}
-
-bool IsPresetFrameRate(const Decimal &rate)
-{
-    return rate == 0 || rate == 60 || rate == 30 || rate == 25;
-}
-
 // A field showing the distinct values of one block: one value in "0.###" form, several left
 // empty with the "多个" hint, none with the block's default.
 FieldView DistinctField(const DistinctValues<Decimal> &values, const QString &none,
@@ -76,11 +67,9 @@ struct QualityBlock
     bool Custom = false;
     DistinctValues<Decimal> Values;
 
-    void Add(const EncodeOptions &o, const Decimal &magnitude, std::initializer_list<int> presets)
+    void Add(const EncodeOptions &o, const Decimal &magnitude)
     {
-        const bool preset = std::any_of(presets.begin(), presets.end(),
-                                        [&o](int key) { return o.Quality == key; });
-        if (o.CustomQuality() || !preset)
+        if (!choices::HoldsToggleValue(ChoiceGroup::Quality, o))
             Custom = true;
         Values.Add(magnitude);
     }
@@ -199,21 +188,23 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
         if (!(o.ReplaceSource && o.Video && job->Info() && job->Info()->HasVideo))
             framesPossible = false;
 
-        view.Codecs.Keys.insert(o.EncodingChoice());
-        view.Sizes.Keys.insert(o.HeightMode ? o.Size : -o.Size);
-        view.AudioModes.Keys.insert(int(o.AudioMode));
-        view.Transforms.Keys.insert(int(o.Transform));
-
-        view.RateTabs.Keys.insert(o.Quality >= 0 ? 1 : 0);
-        if (!o.CustomQuality() && IsWholeInRange(o.Quality, -1000, 51))
-            view.Qualities.Keys.insert(int(o.Quality.toDouble()));
+        const auto light = [&o](ChoiceView &choice, ChoiceGroup group) {
+            if (const std::optional<int> key = choices::KeyOf(group, o))
+                choice.Keys.insert(*key);
+        };
+        light(view.Codecs, ChoiceGroup::Codec);
+        light(view.Sizes, ChoiceGroup::Size);
+        light(view.AudioModes, ChoiceGroup::Audio);
+        light(view.Transforms, ChoiceGroup::Transform);
+        light(view.RateTabs, ChoiceGroup::RateMode);
+        light(view.Qualities, ChoiceGroup::Quality);
         if (o.Quality < 0)
-            bitrate.Add(o, -o.Quality, {-20, -10, -5});
+            bitrate.Add(o, -o.Quality);
         else
-            crf.Add(o, o.Quality, {25, 27, 30});
+            crf.Add(o, o.Quality);
 
-        if (!o.CustomFrameRate && IsPresetFrameRate(o.FrameRate)) {
-            view.FrameRates.Keys.insert(int(o.FrameRate.toDouble()));
+        if (choices::HoldsToggleValue(ChoiceGroup::FrameRate, o)) {
+            light(view.FrameRates, ChoiceGroup::FrameRate);
         } else {
             customFrameRate = true;
             frameRates.Add(o.FrameRate);
@@ -256,7 +247,7 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
 
     view.RememberedCrf = context.RememberedCrf;
     if (view.RateTabs.Keys.size() == 1)
-        view.RememberedCrf = view.RateTabs.Keys.contains(1);
+        view.RememberedCrf = view.RateTabs.Keys.contains(choices::CrfTab);
     view.RateTabs.Enabled = view.AnyVideo;
     view.Qualities.Enabled = view.AnyVideo;
     view.Bitrate = bitrate.View(view.AnyVideo, QStringLiteral("10"), QStringLiteral("Mbps"));

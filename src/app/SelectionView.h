@@ -118,25 +118,25 @@ struct SelectionView
 
     PresetChooserView PresetChooser;
 
-    // Keys as in the panel's choice groups.
-    ChoiceView Codecs; // EncodingChoice: 0 h265, 1 h264, 2 x264
-    ChoiceView RateTabs; // 1 CRF, 0 bit rate
+    // Keys as the choice tables carry them (app/PanelChoices.h, choices::KeyOf).
+    ChoiceView Codecs;
+    ChoiceView RateTabs;
     // The remembered rate mode after this refresh (it follows a selection of one mode); the
     // bit-rate block shows when it is false, the CRF block when it is true.
     bool RememberedCrf = false;
-    ChoiceView Qualities; // whole-number Quality of non-custom values
+    ChoiceView Qualities;
     CustomView Bitrate, Crf;
-    ChoiceView Sizes; // Size in height mode, else -Size
-    ChoiceView FrameRates; // 0, 60, 30, 25
+    ChoiceView Sizes;
+    ChoiceView FrameRates;
     CustomView FrameRate;
-    ChoiceView AudioModes; // AudioMode values
+    ChoiceView AudioModes;
     // The custom audio row: "custom-audio-codec" and "custom-audio-bitrate".
     bool CustomAudioShown = false;
     bool CustomAudioEnabled = false;
     int CustomAudioCodec = -1; // AudioCodec value, -1 when none or several
     QString CustomAudioCodecPlaceholder = QCoreApplication::translate("SelectionView", "多个编码");
     FieldView CustomAudioBitrate;
-    ChoiceView Transforms; // VideoTransform values
+    ChoiceView Transforms;
     LutStrengthView Lut1Strength, Lut2Strength;
 
     bool ShowsBitrateBlock() const { return !RememberedCrf; }

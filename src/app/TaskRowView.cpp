@@ -20,17 +20,17 @@ QString StatusColor(StatusKind kind)
 {
     switch (kind) {
     case StatusKind::Down:
-        return QStringLiteral("#107C10");
+        return tokens::Hex(tokens::Rgb("StatusDown"));
     case StatusKind::Up:
-        return QStringLiteral("#9D5900");
+        return tokens::Hex(tokens::Rgb("StatusUp"));
     case StatusKind::Error:
-        return QStringLiteral("#C42B1C");
+        return tokens::Hex(tokens::Rgb("Danger"));
     case StatusKind::Skip:
-        return QStringLiteral("#7A7A7A");
+        return tokens::Hex(tokens::Rgb("StatusSkip"));
     case StatusKind::Normal:
         break;
     }
-    return QStringLiteral("#616161");
+    return SecondaryTextColor();
 }
 
 QString StartRefusal(const MediaJob &job)

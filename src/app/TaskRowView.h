@@ -2,6 +2,7 @@
 // the play and folder buttons and the tool tip. The row delegate only paints it.
 #pragma once
 
+#include "app/ColorTokens.h"
 #include "core/MediaJob.h"
 
 #include <QMetaType>
@@ -43,7 +44,7 @@ QString StatusColor(StatusKind kind);
 // The colour of the input and output labels.
 inline QString SecondaryTextColor()
 {
-    return QStringLiteral("#616161");
+    return tokens::Hex(tokens::Rgb("AppSecondary"));
 }
 
 // The message the start would refuse a waiting task with (its options fail validation for its

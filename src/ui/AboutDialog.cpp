@@ -19,7 +19,7 @@ namespace tuk::ui {
 namespace {
 
 constexpr int pictureSize = 48;
-const QColor ruleColor {0xEE, 0xEE, 0xEE};
+const QColor ruleColor = colors::HeaderRule;
 
 // The picture from the resources, clipped into a white circle at the screen's pixel density.
 QLabel *MakerPicture()

@@ -35,10 +35,10 @@ void ApplyAppLook(QApplication &app)
     app.setFont(font);
 
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+    palette.setColor(QPalette::Window, colors::WindowBackground);
     palette.setColor(QPalette::WindowText, colors::AppText);
     palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::AlternateBase, QColor(0xFA, 0xFA, 0xFA));
+    palette.setColor(QPalette::AlternateBase, colors::StripBackground);
     palette.setColor(QPalette::Text, colors::AppText);
     palette.setColor(QPalette::Button, Qt::white);
     palette.setColor(QPalette::ButtonText, colors::AppText);
@@ -46,18 +46,27 @@ void ApplyAppLook(QApplication &app)
     palette.setColor(QPalette::HighlightedText, colors::AppText);
     palette.setColor(QPalette::ToolTipBase, Qt::white);
     palette.setColor(QPalette::ToolTipText, colors::AppText);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x8A, 0x8A));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9D, 0x9D, 0x9D));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9D, 0x9D, 0x9D));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x9D, 0x9D, 0x9D));
+    palette.setColor(QPalette::PlaceholderText, colors::PlaceholderText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colors::DisabledText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colors::DisabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Text, colors::DisabledText);
     app.setPalette(palette);
+}
+
+QString StyleSheet(QStringList *unknownColours)
+{
+    InitUiResources();
+    QFile sheet(QStringLiteral(":/ui/Styles/tukpress.qss"));
+    if (!sheet.open(QIODevice::ReadOnly))
+        return {};
+    return tokens::Substitute(QString::fromUtf8(sheet.readAll()), unknownColours);
 }
 
 void ApplyStyleSheet(QApplication &app)
 {
-    QFile sheet(QStringLiteral(":/ui/Styles/tukpress.qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    const QString sheet = StyleSheet();
+    if (!sheet.isEmpty())
+        app.setStyleSheet(sheet);
 }
 
 } // namespace tuk::ui

@@ -2,6 +2,9 @@
 // style sheet.
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 class QApplication;
 
 namespace tuk::ui {
@@ -14,5 +17,9 @@ void ApplyAppStyle(QApplication &app);
 // polished once when the sheet arrives (a third of the start-up's instructions).
 void ApplyAppLook(QApplication &app);
 void ApplyStyleSheet(QApplication &app);
+
+// The style sheet with its colour names replaced from the colour table; names the table lacks
+// are left in place and listed in `unknownColours`.
+QString StyleSheet(QStringList *unknownColours = nullptr);
 
 } // namespace tuk::ui

@@ -2,6 +2,8 @@
 // and glyph commands, with the sizes and colours of the program's look.
 #pragma once
 
+#include "app/ColorTokens.h"
+
 #include <QColor>
 #include <QString>
 
@@ -16,14 +18,34 @@ namespace tuk::ui {
 class GlyphButton;
 class GlyphView;
 
+// The colours painted in code, from the one colour table the style sheet reads too.
 namespace colors {
-inline const QColor AppText {0x24, 0x24, 0x24};
-inline const QColor AppSecondary {0x61, 0x61, 0x61};
-inline const QColor AppBorder {0xE1, 0xE1, 0xE1};
-inline const QColor AppAccent {0x00, 0x67, 0xC0};
-inline const QColor AppSelected {0xEA, 0xF3, 0xFB};
-inline const QColor Muted {0x75, 0x75, 0x75};
-inline const QColor Danger {0xC4, 0x2B, 0x1C};
+inline QColor Token(unsigned rgb)
+{
+    return QColor(QRgb(rgb));
+}
+inline const QColor AppText {Token(tokens::Rgb("AppText"))};
+inline const QColor AppSecondary {Token(tokens::Rgb("AppSecondary"))};
+inline const QColor AppBorder {Token(tokens::Rgb("AppBorder"))};
+inline const QColor AppAccent {Token(tokens::Rgb("AppAccent"))};
+inline const QColor AppSelected {Token(tokens::Rgb("AppSelected"))};
+inline const QColor Muted {Token(tokens::Rgb("Muted"))};
+inline const QColor Danger {Token(tokens::Rgb("Danger"))};
+inline const QColor FoldText {Token(tokens::Rgb("FoldText"))};
+inline const QColor DisabledText {Token(tokens::Rgb("DisabledText"))};
+inline const QColor ChoiceDisabledText {Token(tokens::Rgb("ChoiceDisabledText"))};
+inline const QColor ChoiceCheckedText {Token(tokens::Rgb("ChoiceCheckedText"))};
+inline const QColor PlaceholderText {Token(tokens::Rgb("PlaceholderText"))};
+inline const QColor WindowBackground {Token(tokens::Rgb("WindowBackground"))};
+inline const QColor StripBackground {Token(tokens::Rgb("StripBackground"))};
+inline const QColor ButtonHover {Token(tokens::Rgb("ButtonHover"))};
+inline const QColor CommandHover {Token(tokens::Rgb("CommandHover"))};
+inline const QColor CommandPressed {Token(tokens::Rgb("CommandPressed"))};
+inline const QColor SelectedHover {Token(tokens::Rgb("SelectedHover"))};
+inline const QColor DisabledBorder {Token(tokens::Rgb("DisabledBorder"))};
+inline const QColor Separator {Token(tokens::Rgb("Separator"))};
+inline const QColor InfoRule {Token(tokens::Rgb("InfoRule"))};
+inline const QColor HeaderRule {Token(tokens::Rgb("HeaderRule"))};
 } // namespace colors
 
 // Adds space-separated style classes to the widget's "class" property and repolishes it when

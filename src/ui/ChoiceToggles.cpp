@@ -45,10 +45,10 @@ void SetUp(QPushButton *toggle, const QString &text)
 void FollowState(GlyphButton *toggle)
 {
     QPalette palette = toggle->palette();
-    const QColor text = toggle->isChecked() ? QColor(0x00, 0x5A, 0x9E) : QColor(0x24, 0x24, 0x24);
+    const QColor text = toggle->isChecked() ? colors::ChoiceCheckedText : colors::AppText;
     palette.setColor(QPalette::Active, QPalette::ButtonText, text);
     palette.setColor(QPalette::Inactive, QPalette::ButtonText, text);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0xA0, 0xA0, 0xA0));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colors::ChoiceDisabledText);
     toggle->setPalette(palette);
 }
 
@@ -90,29 +90,35 @@ GlyphButton *GlyphChoiceToggle(const QString &text, const QString &glyph)
     return toggle;
 }
 
-QWidget *Choices(const QList<ChoiceItem> &items, ChoiceList &group,
-                 const std::function<void(int)> &action, const QString &namePrefix)
+QList<QWidget *> Choices(const ChoiceTable &table, ChoiceList &group,
+                         const std::function<void(int)> &action, const QString &namePrefix)
 {
-    auto *row = new QWidget;
-    QStringList columns;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        columns.append(QStringLiteral("*"));
-    QGridLayout *grid = Grid(columns.join(u','));
-    row->setLayout(grid);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const ChoiceItem &item = items.at(i);
-        QPushButton *toggle = ChoiceToggle(item.Text);
-        toggle->setAccessibleName(namePrefix + item.Text);
-        auto *cell = new QWidget;
-        auto *box = new QGridLayout(cell);
-        box->setContentsMargins(i == 0 ? 0 : 4, 0, 0, 0);
-        box->addWidget(toggle);
-        Cell(grid, cell, int(i));
-        group.Add(toggle, item.Key);
-        const int key = item.Key;
-        QObject::connect(toggle, &QPushButton::clicked, toggle, [action, key] { action(key); });
+    QList<QWidget *> rows;
+    for (const QList<PanelChoice> &choices : table.Rows) {
+        auto *row = new QWidget;
+        QStringList columns;
+        for (qsizetype i = 0; i < choices.size(); ++i)
+            columns.append(QStringLiteral("*"));
+        QGridLayout *grid = Grid(columns.join(u','));
+        row->setLayout(grid);
+        for (qsizetype i = 0; i < choices.size(); ++i) {
+            const PanelChoice &choice = choices.at(i);
+            const QString glyph = QString::fromLatin1(choice.Glyph);
+            QPushButton *toggle = glyph.isEmpty() ? ChoiceToggle(choice.Text())
+                                                  : GlyphChoiceToggle(choice.Text(), glyph);
+            toggle->setAccessibleName(namePrefix + choice.Text());
+            auto *cell = new QWidget;
+            auto *box = new QGridLayout(cell);
+            box->setContentsMargins(i == 0 ? 0 : 4, 0, 0, 0);
+            box->addWidget(toggle);
+            Cell(grid, cell, int(i));
+            group.Add(toggle, choice.Key);
+            const int key = choice.Key;
+            QObject::connect(toggle, &QPushButton::clicked, toggle, [action, key] { action(key); });
+        }
+        rows.append(row);
     }
-    return row;
+    return rows;
 }
 
 } // namespace tuk::ui

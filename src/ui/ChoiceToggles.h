@@ -2,6 +2,7 @@
 // group, and a refresh turns on exactly the toggles whose keys the selected tasks use.
 #pragma once
 
+#include "app/PanelChoices.h"
 #include "app/SelectionView.h"
 
 #include <QList>
@@ -30,12 +31,6 @@ private:
     QList<std::pair<QPushButton *, int>> m_items;
 };
 
-struct ChoiceItem
-{
-    QString Text;
-    int Key = 0;
-};
-
 // A checkable toggle of class "choice" named by its text; the style sheet draws its text in
 // the colour and weight of its state.
 QPushButton *ChoiceToggle(const QString &text);
@@ -43,9 +38,10 @@ QPushButton *ChoiceToggle(const QString &text);
 // the toggle's palette, which follows the checked and disabled states.
 GlyphButton *GlyphChoiceToggle(const QString &text, const QString &glyph);
 
-// One equal column per item, left margin 4 except the first; each toggle joins `group` and a
-// click calls `action` with its key. The accessible name is `namePrefix` + the item's text.
-QWidget *Choices(const QList<ChoiceItem> &items, ChoiceList &group,
-                 const std::function<void(int)> &action, const QString &namePrefix = {});
+// One widget per row of the table: one equal column per choice, left margin 4 except the first;
+// a choice with a glyph becomes a glyph toggle. Each toggle joins `group` and a click calls
+// `action` with its key. The accessible name is `namePrefix` + the choice's text.
+QList<QWidget *> Choices(const ChoiceTable &table, ChoiceList &group,
+                         const std::function<void(int)> &action, const QString &namePrefix = {});
 
 } // namespace tuk::ui

@@ -43,7 +43,7 @@ Dialog::Dialog(QWidget *owner, const QString &title, int height, int width)
     resize(width, height);
     setModal(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+    p.setColor(QPalette::Window, colors::WindowBackground);
     setPalette(p);
     setAutoFillBackground(true);
     if (owner) {
@@ -79,7 +79,7 @@ void Dialog::SetBody(QWidget *content, const QList<QPushButton *> &buttons)
     auto *rule = new QFrame;
     rule->setFixedHeight(1);
     QPalette line = rule->palette();
-    line.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
+    line.setColor(QPalette::Window, colors::DisabledBorder);
     rule->setPalette(line);
     rule->setAutoFillBackground(true);
     layout->addWidget(rule);
@@ -157,10 +157,8 @@ QCoro::Task<bool> ConfirmAsync(QWidget *owner, QString text)
 GlyphButton *Help(const QString &text)
 {
     GlyphButton *button = Button(QString());
-    AddClass(button, QStringLiteral("command"));
+    AddClass(button, QStringLiteral("command help"));
     button->SetGlyph(QStringLiteral("help"), 16);
-    button->setFixedWidth(28);
-    button->setMinimumHeight(28);
     SetPlainToolTip(button, text);
     button->setAccessibleName(QCoreApplication::translate("Dialog", "查看说明"));
     QObject::connect(button, &QPushButton::clicked, button, [button, text] {

@@ -67,13 +67,13 @@ DisclosureSection::DisclosureSection(SelectionCheckBox *sectionSwitch, QWidget *
     foldContent->setContentsMargins(0, 0, 0, 0);
     foldContent->setSpacing(5);
     foldContent->addStretch(1);
-    m_foldText = Text(QString(), 12, QColor(0x42, 0x42, 0x42));
+    m_foldText = Text(QString(), 12, colors::FoldText);
     m_foldText->setWordWrap(false);
     m_foldText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_foldGlyph = Glyph(QStringLiteral("chevron"), 12);
     m_foldGlyph->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette glyphPalette = m_foldGlyph->palette();
-    glyphPalette.setColor(QPalette::WindowText, QColor(0x42, 0x42, 0x42));
+    glyphPalette.setColor(QPalette::WindowText, colors::FoldText);
     m_foldGlyph->setPalette(glyphPalette);
     foldContent->addWidget(m_foldText);
     foldContent->addWidget(m_foldGlyph);

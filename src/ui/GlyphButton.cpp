@@ -89,7 +89,8 @@ void GlyphButton::paintEvent(QPaintEvent *)
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     const QSize content = ContentSize();
     int x = m_left ? area.left() : area.left() + (area.width() - content.width()) / 2;
-    const QColor color = palette().color(QPalette::ButtonText);
+    const bool hovered = m_hoverColor.isValid() && isEnabled() && underMouse();
+    const QColor color = hovered ? m_hoverColor : palette().color(QPalette::ButtonText);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!m_glyph.isEmpty()) {
         const QRectF target(x, area.top() + (area.height() - m_glyphSize) / 2.0, m_glyphSize,

@@ -2,6 +2,7 @@
 // colour the style sheet gives the button for its state.
 #pragma once
 
+#include <QColor>
 #include <QPushButton>
 
 namespace tuk::ui {
@@ -9,6 +10,10 @@ namespace tuk::ui {
 class GlyphButton : public QPushButton
 {
     Q_OBJECT
+    // The content's colour under the pointer. The style sheet's state rules reach only what the
+    // style draws, so the sheet sets this beside its ":hover" colour (qproperty-hoverColor);
+    // invalid means the palette's colour in every state.
+    Q_PROPERTY(QColor hoverColor MEMBER m_hoverColor)
 
 public:
     explicit GlyphButton(QWidget *parent = nullptr);
@@ -32,6 +37,7 @@ private:
     QSize ContentSize() const;
     QFont TextFont() const;
 
+    QColor m_hoverColor;
     QString m_glyph;
     int m_glyphSize = 16;
     int m_spacing = 8;

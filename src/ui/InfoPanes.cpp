@@ -53,7 +53,7 @@ InfoPanes::InfoPanes(QWidget *parent)
     setObjectName(QStringLiteral("info-area"));
     setMinimumHeight(112);
     QPalette strip = palette();
-    strip.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
+    strip.setColor(QPalette::Window, colors::StripBackground);
     setPalette(strip);
     setAutoFillBackground(true);
 
@@ -63,7 +63,7 @@ InfoPanes::InfoPanes(QWidget *parent)
     auto *rule = new QWidget;
     rule->setFixedHeight(1);
     QPalette ruleColour = rule->palette();
-    ruleColour.setColor(QPalette::Window, QColor(0xEA, 0xEA, 0xEA));
+    ruleColour.setColor(QPalette::Window, colors::InfoRule);
     rule->setPalette(ruleColour);
     rule->setAutoFillBackground(true);
     outer->addWidget(rule);
@@ -75,7 +75,7 @@ InfoPanes::InfoPanes(QWidget *parent)
     auto *divider = new QWidget;
     divider->setFixedWidth(1);
     QPalette dividerColour = divider->palette();
-    dividerColour.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
+    dividerColour.setColor(QPalette::Window, colors::DisabledBorder);
     divider->setPalette(dividerColour);
     divider->setAutoFillBackground(true);
     grid->addWidget(divider, 0, 1, Qt::AlignHCenter);

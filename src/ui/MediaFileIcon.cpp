@@ -1,6 +1,9 @@
 // The icon drawings on a 24×24 canvas; paths are SVG path data read by Qt Svg.
 #include "ui/MediaFileIcon.h"
 
+#include "app/ColorTokens.h"
+#include "app/MediaFileIcon.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
@@ -10,18 +13,6 @@
 namespace tuk::ui {
 
 namespace {
-
-struct Colours
-{
-    const char *dark;
-    const char *light;
-};
-
-constexpr Colours kindColours[] = {
-    {"#1267B1", "#45A3E5"}, {"#744DA9", "#AC7DD1"}, {"#00858D", "#31B7AD"},
-    {"#2468A9", "#5A9DDA"}, {"#107C41", "#45A866"}, {"#318A4A", "#72BC77"},
-    {"#087EBB", "#55B9E4"}, {"#A86600", "#D9A72E"}, {"#536D7A", "#78909C"},
-};
 
 QString Rect(double x, double y, double w, double h, double r, const QString &fill,
              double opacity = 1.0)
@@ -64,7 +55,7 @@ QString Bars(const double (&heights)[6])
     QString out;
     for (int i = 0; i < 6; ++i)
         out += Rect(6.5 + 2.1 * i, 12 - heights[i] / 2, 1.45, heights[i], 0.75,
-                    QStringLiteral("#FFFFFF"));
+                    tokens::Hex(tokens::Rgb("Surface")));
     return out;
 }
 
@@ -72,9 +63,9 @@ QString Drawing(int kind)
 {
     if (kind < 0 || kind > 8)
         kind = 8;
-    const QString dark = QString::fromLatin1(kindColours[kind].dark);
-    const QString light = QString::fromLatin1(kindColours[kind].light);
-    const QString white = QStringLiteral("#FFFFFF");
+    const QString dark = tuk::MediaFileIcon::Describe(kind).Dark;
+    const QString light = tuk::MediaFileIcon::Describe(kind).Light;
+    const QString white = tokens::Hex(tokens::Rgb("Surface"));
     QString body;
     switch (kind) {
     case 0:

@@ -120,12 +120,7 @@ SelectionCheckBox *ParametersPanel::Switch(const QString &text, PanelCheck check
 
 QWidget *ParametersPanel::BuildVideo()
 {
-    const auto codec = [this](int key) {
-        Choose(ChoiceGroup::Codec, key);
-    };
-    QWidget *codecs = Choices(
-        {{QStringLiteral("h265"), 0}, {QStringLiteral("h264"), 1}, {QStringLiteral("x264"), 2}},
-        m_codecs, codec);
+    QWidget *codecs = ChoiceRow(choices::Codecs(), m_codecs);
     codecs->setObjectName(QStringLiteral("codec"));
     codecs->setToolTip(tr("h265/h264优先GPU，不支持时自动使用CPU；x264使用CPU。"
                           "高档留档保持10bit422，自动使用CPU。"));
@@ -133,20 +128,7 @@ QWidget *ParametersPanel::BuildVideo()
     QWidget *quality = BuildQuality();
     quality->setToolTip(tr("CPU使用CRF，GPU使用对应硬件质量控制，数值不等价。目标码率单位Mbps。"));
 
-    const auto size = [this](int key) {
-        Choose(ChoiceGroup::Size, key);
-    };
-    QWidget *sizes = VerticalBox(4,
-                                 {Choices({{QStringLiteral("100%"), -1},
-                                           {QStringLiteral("1/2"), -2},
-                                           {QStringLiteral("1/3"), -3},
-                                           {QStringLiteral("1/4"), -4}},
-                                          m_sizes, size),
-                                  Choices({{QStringLiteral("75%"), -75},
-                                           {QStringLiteral("1440p"), 1440},
-                                           {QStringLiteral("1080p"), 1080},
-                                           {QStringLiteral("720p"), 720}},
-                                          m_sizes, size)});
+    QWidget *sizes = VerticalBox(4, ChoiceRows(choices::Sizes(), m_sizes));
     sizes->setObjectName(QStringLiteral("size"));
 
     QWidget *content = VerticalBox(
@@ -169,15 +151,11 @@ QWidget *ParametersPanel::BuildQuality()
     AddClass(tabs, QStringLiteral("rate-tabs"));
     auto *tabsLayout = new QVBoxLayout(tabs);
     tabsLayout->setContentsMargins(2, 2, 2, 2);
-    const auto rate = [this](int key) {
-        Choose(ChoiceGroup::RateMode, key);
-    };
-    tabsLayout->addWidget(
-        Choices({{tr("固定码率"), 0}, {QStringLiteral("CRF"), 1}}, m_rateTabs, rate));
+    tabsLayout->addWidget(ChoiceRow(choices::RateModes(), m_rateTabs));
     for (const auto &[toggle, key] : m_rateTabs.Items()) {
         AddClass(toggle, QStringLiteral("rate-tab"));
-        toggle->setObjectName(key == 1 ? QStringLiteral("rate-crf")
-                                       : QStringLiteral("rate-bitrate"));
+        toggle->setObjectName(key == choices::CrfTab ? QStringLiteral("rate-crf")
+                                                     : QStringLiteral("rate-bitrate"));
         toggle->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
     }
     m_bitrateBlock = BuildQualityBlock(false);
@@ -240,17 +218,7 @@ QPushButton *ParametersPanel::CustomToggle(CustomValueBox *box, QWidget **row)
 
 QWidget *ParametersPanel::BuildQualityBlock(bool crf)
 {
-    const auto quality = [this](int key) {
-        Choose(ChoiceGroup::Quality, key);
-    };
-    QWidget *values = crf ? Choices({{QStringLiteral("CRF 25"), 25},
-                                     {QStringLiteral("CRF 27"), 27},
-                                     {QStringLiteral("CRF 30"), 30}},
-                                    m_qualities, quality)
-                          : Choices({{QStringLiteral("20 Mbps"), -20},
-                                     {QStringLiteral("10 Mbps"), -10},
-                                     {QStringLiteral("5 Mbps"), -5}},
-                                    m_qualities, quality);
+    QWidget *values = ChoiceRow(crf ? choices::Crfs() : choices::Bitrates(), m_qualities);
     CustomValueBox *box = crf
         ? CustomBox(CustomFieldKind::Crf, QStringLiteral("custom-crf"), QStringLiteral("0–51"),
                     QStringLiteral("CRF"))
@@ -269,14 +237,7 @@ QWidget *ParametersPanel::BuildQualityBlock(bool crf)
 
 QWidget *ParametersPanel::BuildFrameRate()
 {
-    const auto rate = [this](int key) {
-        Choose(ChoiceGroup::FrameRate, key);
-    };
-    QWidget *values = Choices({{tr("原帧率"), 0},
-                               {QStringLiteral("60f"), 60},
-                               {QStringLiteral("30f"), 30},
-                               {QStringLiteral("25f"), 25}},
-                              m_frameRates, rate);
+    QWidget *values = ChoiceRow(choices::FrameRates(), m_frameRates);
     m_frameRate = CustomBox(CustomFieldKind::FrameRate, QStringLiteral("custom-framerate"),
                             QStringLiteral("fps"), QStringLiteral("fps"));
     m_frameRateToggle = CustomToggle(m_frameRate, &m_frameRateRow);
@@ -300,16 +261,7 @@ QWidget *ParametersPanel::BuildAudio()
 
 QWidget *ParametersPanel::BuildAudioQuality()
 {
-    const auto audio = [this](int key) {
-        Choose(ChoiceGroup::Audio, key);
-    };
-    const QString prefix = tr("音频 ");
-    QWidget *row1
-        = Choices({{tr("直拷"), 0}, {QStringLiteral("AAC 320"), 1}, {QStringLiteral("AAC 192"), 2}},
-                  m_audioModes, audio, prefix);
-    QWidget *row2
-        = Choices({{tr("自定"), 5}, {QStringLiteral("MP3 256"), 3}, {QStringLiteral("MP3 128"), 4}},
-                  m_audioModes, audio, prefix);
+    QList<QWidget *> rows = ChoiceRows(choices::AudioModes(), m_audioModes, tr("音频 "));
 
     m_audioCodec = ComboBox(QStringLiteral("custom-audio-codec"));
     m_audioCodec->addItems({QStringLiteral("AAC"), QStringLiteral("MP3")});
@@ -335,46 +287,15 @@ QWidget *ParametersPanel::BuildAudioQuality()
     grid->addWidget(m_audioBitrate, 0, 2);
     m_customAudioRow->setVisible(false);
 
-    QWidget *block = VerticalBox(4, {row1, row2, m_customAudioRow});
+    rows.append(m_customAudioRow);
+    QWidget *block = VerticalBox(4, rows);
     block->setObjectName(QStringLiteral("audio-block"));
     return block;
 }
 
 QWidget *ParametersPanel::BuildTransforms()
 {
-    struct Item
-    {
-        QString Text;
-        QString Glyph;
-        VideoTransform Value;
-    };
-    const Item items[] = {
-        {tr("顺时针90°"), QStringLiteral("rotate-cw"), VideoTransform::Clockwise90},
-        {tr("逆时针90°"), QStringLiteral("rotate-ccw"), VideoTransform::CounterClockwise90},
-        {tr("旋转180度"), QStringLiteral("rotate-180"), VideoTransform::Rotate180},
-        {tr("左右镜像"), QStringLiteral("mirror"), VideoTransform::MirrorHorizontal},
-    };
-    QList<QWidget *> rows;
-    for (int r = 0; r < 2; ++r) {
-        auto *row = new QWidget;
-        QGridLayout *grid = Grid(QStringLiteral("*,*"));
-        row->setLayout(grid);
-        for (int c = 0; c < 2; ++c) {
-            const Item &item = items[r * 2 + c];
-            GlyphButton *toggle = GlyphChoiceToggle(item.Text, item.Glyph);
-            auto *cell = new QWidget;
-            auto *cellLayout = new QVBoxLayout(cell);
-            cellLayout->setContentsMargins(c == 1 ? 4 : 0, 0, 0, 0);
-            cellLayout->addWidget(toggle);
-            grid->addWidget(cell, 0, c);
-            const int key = int(item.Value);
-            m_transforms.Add(toggle, key);
-            connect(toggle, &QPushButton::clicked, this,
-                    [this, key] { Choose(ChoiceGroup::Transform, key); });
-        }
-        rows.append(row);
-    }
-    QWidget *block = VerticalBox(4, rows);
+    QWidget *block = VerticalBox(4, ChoiceRows(choices::Transforms(), m_transforms));
     block->setObjectName(QStringLiteral("transform"));
     return block;
 }
@@ -415,6 +336,19 @@ void ParametersPanel::WireLut(LutRow *row)
     const int n = row->Number();
     connect(row->FileButton(), &QPushButton::clicked, this,
             [this, n] { m_hooks.RunUi(PickLutAsync(n)); });
+}
+
+QList<QWidget *> ParametersPanel::ChoiceRows(const ChoiceTable &table, ChoiceList &toggles,
+                                             const QString &namePrefix)
+{
+    const ChoiceGroup group = table.Group;
+    return Choices(
+        table, toggles, [this, group](int key) { Choose(group, key); }, namePrefix);
+}
+
+QWidget *ParametersPanel::ChoiceRow(const ChoiceTable &table, ChoiceList &toggles)
+{
+    return ChoiceRows(table, toggles).first();
 }
 
 void ParametersPanel::Choose(ChoiceGroup group, int key)

@@ -80,6 +80,10 @@ private:
     CustomValueBox::Context CustomContext();
 
     // Control events: each does nothing while a refresh runs.
+    // The toggles of a choice table (one widget per row), clicks going to Choose.
+    QList<QWidget *> ChoiceRows(const ChoiceTable &table, ChoiceList &toggles,
+                                const QString &namePrefix = {});
+    QWidget *ChoiceRow(const ChoiceTable &table, ChoiceList &toggles);
     void Choose(ChoiceGroup group, int key);
     void OnCheck(SelectionCheckBox *box, PanelCheck check);
     void OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row);

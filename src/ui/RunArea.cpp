@@ -32,15 +32,14 @@ RunArea::RunArea(QWidget *parent)
     Command(m_stop, tr("停止"), QStringLiteral("stop"), false);
     m_stop->setObjectName(QStringLiteral("stop"));
     m_stop->setMinimumWidth(88);
-    m_stop->setFixedHeight(36);
+    AddClass(m_stop, QStringLiteral("tall"));
     m_stop->setEnabled(false);
 
     Command(m_start, tr("开始编码"), QStringLiteral("play"), false);
-    AddClass(m_start, QStringLiteral("primary"));
+    AddClass(m_start, QStringLiteral("primary tall"));
     m_start->setObjectName(QStringLiteral("start"));
     m_start->setToolTip(tr("按顺序处理全部未完成任务。"));
     m_start->setMinimumWidth(132);
-    m_start->setFixedHeight(36);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 4);

@@ -52,7 +52,7 @@ SavePresetDialog::SavePresetDialog(QWidget *owner, AppSession &session, Selectio
     m_name->setObjectName(QStringLiteral("preset-name"));
     m_name->setAccessibleName(tr("预设名称"));
     m_name->setPlaceholderText(tr("预设名称"));
-    m_name->setMinimumHeight(36);
+    AddClass(m_name, QStringLiteral("tall"));
     stack->addWidget(Row(tr("预设名称"), m_name));
 
     m_video = Box(QStringLiteral("preset-video"), tr("导出视频参数"), initial.Video);
@@ -79,7 +79,7 @@ SavePresetDialog::SavePresetDialog(QWidget *owner, AppSession &session, Selectio
     m_pathText = new QLineEdit(initial.PathText);
     m_pathText->setObjectName(QStringLiteral("preset-path-input"));
     m_pathText->setAccessibleName(tr("导出路径"));
-    m_pathText->setMinimumHeight(36);
+    AddClass(m_pathText, QStringLiteral("tall"));
     m_pathText->setCursorPosition(0);
     pathGrid->addWidget(m_path, 0, 0);
     pathGrid->addWidget(m_pathText, 0, 1);

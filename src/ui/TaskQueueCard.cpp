@@ -152,7 +152,7 @@ QWidget *TaskQueueCard::BuildColumnHeader()
     auto *strip = new QWidget;
     strip->setObjectName(QStringLiteral("column-header"));
     QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
+    palette.setColor(QPalette::Window, colors::StripBackground);
     strip->setPalette(palette);
     strip->setAutoFillBackground(true);
     auto *outer = new QVBoxLayout(strip);
@@ -162,7 +162,7 @@ QWidget *TaskQueueCard::BuildColumnHeader()
         auto *line = new QWidget;
         line->setFixedHeight(1);
         QPalette p = line->palette();
-        p.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+        p.setColor(QPalette::Window, colors::HeaderRule);
         line->setPalette(p);
         line->setAutoFillBackground(true);
         return line;
@@ -187,9 +187,6 @@ QWidget *TaskQueueCard::BuildEmptyHint()
     auto *layout = new QVBoxLayout(hint);
     layout->setSpacing(12);
     GlyphView *glyph = Glyph(QStringLiteral("video"), 32);
-    QPalette ink = glyph->palette();
-    ink.setColor(QPalette::WindowText, colors::AppSecondary);
-    glyph->setPalette(ink);
     layout->addWidget(glyph, 0, Qt::AlignHCenter);
     GlyphButton *add = Button(tr("添加视频或音频"));
     AddClass(add, QStringLiteral("link"));

@@ -114,9 +114,9 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRectF item = QRectF(option.rect).adjusted(margin, 0, -margin, 0);
     QColor background = Qt::transparent;
     if (selected)
-        background = hovered ? QColor(0xDF, 0xED, 0xF9) : colors::AppSelected;
+        background = hovered ? colors::SelectedHover : colors::AppSelected;
     else if (hovered)
-        background = QColor(0xF5, 0xF5, 0xF5);
+        background = colors::ButtonHover;
     if (background.alpha() > 0) {
         QPainterPath path;
         path.addRoundedRect(item, 4, 4);
@@ -163,9 +163,9 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             if (over) {
                 QPainterPath path;
                 path.addRoundedRect(QRectF(rect), 4, 4);
-                painter->fillPath(path, down ? QColor(0xDD, 0xDD, 0xDD) : QColor(0xE8, 0xE8, 0xE8));
+                painter->fillPath(path, down ? colors::CommandPressed : colors::CommandHover);
             }
-            const QColor ink = row.ButtonsEnabled ? colors::AppText : QColor(0x9D, 0x9D, 0x9D);
+            const QColor ink = row.ButtonsEnabled ? colors::AppText : colors::DisabledText;
             const QString key
                 = button == RowButton::Play ? QStringLiteral("play") : QStringLiteral("folder");
             const QPixmap glyph = GlyphPixmap(key, 13, ink, ratio);

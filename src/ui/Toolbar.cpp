@@ -24,7 +24,7 @@ QFrame *Separator()
     auto *line = new QFrame;
     line->setFixedSize(1, 16);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QColor(0xD8, 0xD8, 0xD8));
+    palette.setColor(QPalette::Window, colors::Separator);
     line->setPalette(palette);
     line->setAutoFillBackground(true);
     return line;

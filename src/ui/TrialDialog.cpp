@@ -27,7 +27,7 @@ QWidget *TimeField(const QString &caption, QLineEdit *box)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(Text(caption, 14, colors::AppSecondary));
-    box->setMinimumHeight(36);
+    AddClass(box, QStringLiteral("tall"));
     box->setAccessibleName(caption);
     layout->addWidget(box);
     return field;

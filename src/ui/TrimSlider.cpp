@@ -22,7 +22,7 @@ constexpr double trackHeight = 6;
 constexpr double thumbTop = 8;
 constexpr double thumbWidth = 12;
 constexpr double thumbHeight = 28;
-const QColor trackColor {0xD8, 0xD8, 0xD8};
+const QColor trackColor = colors::Separator;
 
 // Whole milliseconds, halves to the even millisecond (the default rounding mode).
 double WholeMilliseconds(double seconds)
