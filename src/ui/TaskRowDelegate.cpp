@@ -97,9 +97,12 @@ void TaskRowDelegate::ClearHover()
     m_hoverButton = RowButton::None;
 }
 
-QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), rowHeight};
+    // No width of its own: the list stretches every row to its viewport, which narrows when the
+    // scroll bar appears. A width taken from the option would be cached (uniform rows) at the
+    // width before the bar and draw the rows under it, off the column titles.
+    return {0, rowHeight};
 }
 
 void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -6,6 +6,7 @@
 #include "core/FakeTool.h"
 #include "storage/UsageStore.h"
 #include "ui/AboutDialog.h"
+#include "ui/ElidedText.h"
 #include "ui/SettingsDialog.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
@@ -149,6 +150,73 @@ TEST(WindowFit, NameColumnAndParametersPanelOnSmallAndScaledScreens)
         EXPECT_LE(scroll->widget()->width() - scroll->viewport()->width(),
                   scroll->horizontalScrollBar()->maximum());
     }
+}
+
+// A list long enough to scroll keeps each title over its column: the scroll bar narrows rows and
+// titles alike.
+TEST(WindowFit, TitlesStayOverTheirColumnsWhenTheListScrolls)
+{
+    WindowFixture f;
+    ui::MainWindow &w = *f.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 15; ++i)
+        f.Work().Tasks().Append(ProbedTask(f.Path(QStringLiteral("clip%1.mp4").arg(i))));
+    w.RefreshSelection();
+    ShowAt(w, 1240, 820);
+    ui::TaskListView *list = w.Queue()->List();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    KeepScreenshot(w.grab().toImage(), QStringLiteral("list-scrolling-1240x820.png"));
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const struct
+    {
+        const char *title;
+        int column;
+    } columns[] = {{"文件名", 0}, {"输入轨道", 1}, {"大小", 2}, {"输出", 3}, {"状态", 4}};
+    for (const auto &column : columns) {
+        QLabel *title = ColumnTitle(w, QString::fromUtf8(column.title));
+        ASSERT_NE(title, nullptr) << column.title;
+        const QRect cell = ui::TaskRowDelegate::ColumnRect(row, column.column);
+        EXPECT_EQ(title->mapTo(&w, QPoint(0, 0)).x(),
+                  list->viewport()->mapTo(&w, cell.topLeft()).x())
+            << column.title;
+        EXPECT_EQ(title->width(), cell.width()) << column.title;
+    }
+}
+
+// Texts that do not fit end in "…" on their line; a message with line breaks shows its first
+// line and keeps the whole text for the tool tip.
+TEST(WindowFit, OneLineTextsEndInAnEllipsis)
+{
+    WindowFixture f;
+    ui::MainWindow &w = *f.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ShowAt(w, 1240, 820);
+    const QChar ellipsis(0x2026);
+    const QString message = QStringLiteral("无法打开文件：\n/home/用户/视频/很长的文件名.mp4\n"
+                                           "系统中没有可用的打开程序。");
+    f.Work().SetStatus(message);
+    QApplication::processEvents();
+    auto *status = w.findChild<ui::ElidedText *>(QStringLiteral("status-line"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), message);
+    EXPECT_EQ(status->ShownText(), QStringLiteral("无法打开文件：") + ellipsis);
+    EXPECT_EQ(status->toolTip(), message);
+    EXPECT_LE(status->sizeHint().height(), 32);
+
+    const QString longLine = QString(QStringLiteral("一段很长的状态说明")).repeated(40);
+    f.Work().SetStatus(longLine);
+    QApplication::processEvents();
+    const QString shown = status->ShownText();
+    EXPECT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    KeepScreenshot(w.grab().toImage(), QStringLiteral("status-elided.png"));
+
+    // The resolved path keeps its end: the file name.
+    auto *resolved = w.findChild<ui::ElidedText *>(QStringLiteral("resolved-path"));
+    ASSERT_NE(resolved, nullptr);
+    resolved->setText(QStringLiteral("/home/用户/视频/").repeated(10) + QStringLiteral("结尾.mp4"));
+    EXPECT_TRUE(resolved->ShownText().startsWith(ellipsis));
+    EXPECT_TRUE(resolved->ShownText().endsWith(QStringLiteral("结尾.mp4")));
 }
 
 // A queue whose encoder reports half of its work and then never ends.
