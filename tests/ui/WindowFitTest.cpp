@@ -219,6 +219,62 @@ TEST(WindowFit, OneLineTextsEndInAnEllipsis)
     EXPECT_TRUE(resolved->ShownText().endsWith(QStringLiteral("结尾.mp4")));
 }
 
+// Popups and flyouts opened next to the screen's edges stay on the screen: the template popup
+// opens above its field when there is no room below, a help flyout shifts left at the right edge
+// and takes the width its text needs (up to 340) instead of wrapping early.
+TEST(WindowFit, PopupsAndFlyoutsStayOnTheScreen)
+{
+    WindowFixture f;
+    ui::MainWindow &w = *f.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    f.Work().Tasks().Append(ProbedTask(f.Path(QStringLiteral("clip.mp4"))));
+    w.RefreshSelection();
+    ui::TaskListView *list = w.Queue()->List();
+    list->SelectTasks(f.Work().Tasks().Jobs());
+    const QRect screen = w.screen()->availableGeometry();
+    // A maximised window: as wide and as high as the screen.
+    ShowAt(w, screen.width(), screen.height());
+    const auto inside = [&](const QWidget *popup) {
+        return screen.contains(QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()));
+    };
+
+    // The output-path field a few pixels above the screen's bottom edge.
+    auto *templates = w.findChild<QWidget *>(QStringLiteral("path-templates"));
+    auto *field = w.findChild<QWidget *>(QStringLiteral("output-path"));
+    ASSERT_NE(templates, nullptr);
+    ASSERT_NE(field, nullptr);
+    w.move(w.pos()
+           + QPoint(0, screen.bottom() - 8 - field->mapToGlobal(QPoint(0, field->height())).y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return field->mapToGlobal(QPoint(0, field->height())).y() >= screen.bottom() - 40;
+    }));
+    QTest::mouseClick(templates, Qt::LeftButton);
+    QWidget *popup = AwaitOpen<QWidget>(QStringLiteral("template-popup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(inside(popup)) << popup->geometry().y() << "+" << popup->height();
+    EXPECT_LE(popup->mapToGlobal(QPoint(0, popup->height())).y(), field->mapToGlobal(QPoint()).y());
+    KeepScreenshot(popup->grab().toImage(), QStringLiteral("popup-above-field.png"));
+    popup->close();
+
+    // The list's help button a few pixels inside the screen's right edge.
+    auto *help = w.findChild<QWidget *>(QStringLiteral("task-list-help"));
+    ASSERT_NE(help, nullptr);
+    w.move(w.pos()
+           + QPoint(screen.right() - 4 - help->mapToGlobal(QPoint(help->width(), 0)).x(), 0));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return help->mapToGlobal(QPoint(help->width(), 0)).x() >= screen.right() - 40; }));
+    QTest::mouseClick(help, Qt::LeftButton);
+    QWidget *flyout = AwaitOpen<QWidget>(QStringLiteral("help-flyout"));
+    ASSERT_NE(flyout, nullptr);
+    EXPECT_TRUE(inside(flyout)) << flyout->geometry().x() << "+" << flyout->width();
+    KeepScreenshot(flyout->grab().toImage(), QStringLiteral("help-flyout.png"));
+    auto *text = flyout->findChild<QLabel *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->width(), 300);
+    EXPECT_LE(text->width(), 340);
+    flyout->close();
+}
+
 // A queue whose encoder reports half of its work and then never ends.
 QString HalfwayEncoder(const QTemporaryDir &tools)
 {
