@@ -5,6 +5,11 @@
 
 namespace tuk {
 
+QString TaskCountText(qsizetype count)
+{
+    return QString::number(count) + QStringLiteral(" 项");
+}
+
 WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection,
                           const RunFlags &flags)
 {
@@ -18,7 +23,7 @@ WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection
     const JobList &selected = selection.Tasks;
 
     WindowView view;
-    view.TaskCountText = QString::number(jobs.size()) + QStringLiteral(" 项");
+    view.TaskCountText = TaskCountText(jobs.size());
     view.EmptyHintVisible = jobs.isEmpty();
     view.Editable
         = !flags.Adding && std::any_of(selected.cbegin(), selected.cend(), [&](const JobPtr &job) {

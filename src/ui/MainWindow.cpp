@@ -159,6 +159,17 @@ void MainWindow::WireEvents()
         menu->popup(pos);
     });
     connect(m_queue, &TaskQueueCard::AddFilesRequested, this, [this] { RunUi(PickFilesAsync()); });
+    // The count and the hint follow the rows as they come and go (a long add shows each file as
+    // it arrives); everything else waits for the refresh at the end of the change.
+    const auto showCount = [this, list] {
+        const int rows = list->model()->rowCount();
+        m_queue->SetCountText(TaskCountText(rows));
+        m_queue->SetEmptyHintVisible(rows == 0);
+    };
+    for (const auto rowsChanged :
+         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(list->model(), rowsChanged, this, showCount);
+    connect(list->model(), &QAbstractItemModel::modelReset, this, showCount);
     connect(list->Delegate(), &TaskRowDelegate::PlayRequested, this,
             [this](const JobPtr &job) { OpenFile(job->LastOutput, tr("无法播放输出文件")); });
     connect(list->Delegate(), &TaskRowDelegate::RevealRequested, this,

@@ -266,6 +266,42 @@ TEST(MainWindow, KeysDoNothingWhileFilesAreBeingAdded)
     EXPECT_EQ(f.window->StatusFooter()->Status(), QStringLiteral("已添加 1 项"));
 }
 
+// While a long add probes, the header's count and the empty-list hint follow the rows as they
+// arrive instead of waiting for the last probe.
+TEST(MainWindow, CountAndHintFollowTheRowsWhileFilesAreAdded)
+{
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    QTemporaryDir tools;
+    const QString release = tools.filePath(QStringLiteral("release"));
+    AppSettings settings = f.window->Session().Settings();
+    settings.Ffprobe = writeScript(
+        tools, QStringLiteral("ffprobe"),
+        QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 1").arg(release).toUtf8());
+    f.window->Session().SaveSettings(settings);
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        files.append(f.Path(QStringLiteral("clip%1.mp4").arg(i)));
+        QFile(files.last()).open(QIODevice::WriteOnly);
+    }
+    auto *count = f.window->findChild<QLabel *>(QStringLiteral("task-count"));
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(f.window->Queue()->EmptyHintVisible());
+
+    QCoro::Task<> adding = f.window->AddFilesAsync(files);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Work().Tasks().Count() >= 2; }));
+    ASSERT_TRUE(f.Work().IsAdding());
+    EXPECT_EQ(count->text(), QStringLiteral("%1 项").arg(f.Work().Tasks().Count()));
+    EXPECT_FALSE(f.window->Queue()->EmptyHintVisible());
+
+    QFile(release).open(QIODevice::WriteOnly);
+    Await(std::move(adding));
+    EXPECT_EQ(count->text(), QStringLiteral("4 项"));
+    QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("clear")), Qt::LeftButton);
+    EXPECT_EQ(count->text(), QStringLiteral("0 项"));
+    EXPECT_TRUE(f.window->Queue()->EmptyHintVisible());
+}
+
 TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
 {
     Rows f;
