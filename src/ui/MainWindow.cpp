@@ -392,7 +392,10 @@ void MainWindow::OpenWeb(const QString &url)
     if (!IsWebUrl(url))
         return;
     try {
-        DesktopShell::OpenUrl(url);
+        DesktopShell::OpenUrl(url, [self = QPointer<MainWindow>(this)](const QString &message) {
+            if (self)
+                self->m_session->Workspace().SetStatus(tr("无法打开链接：") + message);
+        });
     } catch (const TukError &e) {
         m_session->Workspace().SetStatus(tr("无法打开链接：") + e.message());
     }
@@ -430,10 +433,19 @@ JobPtr MainWindow::ContextTask() const
     return MenuContextTask(CurrentSelection());
 }
 
+DesktopShell::LaunchFailed MainWindow::ShowLaunchFailure(const QString &title)
+{
+    // The opener may answer after the window has gone; then there is no one left to tell.
+    return [self = QPointer<MainWindow>(this), title](const QString &message) {
+        if (self)
+            self->RunUi(self->m_prompts.ShowMessageAsync(title, message));
+    };
+}
+
 void MainWindow::OpenFile(const QString &path, const QString &title)
 {
     try {
-        DesktopShell::OpenExternalFile(path);
+        DesktopShell::OpenExternalFile(path, ShowLaunchFailure(title));
     } catch (const TukError &e) {
         RunUi(m_prompts.ShowMessageAsync(title, e.message()));
     }
@@ -442,7 +454,7 @@ void MainWindow::OpenFile(const QString &path, const QString &title)
 void MainWindow::RevealFile(const QString &path, const QString &title)
 {
     try {
-        DesktopShell::RevealFile(path);
+        DesktopShell::RevealFile(path, ShowLaunchFailure(title));
     } catch (const TukError &e) {
         RunUi(m_prompts.ShowMessageAsync(title, e.message()));
     }
@@ -456,7 +468,13 @@ void MainWindow::ShowLog()
     const JobPtr task = selected.first();
     if (!task->LogPath.isEmpty() && QFileInfo(task->LogPath).isFile()) {
         try {
-            DesktopShell::OpenTextFile(task->LogPath);
+            DesktopShell::OpenTextFile(
+                task->LogPath, [self = QPointer<MainWindow>(this)](const QString &message) {
+                    if (!self)
+                        return;
+                    self->m_session->Workspace().SetStatus(message);
+                    self->RunUi(self->m_prompts.ShowMessageAsync(tr("任务信息"), message));
+                });
         } catch (const TukError &e) {
             m_session->Workspace().SetStatus(e.message());
             RunUi(m_prompts.ShowMessageAsync(tr("任务信息"), e.message()));

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -340,6 +341,41 @@ TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
     // Whatever the click set off has happened once the window has settled.
     ASSERT_TRUE(testing::Settle());
     EXPECT_EQ(testing::OpenWindow<QDialog>(), nullptr);
+}
+
+// The opener starts but finds no program for the output: the user is told, under the title of
+// the action that failed.
+TEST(MainWindow, PlayingAnOutputNoProgramCanOpenShowsWhy)
+{
+    Rows f;
+    const QString output = f.Path(QStringLiteral("out.mp4"));
+    QFile(output).open(QIODevice::WriteOnly);
+    f.Task(0)->Completed = true;
+    f.Task(0)->LastOutput = output;
+    f.Task(0)->Refresh();
+    QTemporaryDir tools;
+    writeScript(tools, QStringLiteral("xdg-open"),
+                "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8());
+    QTest::mouseClick(
+        f.List()->viewport(), Qt::LeftButton, {},
+        ui::TaskRowDelegate::ButtonRect(f.RowRect(0), ui::TaskRowDelegate::RowButton::Play)
+            .center());
+    QDialog *dialog = nullptr;
+    const bool shown
+        = QTest::qWaitFor([&] { return (dialog = testing::OpenWindow<QDialog>()) != nullptr; });
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("无法播放输出文件"));
+    bool explained = false;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        explained = explained || label->text().contains(QStringLiteral("xdg-open 退出码 3"));
+    EXPECT_TRUE(explained);
+    QPointer<QDialog> open(dialog);
+    Click(dialog, QStringLiteral("确定"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }));
+    EXPECT_TRUE(testing::Settle());
 }
 
 // A run whose encoder never ends, so the test can act while a task is running.
