@@ -8,6 +8,7 @@
 #include "support/MediaFixtures.h"
 #include "ui/Footer.h"
 #include "ui/GlyphButton.h"
+#include "ui/QtTranslations.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui/TaskRowDelegate.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -182,10 +184,22 @@ TEST(MainWindow, AddFilesPickerAddsTheChosenFileAndReopensInItsFolder)
         [&] { return f.Work().Tasks().Count() == 1 && !f.Work().IsAdding(); }, 20000));
     EXPECT_EQ(f.Work().Tasks().At(0)->Path, clip);
 
+    // With Qt's own texts in Chinese, as the program loads them at start: the picker's buttons
+    // and labels speak the interface's language.
+    QTranslator *qtTexts = ui::InstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(qtTexts, nullptr) << "qt6-translations-l10n is missing";
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->directory().absolutePath(), folder);
+    QStringList buttons;
+    for (QPushButton *button : picker->findChildren<QPushButton *>())
+        buttons.append(button->text());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(u',').toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel")));
+    KeepScreenshot(picker->grab().toImage(), QStringLiteral("file-picker.png"));
     picker->reject();
+    QCoreApplication::removeTranslator(qtTexts);
+    delete qtTexts;
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return f.Work().StatusText() == QStringLiteral("已添加 0 项"); }));
     EXPECT_EQ(f.Work().Tasks().Count(), 1);
