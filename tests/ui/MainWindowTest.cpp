@@ -15,16 +15,20 @@
 #include "ui_support/DialogDriver.h"
 #include "ui_support/Settle.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -390,6 +394,122 @@ TEST(MainWindow, PlayingAnOutputNoProgramCanOpenShowsWhy)
     Click(dialog, QStringLiteral("确定"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }));
     EXPECT_TRUE(testing::Settle());
+}
+
+// The menu the Menu key or Shift+F10 opens on the list, closed again; its object name.
+QString KeyboardMenu(ui::TaskListView *list, int key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(list, Qt::Key(key), modifiers);
+    QWidget *menu = QApplication::activePopupWidget();
+    const QString name = menu ? menu->objectName() : QString();
+    if (menu)
+        menu->close();
+    return name;
+}
+
+// A keyboard user reaches what a mouse user does: the focus border follows the arrow keys after
+// a click, the Menu key and Shift+F10 open the row's menu, and Right then Enter plays the output.
+// A screen reader hears the row with its icon's label.
+TEST(MainWindow, KeyboardReachesTheRowMenuAndButtons)
+{
+    Rows f;
+    const QString output = f.Path(QStringLiteral("out.mp4"));
+    QFile(output).open(QIODevice::WriteOnly);
+    f.Task(0)->Completed = true;
+    f.Task(0)->LastOutput = output;
+    f.Task(0)->Refresh();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {}, f.RowRect(1).center());
+    QTest::keyClick(f.List(), Qt::Key_Up);
+    ASSERT_EQ(f.List()->currentIndex().row(), 0);
+    ASSERT_TRUE(testing::Settle());
+    const auto border = [&](const QRect &rect) {
+        return f.Viewport().pixelColor(rect.center().x(), rect.top()).lightness();
+    };
+    EXPECT_LT(border(f.RowRect(0)), 100);
+    KeepScreenshot(f.window->grab().toImage(), QStringLiteral("row-keyboard-focus.png"));
+
+    EXPECT_EQ(KeyboardMenu(f.List(), Qt::Key_Menu), QStringLiteral("task-menu"));
+    EXPECT_EQ(KeyboardMenu(f.List(), Qt::Key_F10, Qt::ShiftModifier), QStringLiteral("task-menu"));
+
+    // Right: the play button takes the keyboard (its own border); Enter plays. (The offscreen
+    // platform leaves the window inactive when a menu closes.)
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.List()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f.List(), Qt::Key_Right);
+    ASSERT_TRUE(testing::Settle());
+    const QRect play
+        = ui::TaskRowDelegate::ButtonRect(f.RowRect(0), ui::TaskRowDelegate::RowButton::Play);
+    EXPECT_LT(border(play), 100);
+    QTemporaryDir tools;
+    const QString record = tools.filePath(QStringLiteral("opened.txt"));
+    writeScript(
+        tools, QStringLiteral("xdg-open"),
+        QStringLiteral("printf '%s' \"$1\" > '%1.part'; mv '%1.part' '%1'").arg(record).toUtf8());
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8() + ":/usr/bin:/bin");
+    QTest::keyClick(f.List(), Qt::Key_Return);
+    const bool opened = QTest::qWaitFor([&] { return QFile::exists(record); });
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(opened);
+    QFile played(record);
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(played.readAll()), output);
+
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f.List());
+    ASSERT_NE(table, nullptr);
+    QStringList spoken;
+    for (int i = 0; i < table->childCount(); ++i)
+        spoken.append(table->child(i)->text(QAccessible::Name));
+    EXPECT_TRUE(spoken.contains(
+        QStringLiteral("MP4 视频图标，tasks-a.mp4，视频＋音频，45.78 MB，MP4 · 视＋音，待处理")))
+        << spoken.join(u'|').toStdString();
+
+    // The icon's tool tip is its label.
+    const QPoint icon(ui::TaskRowDelegate::ColumnRect(f.RowRect(1), 0).left() + 14,
+                      f.RowRect(1).center().y());
+    QHelpEvent help(QEvent::ToolTip, icon, f.List()->viewport()->mapToGlobal(icon));
+    QApplication::sendEvent(f.List()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("MKV 视频"));
+    QToolTip::hideText();
+
+    f.Work().Tasks().Remove(f.Work().Tasks().Jobs());
+    f.window->RefreshSelection();
+    EXPECT_EQ(KeyboardMenu(f.List(), Qt::Key_Menu), QStringLiteral("blank-menu"));
+}
+
+// "重试所选" and "需处理此任务" leave a task that could not be probed as it is: without media
+// facts it can never run, so it keeps saying "探测失败" and why.
+TEST(MainWindow, RetryAndRestoreKeepAProbeFailureVisible)
+{
+    Rows f;
+    const JobPtr broken = f.Task(2);
+    broken->Info.reset();
+    broken->MarkProbeFailed(QStringLiteral("无法读取媒体：x"));
+    broken->Refresh();
+    f.List()->SelectTasks({broken});
+    QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("retry")), Qt::LeftButton);
+    EXPECT_EQ(broken->Status(), QStringLiteral("探测失败"));
+    EXPECT_EQ(f.List()->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("无法读取媒体：x"));
+
+    for (const char *entry : {"不处理此任务", "需处理此任务"}) {
+        QTest::keyClick(f.List(), Qt::Key_Menu);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == QString::fromUtf8(entry))
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << entry;
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    EXPECT_FALSE(broken->Skipped);
+    EXPECT_EQ(broken->Status(), QStringLiteral("探测失败"));
+    EXPECT_EQ(broken->Error, QStringLiteral("无法读取媒体：x"));
 }
 
 // A run whose encoder never ends, so the test can act while a task is running.

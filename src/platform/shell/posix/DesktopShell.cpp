@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -44,7 +45,11 @@ QString ExistingFile(const QString &path)
 void StartOpener(const QString &launcher, const QString &target, const QString &whatFailed,
                  const LaunchFailed &failed)
 {
+    // Openers still running when the program ends stay listed here, not destroyed (which would
+    // kill them).
+    static auto *const running = new QSet<QProcess *>;
     auto *opener = new QProcess;
+    running->insert(opener);
     opener->setStandardOutputFile(QProcess::nullDevice());
     auto lastError = std::make_shared<QByteArray>();
     QObject::connect(opener, &QProcess::readyReadStandardError, opener, [opener, lastError] {
@@ -57,6 +62,7 @@ void StartOpener(const QString &launcher, const QString &target, const QString &
     QObject::connect(
         opener, &QProcess::finished, opener,
         [opener, lastError, whatFailed, failed](int exitCode, QProcess::ExitStatus status) {
+            running->remove(opener);
             opener->deleteLater();
             if (!failed || (status == QProcess::NormalExit && exitCode == 0))
                 return;
@@ -72,6 +78,7 @@ void StartOpener(const QString &launcher, const QString &target, const QString &
         });
     opener->start(launcher, {target});
     if (!opener->waitForStarted()) {
+        running->remove(opener);
         delete opener;
         throw TukError::io(whatFailed + QStringLiteral("无法启动 ") + launcher
                            + QStringLiteral("。"));
