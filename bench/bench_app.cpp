@@ -91,12 +91,11 @@ int main(int argc, char **argv)
         const QStringList batch = paths.mid(first, round);
         timer.start();
         for (const QString &path : batch)
-            ProcessRunner::RunAsync(ffprobe,
-                                    {QStringLiteral("-v"), QStringLiteral("error"),
-                                     QStringLiteral("-show_streams"),
-                                     QStringLiteral("-show_format"), QStringLiteral("-of"),
-                                     QStringLiteral("json"), path},
-                                    {});
+            ProcessRunner::Run(ffprobe,
+                               {QStringLiteral("-v"), QStringLiteral("error"),
+                                QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
+                                QStringLiteral("-of"), QStringLiteral("json"), path},
+                               {});
         bareMs += double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         added += QCoro::waitFor(adder.AddFilesAsync(batch));

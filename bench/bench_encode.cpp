@@ -174,7 +174,7 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
     std::printf("generating four noisy 1920x1080, 8 s, 25 fps clips with stereo AAC…\n");
     for (int i = 0; i < 4; ++i) {
         const QString made = dir.filePath(QStringLiteral("pristine%1.mp4").arg(i));
-        const auto result = tuk::ProcessRunner::RunAsync(
+        const auto result = tuk::ProcessRunner::Run(
             ffmpeg,
             {"-v",
              "error",
@@ -220,8 +220,8 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
     const QString bareOutput = dir.filePath(QStringLiteral("bare.mp4"));
     for (const QString &source : sources)
         bareArguments.push_back(tuk::EncoderService::BuildArguments(
-            tuk::MediaProbe(ffprobe).ReadAsync(source), options, QStringLiteral("libx264"),
-            bareOutput, std::nullopt, std::nullopt));
+            tuk::MediaProbe(ffprobe).Read(source), options, QStringLiteral("libx264"), bareOutput,
+            std::nullopt, std::nullopt));
     // From the pristine sources: a replacing batch leaves its outputs in their place.
     const auto bareSum = [&] {
         restoreSources(folder, pristine, sources);
@@ -319,27 +319,26 @@ int run(int argc, char **argv)
     const QString pristine = dir.filePath(QStringLiteral("pristine.mp4"));
     const QString sourcePath = clips + QStringLiteral("/clip.mp4");
     std::printf("generating a 1920x1080, 20 s, 25 fps clip with stereo AAC…\n");
-    const auto made
-        = tuk::ProcessRunner::RunAsync(ffmpeg, {"-v",       "error",
-                                                "-f",       "lavfi",
-                                                "-i",       "testsrc2=s=1920x1080:r=25:d=20",
-                                                "-f",       "lavfi",
-                                                "-i",       "sine=f=440:d=20",
-                                                "-ac",      "2",
-                                                "-c:v",     "libx264",
-                                                "-preset",  "veryfast",
-                                                "-crf",     "18",
-                                                "-pix_fmt", "yuv420p",
-                                                "-c:a",     "aac",
-                                                "-b:a",     "192k",
-                                                "-y",       pristine},
-                                       {});
+    const auto made = tuk::ProcessRunner::Run(ffmpeg, {"-v",       "error",
+                                                       "-f",       "lavfi",
+                                                       "-i",       "testsrc2=s=1920x1080:r=25:d=20",
+                                                       "-f",       "lavfi",
+                                                       "-i",       "sine=f=440:d=20",
+                                                       "-ac",      "2",
+                                                       "-c:v",     "libx264",
+                                                       "-preset",  "veryfast",
+                                                       "-crf",     "18",
+                                                       "-pix_fmt", "yuv420p",
+                                                       "-c:a",     "aac",
+                                                       "-b:a",     "192k",
+                                                       "-y",       pristine},
+                                              {});
     if (made.ExitCode != 0) {
         std::fprintf(stderr, "ffmpeg failed: %s\n", qPrintable(made.Error));
         return 1;
     }
     QFile::copy(pristine, sourcePath);
-    const tuk::MediaInfo source = tuk::MediaProbe(ffprobe).ReadAsync(sourcePath);
+    const tuk::MediaInfo source = tuk::MediaProbe(ffprobe).Read(sourcePath);
 
     const QString record = dir.filePath(QStringLiteral("children.txt"));
     tuk::EncodeEnvironment environment;

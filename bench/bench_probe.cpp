@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     const QString ffprobe = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffprobe"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("clip.mp4"));
-    const auto made = tuk::ProcessRunner::RunAsync(
+    const auto made = tuk::ProcessRunner::Run(
         ffmpeg,
         {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=160x96:r=25:d=3", "-f", "lavfi", "-i",
          "sine=d=3", "-c:v", "libx264", "-c:a", "aac", "-shortest", "-y", file},
@@ -58,21 +58,21 @@ int main(int argc, char **argv)
     const QByteArray ffprobeBytes = QFile::encodeName(ffprobe);
     const QByteArray fileBytes = QFile::encodeName(file);
     // Warm the page cache and the dynamic loader for both.
-    probe.ReadAsync(file);
+    probe.Read(file);
     bareProbe(ffprobeBytes, fileBytes);
 
     std::vector<double> viaProbe;
     std::vector<double> bare;
     for (int i = 0; i < rounds; ++i) {
         const auto start = Clock::now();
-        probe.ReadAsync(file);
+        probe.Read(file);
         viaProbe.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         bare.push_back(bareProbe(ffprobeBytes, fileBytes));
     }
     const double a = median(viaProbe);
     const double b = median(bare);
     std::printf("probe cost, median of %d runs each, alternating\n", rounds);
-    std::printf("  MediaProbe::ReadAsync  %8.2f ms\n", a);
+    std::printf("  MediaProbe::Read  %8.2f ms\n", a);
     std::printf("  bare ffprobe process   %8.2f ms\n", b);
     std::printf("  ratio MediaProbe/bare  %8.3f (target <= 1.10)\n", a / b);
     return 0;

@@ -1,5 +1,5 @@
 // Runner throughput: a child writes 100 MB of lines to standard error; prints MB/s through
-// ProcessRunner::RunAsync (listener called per line, text collected up to its cap), the same
+// ProcessRunner::Run (listener called per line, text collected up to its cap), the same
 // for a bare read of the pipe, and how much the process's peak memory grew.
 #include "BareSpawn.h"
 #include "core/ProcessRunner.h"
@@ -77,11 +77,10 @@ int main(int argc, char **argv)
         bare.push_back(bareRead(QFile::encodeName(tool)));
         lines = characters = 0;
         const auto start = Clock::now();
-        const auto result
-            = tuk::ProcessRunner::RunAsync(tool, {}, {}, {}, [&](const QString &line) {
-                  ++lines;
-                  characters += line.size() + 1;
-              });
+        const auto result = tuk::ProcessRunner::Run(tool, {}, {}, {}, [&](const QString &line) {
+            ++lines;
+            characters += line.size() + 1;
+        });
         runner.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         collected = result.Error.size();
         exitCode = result.ExitCode;
@@ -93,10 +92,10 @@ int main(int argc, char **argv)
     const double mb = double(floodBytes) / 1e6;
     std::printf("runner flood: %.0f MB on standard error, %lld lines, exit %d, median of %d\n", mb,
                 lines, exitCode, rounds);
-    std::printf("  RunAsync        %8.1f MB/s (%.3f s)\n", mb / seconds, seconds);
+    std::printf("  Run             %8.1f MB/s (%.3f s)\n", mb / seconds, seconds);
     std::printf("  bare pipe read  %8.1f MB/s (%.3f s)\n", mb / bareSeconds, bareSeconds);
-    std::printf("  ratio RunAsync/target(100 MB/s) %6.2f (target >= 1.00)\n", mb / seconds / 100.0);
-    std::printf("  ratio RunAsync/bare             %6.2f\n", bareSeconds / seconds);
+    std::printf("  ratio Run/target(100 MB/s) %6.2f (target >= 1.00)\n", mb / seconds / 100.0);
+    std::printf("  ratio Run/bare             %6.2f\n", bareSeconds / seconds);
     std::printf("  collected %lld characters (cap %lld); peak memory %ld kB -> %ld kB (+%.1f MB)\n",
                 (long long)collected, (long long)tuk::ProcessRunner::CollectLimit, before, after,
                 double(after - before) / 1024.0);

@@ -77,7 +77,7 @@ void ActiveTaskGate::AwaitEnd(const RunContext &context) const
         m_ended.wait(lock, context.token, [this] { return m_hasEnded; });
     }
     if (context.control)
-        context.control->WaitAsync(context.token);
+        context.control->WaitWhilePaused(context.token);
     if (context.token.stop_requested())
         throw OperationCanceled();
 }

@@ -31,8 +31,7 @@ struct ProbeOutcome
 ProbeOutcome probeFile(const QString &ffprobe, const QString &ffmpeg, const QString &path)
 {
     try {
-        return {MediaProbe(ffprobe, MediaProbe::DefaultActiveLimit, ffmpeg).ReadAsync(path, {}),
-                {}};
+        return {MediaProbe(ffprobe, MediaProbe::DefaultActiveLimit, ffmpeg).Read(path, {}), {}};
     } catch (const OperationCanceled &) {
         return {std::nullopt, QCoreApplication::translate("FileAdder", "读取媒体超时。")};
     } catch (...) {

@@ -4,6 +4,8 @@
 #include "platform/TukError.h"
 #include "storage/UsageStore.h"
 
+#include <QCoreApplication>
+
 namespace tuk {
 
 PanelActions::PanelActions(Workspace &workspace, TaskEditor &editor, SettingsSaver saveSettings)
@@ -23,7 +25,8 @@ void PanelActions::RememberRateMode(bool crf)
     try {
         m_saveSettings(settings);
     } catch (const TukError &error) {
-        m_workspace.SetStatus(QStringLiteral("质量模式偏好保存失败：") + error.message());
+        m_workspace.SetStatus(QCoreApplication::translate("PanelActions", "质量模式偏好保存失败：")
+                              + error.message());
     }
 }
 

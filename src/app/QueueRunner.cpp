@@ -240,7 +240,7 @@ QCoro::Task<> QueueRunner::WaitAtPausePointAsync(std::shared_ptr<Run> run)
     if (run->control->IsPaused() || run->stop.stop_requested()) {
         std::shared_ptr<RunControl> control = run->control;
         std::stop_token token = run->stop.get_token();
-        co_await RunInBackground([control, token] { control->WaitAsync(token); });
+        co_await RunInBackground([control, token] { control->WaitWhilePaused(token); });
     }
 }
 

@@ -25,7 +25,7 @@ RunNotifier::RunNotifier(Workspace &workspace, QueueRunner &runner, DesktopNotif
             return;
         ++m_ended;
         if (job->Phase() == TaskPhase::Finished)
-            m_savedBytes += job->SourceBytes - job->OutputBytes;
+            m_savedBytes += job->SourceBytes() - job->OutputBytes();
         ShowProgress(0);
     });
     connect(&runner, &QueueRunner::RunEnded, this, [this](bool stopped) {

@@ -52,6 +52,10 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return job->Path();
     case RowViewRole:
         return QVariant::fromValue(RowView(*job));
+    case Qt::AccessibleTextRole:
+        return SpokenRow(RowView(*job));
+    case Qt::AccessibleDescriptionRole:
+        return RowButtonsHint(RowView(*job));
     default:
         return {};
     }

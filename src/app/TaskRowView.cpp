@@ -78,4 +78,24 @@ TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
     return row;
 }
 
+QString SpokenRow(const TaskRowView &row)
+{
+    const QStringList parts = {MediaFileIcon::Describe(row.IconKind).Label
+                                   + QCoreApplication::translate("TaskRow", "图标"),
+                               row.FileName,
+                               row.InputLabel,
+                               row.SizeText,
+                               row.OutputLabel,
+                               row.StatusText};
+    return parts.join(QCoreApplication::translate("TaskRow", "，"));
+}
+
+QString RowButtonsHint(const TaskRowView &row)
+{
+    if (!row.ButtonsVisible || !row.ButtonsEnabled)
+        return {};
+    return QCoreApplication::translate(
+        "TaskRow", "右方向键：播放输出文件，再按一次：打开输出文件所在目录，Enter或空格执行");
+}
+
 } // namespace tuk

@@ -39,6 +39,11 @@ struct TaskRowView
     friend bool operator==(const TaskRowView &, const TaskRowView &) = default;
 };
 
+// What a screen reader says for a row: the icon's label + "图标", then each column's text.
+QString SpokenRow(const TaskRowView &row);
+// How the keyboard reaches the row's play and folder buttons, when they can be pressed.
+QString RowButtonsHint(const TaskRowView &row);
+
 // "#RRGGBB" for the status text of a kind.
 QString StatusColor(StatusKind kind);
 // The colour of the input and output labels.

@@ -7,6 +7,11 @@
 
 namespace tuk {
 
+QString TaskCountText(qsizetype count)
+{
+    return QString::number(count) + QCoreApplication::translate("WindowView", " 项");
+}
+
 WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection,
                           const RunFlags &flags)
 {
@@ -20,8 +25,7 @@ WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection
     const JobList &selected = selection.Tasks;
 
     WindowView view;
-    view.TaskCountText
-        = QString::number(jobs.size()) + QCoreApplication::translate("WindowView", " 项");
+    view.TaskCountText = TaskCountText(jobs.size());
     view.EmptyHintVisible = jobs.isEmpty();
     view.Editable
         = !flags.Adding && std::any_of(selected.cbegin(), selected.cend(), [&](const JobPtr &job) {

@@ -34,6 +34,9 @@ struct WindowView
     friend bool operator==(const WindowView &, const WindowView &) = default;
 };
 
+// "N 项": the task count the list's header shows.
+QString TaskCountText(qsizetype count);
+
 // `tasks` in list order; the selection's tasks that are not listed count for nothing.
 WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection,
                           const RunFlags &flags);

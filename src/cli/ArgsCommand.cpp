@@ -55,7 +55,7 @@ QCoro::Task<int> ArgsAsync(const CliOptions &options, Console &console, CliSessi
     if (encoder.isEmpty()) {
         auto choose = [ffmpeg, encodeOptions] {
             EncoderService::EncoderTestCache cache;
-            return EncoderService::ChooseEncoderAsync(ffmpeg, encodeOptions, cache, {});
+            return EncoderService::ChooseEncoder(ffmpeg, encodeOptions, cache, {});
         };
         QCoro::Task<EncoderService::EncoderChoice> choosing = RunInBackground(std::move(choose));
         const EncoderService::EncoderChoice chosen = co_await choosing;

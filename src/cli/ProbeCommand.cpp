@@ -33,7 +33,7 @@ int ProbeCommand(const CliOptions &options, Console &console)
                     TukError::Kind::FileNotFound,
                     QCoreApplication::translate("ProbeCommand", "文件不存在或已经被移动：\n")
                         + path);
-            const MediaInfo info = probe.ReadAsync(path);
+            const MediaInfo info = probe.Read(path);
             if (options.Json) {
                 console.Out(JsonLine().AddMedia(info).Text());
             } else {

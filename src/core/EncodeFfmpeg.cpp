@@ -83,7 +83,7 @@ ProcessResult runFfmpeg(const EncodeRunState &run)
     const QStringList arguments
         = BuildArguments(request.Source, run.options, run.encoder, run.temporary,
                          request.Environment.Luts, request.Trial);
-    return ProcessRunner::RunAsync(
+    return ProcessRunner::Run(
         request.Environment.Ffmpeg, arguments, run.context,
         [&progress](const QString &line) { progress.Line(line); }, run.LogLine());
 }

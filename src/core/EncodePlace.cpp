@@ -18,7 +18,7 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
 
     // The pause point, then the queue's sources as they are now.
     if (context.control)
-        context.control->WaitAsync(context.token);
+        context.control->WaitWhilePaused(context.token);
     run.CheckCancel();
     const QStringList fresh = request.RefreshQueue ? request.RefreshQueue() : run.queued;
     const OutputVerdict verdict = verified.KeptLarger ? OutputVerdict::KeptLarger

@@ -44,8 +44,8 @@ void PrepareRun(EncodeRunState &run)
 
     EncoderTestCache runCache;
     const EncoderChoice choice
-        = ChooseEncoderAsync(environment.Ffmpeg, run.options,
-                             environment.Encoders ? *environment.Encoders : runCache, run.context);
+        = ChooseEncoder(environment.Ffmpeg, run.options,
+                        environment.Encoders ? *environment.Encoders : runCache, run.context);
     run.encoder = choice.Encoder;
     run.notes.Add(choice.Note);
     for (const QString &warning : VideoFilters::MissingLuts(run.options, environment.Luts))

@@ -87,7 +87,7 @@ ProcessResult decode(const QString &ffmpeg, const QString &path, const QStringLi
                        QStringLiteral("-xerror"), QStringLiteral("-nostdin"),
                        QStringLiteral("-i"),      path}
         + maps + QStringList {QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
-    return ProcessRunner::RunAsync(ffmpeg, arguments, context, {}, onLogLine);
+    return ProcessRunner::Run(ffmpeg, arguments, context, {}, onLogLine);
 }
 
 // What the decode beside the probe found.
@@ -104,9 +104,8 @@ FrameCheckResult checkFramesAlone(const EncodeRunState &run)
 {
     const EncodeEnvironment &environment = run.request.Environment;
     try {
-        return FrameComparison::CheckAsync(environment.Ffmpeg, run.request.Source, run.temporary,
-                                           run.options, environment.Luts, run.LogLine(),
-                                           run.context);
+        return FrameComparison::Check(environment.Ffmpeg, run.request.Source, run.temporary,
+                                      run.options, environment.Luts, run.LogLine(), run.context);
     } catch (const OperationCanceled &) {
         throw;
     } catch (const TukError &error) {
@@ -180,7 +179,7 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
     std::future<DecodeOutcome> decoding = std::async(std::launch::async, [&]() -> DecodeOutcome {
         const RunContext decodeContext {decodeStop.get_token(), context.control};
         if (checkFrames && outputBytes > 0) {
-            if (auto frames = FrameComparison::CheckWithFullDecodeAsync(
+            if (auto frames = FrameComparison::CheckWithFullDecode(
                     environment.Ffmpeg, source, run.temporary, options, environment.Luts,
                     run.LogLine(), decodeContext))
                 return {QString(), std::move(frames)};
@@ -202,7 +201,7 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
             }
         }
     } abandon {decodeStop, decoding};
-    verified.Info = MediaProbe(environment.Ffprobe).ReadAsync(run.temporary, context);
+    verified.Info = MediaProbe(environment.Ffprobe).Read(run.temporary, context);
     checkProbedOutput(source, options, verified.Info, run.expectedSeconds);
 
     run.Report(0.98, QCoreApplication::translate("EncodeVerify", "正在完整解码校验…"));

@@ -22,8 +22,8 @@ bool testEncoder(const QString &ffmpegPath, const EncodeOptions &options, const 
     ActiveTimeout timeout(context.token, limit, context.control, clock);
     try {
         const ProcessResult result
-            = ProcessRunner::RunAsync(ffmpegPath, EncoderTestArguments(options, encoder),
-                                      RunContext {timeout.token(), context.control});
+            = ProcessRunner::Run(ffmpegPath, EncoderTestArguments(options, encoder),
+                                 RunContext {timeout.token(), context.control});
         timeout.Dispose();
         return result.ExitCode == 0;
     } catch (const OperationCanceled &) {
@@ -80,9 +80,9 @@ QStringList EncoderTestArguments(const EncodeOptions &options, const QString &en
     return args;
 }
 
-EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions &options,
-                                 EncoderTestCache &cache, const RunContext &context,
-                                 std::chrono::milliseconds testLimit, TimeoutClock &clock)
+EncoderChoice ChooseEncoder(const QString &ffmpegPath, const EncodeOptions &options,
+                            EncoderTestCache &cache, const RunContext &context,
+                            std::chrono::milliseconds testLimit, TimeoutClock &clock)
 {
     const QString software = SoftwareEncoder(options);
     if (!options.Video)

@@ -62,9 +62,9 @@ constexpr std::chrono::milliseconds DefaultTestLimit = std::chrono::seconds(15);
 // under `testLimit` of active time as `clock` measures it; a test that runs out counts as a failed
 // one). Blocks; run it on a worker thread. Throws OperationCanceled when the caller's token is
 // cancelled and TukError when ffmpeg cannot be started.
-EncoderChoice ChooseEncoderAsync(const QString &ffmpegPath, const EncodeOptions &options,
-                                 EncoderTestCache &cache, const RunContext &context,
-                                 std::chrono::milliseconds testLimit = DefaultTestLimit,
-                                 TimeoutClock &clock = TimeoutClock::Steady());
+EncoderChoice ChooseEncoder(const QString &ffmpegPath, const EncodeOptions &options,
+                            EncoderTestCache &cache, const RunContext &context,
+                            std::chrono::milliseconds testLimit = DefaultTestLimit,
+                            TimeoutClock &clock = TimeoutClock::Steady());
 
 } // namespace tuk::EncoderService

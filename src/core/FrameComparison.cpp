@@ -113,7 +113,7 @@ ScoredRun runComparison(const QString &ffmpeg, const MediaInfo &source, const QS
                   << QStringLiteral("-");
     // Only the standard-output reader touches the scores, and they are read after it ended.
     ScoredRun run;
-    const ProcessResult result = ProcessRunner::RunAsync(
+    const ProcessResult result = ProcessRunner::Run(
         ffmpeg, arguments, context,
         [&](const QString &line) {
             if (log)
@@ -130,10 +130,9 @@ ScoredRun runComparison(const QString &ffmpeg, const MediaInfo &source, const QS
 
 } // namespace
 
-FrameCheckResult CheckAsync(const QString &ffmpeg, const MediaInfo &source, const QString &output,
-                            const EncodeOptions &options, const std::optional<LutFiles> &luts,
-                            const std::function<void(const QString &)> &log,
-                            const RunContext &context)
+FrameCheckResult Check(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+                       const EncodeOptions &options, const std::optional<LutFiles> &luts,
+                       const std::function<void(const QString &)> &log, const RunContext &context)
 {
     if (!source.HasVideo || !options.Video)
         return {false, 0, 0,
@@ -144,9 +143,9 @@ FrameCheckResult CheckAsync(const QString &ffmpeg, const MediaInfo &source, cons
 }
 
 std::optional<FrameCheckResult>
-CheckWithFullDecodeAsync(const QString &ffmpeg, const MediaInfo &source, const QString &output,
-                         const EncodeOptions &options, const std::optional<LutFiles> &luts,
-                         const std::function<void(const QString &)> &log, const RunContext &context)
+CheckWithFullDecode(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+                    const EncodeOptions &options, const std::optional<LutFiles> &luts,
+                    const std::function<void(const QString &)> &log, const RunContext &context)
 {
     if (!source.HasVideo || !options.Video)
         return std::nullopt;

@@ -68,10 +68,9 @@ QString FilterGraph(const MediaInfo &source, const EncodeOptions &options,
 // Runs the check with `ffmpeg`. Lines of both streams reach `log` (statistics lines prefixed
 // "SSIM "), possibly from two threads at once. Throws only when the tool cannot run, or
 // OperationCanceled.
-FrameCheckResult CheckAsync(const QString &ffmpeg, const MediaInfo &source, const QString &output,
-                            const EncodeOptions &options, const std::optional<LutFiles> &luts,
-                            const std::function<void(const QString &)> &log,
-                            const RunContext &context);
+FrameCheckResult Check(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+                       const EncodeOptions &options, const std::optional<LutFiles> &luts,
+                       const std::function<void(const QString &)> &log, const RunContext &context);
 
 // The check and the output's full decode in one run of `ffmpeg`: with "-xerror", the output's
 // video and audio streams are also decoded in full, each picture once for both. Gives the check's
@@ -79,10 +78,9 @@ FrameCheckResult CheckAsync(const QString &ffmpeg, const MediaInfo &source, cons
 // without video to compare), and the caller then decodes and checks separately, which tells a
 // damaged output from a failed comparison. Throws only OperationCanceled.
 std::optional<FrameCheckResult>
-CheckWithFullDecodeAsync(const QString &ffmpeg, const MediaInfo &source, const QString &output,
-                         const EncodeOptions &options, const std::optional<LutFiles> &luts,
-                         const std::function<void(const QString &)> &log,
-                         const RunContext &context);
+CheckWithFullDecode(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+                    const EncodeOptions &options, const std::optional<LutFiles> &luts,
+                    const std::function<void(const QString &)> &log, const RunContext &context);
 
 } // namespace FrameComparison
 

@@ -192,11 +192,11 @@ QStringList MediaProbe::MeasureArguments(const QString &path)
             QStringLiteral("-")};
 }
 
-MediaInfo MediaProbe::ReadAsync(const QString &path, const RunContext &context) const
+MediaInfo MediaProbe::Read(const QString &path, const RunContext &context) const
 {
     ActiveTimeout timeout(context.token, m_activeLimit, context.control);
     const RunContext limited {timeout.token(), context.control};
-    const ProcessResult result = ProcessRunner::RunAsync(m_ffprobePath, Arguments(path), limited);
+    const ProcessResult result = ProcessRunner::Run(m_ffprobePath, Arguments(path), limited);
     const ProbeLog log = ProbeLog::Read(result.Error);
     if (result.ExitCode != 0) {
         timeout.Dispose();
@@ -215,7 +215,7 @@ MediaInfo MediaProbe::ReadAsync(const QString &path, const RunContext &context) 
     // rate MP3 without a length header): an encode would pad to it or fail its check.
     if (log.DurationEstimated && !m_ffmpegPath.isEmpty()) {
         const ProcessResult measured
-            = ProcessRunner::RunAsync(m_ffmpegPath, MeasureArguments(path), limited);
+            = ProcessRunner::Run(m_ffmpegPath, MeasureArguments(path), limited);
         const std::optional<double> end
             = measured.ExitCode == 0 ? progressEnd(measured.Output) : std::nullopt;
         if (end) {

@@ -32,13 +32,13 @@ public:
 
     // Probes `path`. Blocks; run it on a worker thread. Throws TukError with the message to
     // show, or OperationCanceled when the caller cancels or the time-out passes.
-    MediaInfo ReadAsync(const QString &path, const RunContext &context = {}) const;
+    MediaInfo Read(const QString &path, const RunContext &context = {}) const;
 
     static QStringList Arguments(const QString &path);
     // The reading of the media to its end that gives its real length: stream copies to nothing,
     // with the progress report on standard output.
     static QStringList MeasureArguments(const QString &path);
-    // Reads ffprobe's JSON reply for `path`; the same failures as ReadAsync but for the run.
+    // Reads ffprobe's JSON reply for `path`; the same failures as Read but for the run.
     static MediaInfo Parse(const QString &path, const QByteArray &json);
 
     // The number readings applied to a member's JSON text.

@@ -90,12 +90,12 @@ bool ProcessRunner::ClearLegacyToolDefaults(QString &ffmpegPath, QString &ffprob
     return changed;
 }
 
-ProcessResult ProcessRunner::RunAsync(const QString &program, const QStringList &arguments,
-                                      const RunContext &context, LineListener onOutput,
-                                      LineListener onError)
+ProcessResult ProcessRunner::Run(const QString &program, const QStringList &arguments,
+                                 const RunContext &context, LineListener onOutput,
+                                 LineListener onError)
 {
     if (context.control)
-        context.control->WaitAsync(context.token);
+        context.control->WaitWhilePaused(context.token);
     if (context.token.stop_requested())
         throw OperationCanceled();
 

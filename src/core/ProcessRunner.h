@@ -36,9 +36,9 @@ public:
     // run it on a worker thread. Waits first while the run is paused. Throws OperationCanceled
     // when the token is cancelled (the child is killed and partial output dropped), TukError when
     // the child cannot be started. A non-zero exit code is returned, not thrown.
-    static ProcessResult RunAsync(const QString &program, const QStringList &arguments,
-                                  const RunContext &context, LineListener onOutput = {},
-                                  LineListener onError = {});
+    static ProcessResult Run(const QString &program, const QStringList &arguments,
+                             const RunContext &context, LineListener onOutput = {},
+                             LineListener onError = {});
 };
 
 } // namespace tuk

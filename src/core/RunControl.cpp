@@ -70,7 +70,7 @@ void RunControl::Toggle()
     }
 }
 
-void RunControl::WaitAsync(std::stop_token token) const
+void RunControl::WaitWhilePaused(std::stop_token token) const
 {
     std::shared_ptr<PauseGate> gate;
     {

@@ -27,7 +27,7 @@ public:
     void Toggle();
     // Returns at once when not paused, otherwise when resumed or cancelled; then throws
     // OperationCanceled if `token` is cancelled.
-    void WaitAsync(std::stop_token token) const;
+    void WaitWhilePaused(std::stop_token token) const;
     // Adds `child` to the current children; suspends it at once when the run is paused.
     void Attach(platform::Process *child);
     // Forgets `child` if it is a current one.

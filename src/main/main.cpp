@@ -4,6 +4,7 @@
 #include "ui/AppStyle.h"
 #include "ui/ConfigErrorWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
 #include "ui/StartupOptions.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tukpress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
     tuk::ui::ApplyAppLook(app);
+    tuk::ui::InstallQtTranslations(app);
 
     const tuk::ui::StartupOptions startup = tuk::ui::StartupOptions::Parse(app.arguments().mid(1));
     tuk::ui::MainWindowOptions options;

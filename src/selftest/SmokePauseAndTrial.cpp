@@ -187,7 +187,7 @@ QCoro::Task<> SmokePauseAndTrial::CheckTrialOutputAsync(JobPtr task)
     const QString output = m_run.File(outputs.first());
     const MediaProbe probe(m_run.Tool(QStringLiteral("ffprobe")));
     auto read = [probe, output] {
-        return probe.ReadAsync(output);
+        return probe.Read(output);
     };
     QCoro::Task<MediaInfo> reading = RunInBackground(std::move(read));
     const MediaInfo info = co_await reading;

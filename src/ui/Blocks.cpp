@@ -1,6 +1,7 @@
 // Building blocks of the program's windows.
 #include "ui/Blocks.h"
 
+#include "ui/ElidedText.h"
 #include "ui/GlyphButton.h"
 #include "ui/GlyphView.h"
 
@@ -92,11 +93,13 @@ QLabel *Text(const QString &text, int size, const QColor &color)
     return label;
 }
 
-QLabel *SingleLineText(const QString &text, int size, const QColor &color)
+ElidedText *SingleLineText(const QString &text, int size, const QColor &color)
 {
-    QLabel *label = Text(text, size, color);
-    label->setWordWrap(false);
-    // A label never asks for more width than it gets; the view elides what does not fit.
+    auto *label = new ElidedText(text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    SetLook(label, size, color);
+    // A label never asks for more width than it gets; it elides what does not fit.
     label->setMinimumWidth(1);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;

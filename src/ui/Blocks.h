@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ColorTokens.h"
+#include "ui/ElidedText.h"
 
 #include <QColor>
 #include <QString>
@@ -59,7 +60,7 @@ bool HasClass(const QWidget *widget, const QString &name);
 // A wrapping, vertically centred text of the given pixel size and colour.
 QLabel *Text(const QString &text, int size, const QColor &color);
 // One line trimmed with an ellipsis instead of wrapping.
-QLabel *SingleLineText(const QString &text, int size, const QColor &color);
+ElidedText *SingleLineText(const QString &text, int size, const QColor &color);
 // Size 18 ("pane-title") or 14 ("section-title"), colour AppText.
 QLabel *Heading(const QString &text, bool pane);
 // Sets the label's pixel size and text colour.

@@ -1,6 +1,7 @@
 // The dialog frame, the message and stop-confirmation dialogs and the help button.
 #include "ui/Dialog.h"
 #include "ui/PlainToolTip.h"
+#include "ui/PopupPlacement.h"
 
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
@@ -169,11 +170,14 @@ GlyphButton *Help(const QString &text)
         auto *layout = new QVBoxLayout(flyout);
         layout->setContentsMargins(16, 12, 16, 12);
         QLabel *label = Text(text, 14, colors::AppText);
-        label->setMaximumWidth(340);
+        label->ensurePolished();
+        // As wide as its longest line up to 340; QLabel's own guess wraps at about half that.
+        int longest = 0;
+        for (const QString &line : text.split(u'\n'))
+            longest = std::max(longest, label->fontMetrics().horizontalAdvance(line) + 1);
+        label->setFixedWidth(std::min(340, longest));
         layout->addWidget(label);
-        flyout->adjustSize();
-        flyout->move(button->mapToGlobal(QPoint(0, button->height() + 4)));
-        flyout->show();
+        ShowPopup(flyout, button, 4);
     });
     return button;
 }

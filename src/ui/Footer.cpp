@@ -85,10 +85,10 @@ void Footer::SetNotice(int index, const QString &text, const QString &url)
     if (index < 0 || index > 1)
         return;
     QLabel *link = m_notices[index];
-    const QString shown
-        = QFontMetrics(link->font()).elidedText(text, Qt::ElideRight, link->maximumWidth());
-    link->setText(shown);
-    SetPlainToolTip(link, text);
+    link->setText(text);
+    // The link, not the text, is what a click opens; a notice without one is plain text.
+    SetPlainToolTip(link, url);
+    link->setCursor(url.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     link->setVisible(!text.isEmpty());
     m_urls[index] = url;
 }

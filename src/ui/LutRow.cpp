@@ -1,6 +1,7 @@
 // LUT rows and their strength flyouts.
 #include "ui/LutRow.h"
 #include "ui/PlainToolTip.h"
+#include "ui/PopupPlacement.h"
 
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
@@ -108,9 +109,7 @@ QFrame *LutRow::BuildFlyout(const CustomValueBox::Context &context)
 
 void LutRow::OpenFlyout()
 {
-    m_flyout->adjustSize();
-    m_flyout->move(m_strength->mapToGlobal(QPoint(0, m_strength->height() + 4)));
-    m_flyout->show();
+    ShowPopup(m_flyout, m_strength, 4);
     m_input->setFocus(Qt::PopupFocusReason);
 }
 

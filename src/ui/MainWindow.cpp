@@ -162,6 +162,17 @@ void MainWindow::WireEvents()
         menu->popup(pos);
     });
     connect(m_queue, &TaskQueueCard::AddFilesRequested, this, [this] { RunUi(PickFilesAsync()); });
+    // The count and the hint follow the rows as they come and go (a long add shows each file as
+    // it arrives); everything else waits for the refresh at the end of the change.
+    const auto showCount = [this, list] {
+        const int rows = list->model()->rowCount();
+        m_queue->SetCountText(TaskCountText(rows));
+        m_queue->SetEmptyHintVisible(rows == 0);
+    };
+    for (const auto rowsChanged :
+         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(list->model(), rowsChanged, this, showCount);
+    connect(list->model(), &QAbstractItemModel::modelReset, this, showCount);
     connect(list->Delegate(), &TaskRowDelegate::PlayRequested, this,
             [this](const JobPtr &job) { OpenFile(job->LastOutput(), tr("无法播放输出文件")); });
     connect(list->Delegate(), &TaskRowDelegate::RevealRequested, this,
@@ -393,7 +404,10 @@ void MainWindow::OpenWeb(const QString &url)
     if (!IsWebUrl(url))
         return;
     try {
-        DesktopShell::OpenUrl(url);
+        DesktopShell::OpenUrl(url, [self = QPointer<MainWindow>(this)](const QString &message) {
+            if (self)
+                self->m_session->Workspace().SetStatus(tr("无法打开链接：") + message);
+        });
     } catch (const TukError &e) {
         m_session->Workspace().SetStatus(tr("无法打开链接：") + e.message());
     }
@@ -431,10 +445,19 @@ JobPtr MainWindow::ContextTask() const
     return MenuContextTask(CurrentSelection());
 }
 
+DesktopShell::LaunchFailed MainWindow::ShowLaunchFailure(const QString &title)
+{
+    // The opener may answer after the window has gone; then there is no one left to tell.
+    return [self = QPointer<MainWindow>(this), title](const QString &message) {
+        if (self)
+            self->RunUi(self->m_prompts.ShowMessageAsync(title, message));
+    };
+}
+
 void MainWindow::OpenFile(const QString &path, const QString &title)
 {
     try {
-        DesktopShell::OpenExternalFile(path);
+        DesktopShell::OpenExternalFile(path, ShowLaunchFailure(title));
     } catch (const TukError &e) {
         RunUi(m_prompts.ShowMessageAsync(title, e.message()));
     }
@@ -443,7 +466,7 @@ void MainWindow::OpenFile(const QString &path, const QString &title)
 void MainWindow::RevealFile(const QString &path, const QString &title)
 {
     try {
-        DesktopShell::RevealFile(path);
+        DesktopShell::RevealFile(path, ShowLaunchFailure(title));
     } catch (const TukError &e) {
         RunUi(m_prompts.ShowMessageAsync(title, e.message()));
     }
@@ -457,7 +480,13 @@ void MainWindow::ShowLog()
     const JobPtr task = selected.first();
     if (!task->LogPath().isEmpty() && QFileInfo(task->LogPath()).isFile()) {
         try {
-            DesktopShell::OpenTextFile(task->LogPath());
+            DesktopShell::OpenTextFile(
+                task->LogPath(), [self = QPointer<MainWindow>(this)](const QString &message) {
+                    if (!self)
+                        return;
+                    self->m_session->Workspace().SetStatus(message);
+                    self->RunUi(self->m_prompts.ShowMessageAsync(tr("任务信息"), message));
+                });
         } catch (const TukError &e) {
             m_session->Workspace().SetStatus(e.message());
             RunUi(m_prompts.ShowMessageAsync(tr("任务信息"), e.message()));

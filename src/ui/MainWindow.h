@@ -3,6 +3,8 @@
 // only show values and report clicks.
 #pragma once
 
+#include "platform/shell/DesktopShell.h"
+
 #include "app/AppSession.h"
 #include "app/DesktopIntegration.h"
 #include "app/OutputPathEditor.h"
@@ -98,6 +100,8 @@ private:
     QCoro::Task<> ExitFlowAsync();
     QCoro::Task<> UnsavedExitAsync(QString message);
     void RemoveSelected();
+    // Shows the opener's late failure in the message dialog with that title.
+    DesktopShell::LaunchFailed ShowLaunchFailure(const QString &title);
     void OpenFile(const QString &path, const QString &title);
     void RevealFile(const QString &path, const QString &title);
     QCoro::Task<> ShowSettingsAsync();

@@ -3,6 +3,7 @@
 #include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
+#include "ui/ElidedText.h"
 #include "ui/GlyphButton.h"
 #include "ui/TemplatePopup.h"
 
@@ -35,6 +36,8 @@ OutputPathField::OutputPathField(QWidget *parent)
     m_resolved->setParent(this);
     m_resolved->setObjectName(QStringLiteral("resolved-path"));
     m_resolved->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The end of a path (the file name) says most; its start gives way.
+    static_cast<ElidedText *>(m_resolved)->SetElideMode(Qt::ElideLeft);
     m_resolved->setContentsMargins(12, 0, 8, 0);
     m_resolved->installEventFilter(this);
 

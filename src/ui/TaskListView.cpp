@@ -12,6 +12,8 @@
 
 namespace tuk::ui {
 
+using RowButton = TaskRowDelegate::RowButton;
+
 TaskListView::TaskListView(QWidget *parent)
     : QListView(parent)
     , m_delegate(new TaskRowDelegate(this))
@@ -92,11 +94,26 @@ QSize TaskListView::sizeHint() const
 
 void TaskListView::keyPressEvent(QKeyEvent *event)
 {
+    const bool menu = event->key() == Qt::Key_Menu
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menu) {
+        event->accept();
+        if (!Adding())
+            OpenMenuFromKeyboard();
+        return;
+    }
+    if (MoveToRowButton(event))
+        return;
     const bool esc = event->key() == Qt::Key_Escape;
     const bool all = event->matches(QKeySequence::SelectAll);
     const bool del = event->key() == Qt::Key_Delete;
     if (!esc && !all && !del) {
+        const QModelIndex before = currentIndex();
         QListView::keyPressEvent(event);
+        if (currentIndex() != before) {
+            m_movedByKey = true;
+            m_delegate->SetKeyboardButton(RowButton::None);
+        }
         return;
     }
     event->accept();
@@ -110,8 +127,63 @@ void TaskListView::keyPressEvent(QKeyEvent *event)
         emit DeleteRequested();
 }
 
+void TaskListView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QListView::initViewItemOption(option);
+    if (m_movedByKey && hasFocus())
+        option->state |= QStyle::State_KeyboardFocusChange;
+}
+
+void TaskListView::OpenMenuFromKeyboard()
+{
+    QModelIndex index = currentIndex();
+    if (index.isValid() && !selectionModel()->isSelected(index))
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    // Opens below the row's file name, as if clicked there; the blank-area menu at the list's
+    // top left.
+    const QRect row = index.isValid() ? visualRect(index) : QRect();
+    const QPoint at = index.isValid() ? QPoint(row.left() + 2 * TaskColumns::Inset, row.bottom())
+                                      : QPoint(TaskColumns::Inset, TaskColumns::Inset);
+    emit ContextMenuRequested(index.isValid(), viewport()->mapToGlobal(at));
+}
+
+bool TaskListView::MoveToRowButton(QKeyEvent *event)
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || event->modifiers() != Qt::NoModifier)
+        return false;
+    const RowButton focused = m_delegate->KeyboardButton();
+    switch (event->key()) {
+    case Qt::Key_Right: {
+        const RowButton next = focused == RowButton::None ? RowButton::Play : RowButton::Folder;
+        if (m_delegate->ButtonUsable(index, next))
+            m_delegate->SetKeyboardButton(next);
+        break;
+    }
+    case Qt::Key_Left:
+        m_delegate->SetKeyboardButton(focused == RowButton::Folder ? RowButton::Play
+                                                                   : RowButton::None);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (focused == RowButton::None || !m_delegate->ButtonUsable(index, focused))
+            return false;
+        m_delegate->Press(index, focused);
+        break;
+    default:
+        return false;
+    }
+    event->accept();
+    m_movedByKey = true;
+    viewport()->update();
+    return true;
+}
+
 void TaskListView::mousePressEvent(QMouseEvent *event)
 {
+    m_movedByKey = false;
+    m_delegate->SetKeyboardButton(RowButton::None);
     if (event->button() != Qt::RightButton) {
         QListView::mousePressEvent(event);
         return;

@@ -41,14 +41,23 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     bool Adding() const { return m_adding && m_adding(); }
+    // The Menu key or Shift+F10: the menu a right-click on the current row opens.
+    void OpenMenuFromKeyboard();
+    // Left and Right move the keyboard between the current row and its play and folder buttons;
+    // Enter and Space press the one that has it.
+    bool MoveToRowButton(QKeyEvent *event);
 
     TaskRowDelegate *m_delegate;
     std::function<bool()> m_adding;
+    // The current row last moved by a key: its focus border shows even after a mouse click
+    // (which clears the window's keyboard-focus flag).
+    bool m_movedByKey = false;
 };
 
 } // namespace tuk::ui

@@ -83,9 +83,6 @@ private:
             const int w = widths[std::size_t(column)];
             QLabel *title = m_titles[column];
             title->setGeometry(x, 0, w, height());
-            const QMargins margins = title->contentsMargins();
-            title->setText(title->fontMetrics().elidedText(m_names[column], Qt::ElideRight,
-                                                           w - margins.left() - margins.right()));
             x += w;
         }
     }

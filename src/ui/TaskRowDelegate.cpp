@@ -2,6 +2,7 @@
 #include "ui/TaskRowDelegate.h"
 #include "ui/PlainToolTip.h"
 
+#include "app/MediaFileIcon.h"
 #include "app/TaskRowView.h"
 #include "ui/Blocks.h"
 #include "ui/Glyphs.h"
@@ -42,6 +43,13 @@ std::array<QRect, 5> Columns(const QRect &rowRect)
         x += widths[i];
     }
     return columns;
+}
+
+// The 24×24 icon holder at the start of the name column.
+QRect IconRect(const QRect &rowRect)
+{
+    const QRect name = Columns(rowRect)[0];
+    return {name.left() + 2, rowRect.top() + (rowRect.height() - 24) / 2, 24, 24};
 }
 
 QColor Colour(const QString &hex)
@@ -97,9 +105,12 @@ void TaskRowDelegate::ClearHover()
     m_hoverButton = RowButton::None;
 }
 
-QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), rowHeight};
+    // No width of its own: the list stretches every row to its viewport, which narrows when the
+    // scroll bar appears. A width taken from the option would be cached (uniform rows) at the
+    // width before the bar and draw the rows under it, off the column titles.
+    return {0, rowHeight};
 }
 
 void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -127,15 +138,15 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         bar.addRoundedRect(QRectF(item.left(), item.center().y() - 10, 3, 20), 2, 2);
         painter->fillPath(bar, colors::AppAccent);
     }
-    if ((option.state & QStyle::State_HasFocus)
-        && (option.state & QStyle::State_KeyboardFocusChange)) {
+    const bool keyboardFocus = (option.state & QStyle::State_HasFocus)
+        && (option.state & QStyle::State_KeyboardFocusChange);
+    if (keyboardFocus && m_keyboardButton == RowButton::None) {
         painter->setPen(QPen(colors::AppText, 1));
         painter->drawRoundedRect(item.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
 
     const std::array<QRect, 5> columns = Columns(option.rect);
-    const QRect iconHolder(columns[0].left() + 2,
-                           option.rect.top() + (option.rect.height() - 24) / 2, 24, 24);
+    const QRect iconHolder = IconRect(option.rect);
     // On a list narrower than its least width the name column gives way; its icon goes with it
     // instead of covering the next column.
     painter->save();
@@ -164,6 +175,10 @@ void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                 QPainterPath path;
                 path.addRoundedRect(QRectF(rect), 4, 4);
                 painter->fillPath(path, down ? colors::CommandPressed : colors::CommandHover);
+            }
+            if (keyboardFocus && m_keyboardButton == button && row.ButtonsEnabled) {
+                painter->setPen(QPen(colors::AppText, 1));
+                painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
             }
             const QColor ink = row.ButtonsEnabled ? colors::AppText : colors::DisabledText;
             const QString key
@@ -209,14 +224,24 @@ bool TaskRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     const bool clicked = m_pressIndex == index && m_pressButton == button;
     m_pressIndex = QPersistentModelIndex();
     m_pressButton = RowButton::None;
-    if (clicked) {
-        const JobPtr job = index.data(TaskListModel::JobRole).value<JobPtr>();
-        if (button == RowButton::Play)
-            emit PlayRequested(job);
-        else
-            emit RevealRequested(job);
-    }
+    if (clicked)
+        Press(index, button);
     return true;
+}
+
+bool TaskRowDelegate::ButtonUsable(const QModelIndex &index, RowButton button)
+{
+    const auto row = index.data(TaskListModel::RowViewRole).value<TaskRowView>();
+    return button != RowButton::None && row.ButtonsVisible && row.ButtonsEnabled;
+}
+
+void TaskRowDelegate::Press(const QModelIndex &index, RowButton button)
+{
+    const JobPtr job = index.data(TaskListModel::JobRole).value<JobPtr>();
+    if (button == RowButton::Play)
+        emit PlayRequested(job);
+    else if (button == RowButton::Folder)
+        emit RevealRequested(job);
 }
 
 bool TaskRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
@@ -226,6 +251,8 @@ bool TaskRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const auto row = index.data(TaskListModel::RowViewRole).value<TaskRowView>();
     QString tip = row.ToolTip;
+    if (IconRect(option.rect).contains(event->pos()))
+        tip = MediaFileIcon::Describe(row.IconKind).Label;
     if (row.ButtonsVisible) {
         const RowButton button = ButtonAt(option.rect, event->pos());
         if (button == RowButton::Play)

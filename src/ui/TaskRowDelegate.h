@@ -35,6 +35,14 @@ public:
     // Forgets the hovered button when the pointer leaves the list.
     void ClearHover();
 
+    // The current row's button that has the keyboard (drawn with a focus border), if any.
+    RowButton KeyboardButton() const { return m_keyboardButton; }
+    void SetKeyboardButton(RowButton button) { m_keyboardButton = button; }
+    // The row shows the button and it can be pressed (its output exists).
+    static bool ButtonUsable(const QModelIndex &index, RowButton button);
+    // What a click on the row's button does.
+    void Press(const QModelIndex &index, RowButton button);
+
 signals:
     void PlayRequested(const tuk::JobPtr &job);
     void RevealRequested(const tuk::JobPtr &job);
@@ -44,6 +52,7 @@ private:
     RowButton m_hoverButton = RowButton::None;
     QPersistentModelIndex m_pressIndex;
     RowButton m_pressButton = RowButton::None;
+    RowButton m_keyboardButton = RowButton::None;
 };
 
 } // namespace tuk::ui

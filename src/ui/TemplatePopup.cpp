@@ -3,6 +3,7 @@
 #include "ui/PlainToolTip.h"
 
 #include "ui/Blocks.h"
+#include "ui/PopupPlacement.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -97,9 +98,7 @@ void TemplatePopup::Open()
     if (!m_anchor)
         return;
     setFixedWidth(m_anchor->width());
-    adjustSize();
-    move(m_anchor->mapToGlobal(QPoint(0, m_anchor->height())));
-    show();
+    ShowPopup(this, m_anchor, 0);
     if (!m_buttons.isEmpty())
         m_buttons.first()->setFocus(Qt::PopupFocusReason);
 }

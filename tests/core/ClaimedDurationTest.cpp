@@ -84,7 +84,7 @@ protected:
         const QString path = dir.filePath(QFileInfo(fixture).fileName());
         EXPECT_TRUE(QFile::copy(fixture, path));
         return MediaProbe(environment.Ffprobe, MediaProbe::DefaultActiveLimit, environment.Ffmpeg)
-            .ReadAsync(path);
+            .Read(path);
     }
 
     EncodeResult Encode(const MediaInfo &info)

@@ -166,7 +166,7 @@ protected:
     {
         const QString path = folder + QStringLiteral("/clip.") + QFileInfo(name).suffix();
         EXPECT_TRUE(QFile::copy(media->filePath(name), path));
-        return MediaProbe(environment.Ffprobe).ReadAsync(path);
+        return MediaProbe(environment.Ffprobe).Read(path);
     }
 
     EncodeResult encode(const MediaInfo &info, const RunContext &context = {},
@@ -413,7 +413,7 @@ TEST_F(EncodeRunTest, ReplacingIntoASourceContainerThatCannotHoldTheCodecStopsBe
         {made[1], AudioMode::Mp3128, QStringLiteral(".flac，但该封装无法容纳MP3音频。")},
     };
     for (const auto &c : cases) {
-        const MediaInfo info = MediaProbe(environment.Ffprobe).ReadAsync(c.path);
+        const MediaInfo info = MediaProbe(environment.Ffprobe).Read(c.path);
         const QByteArray hash = hashOf(c.path);
         options.AudioMode = c.mode;
         const QString message = errorOf([&] { encode(info); });
@@ -426,7 +426,7 @@ TEST_F(EncodeRunTest, ReplacingIntoASourceContainerThatCannotHoldTheCodecStopsBe
 
     // The codec the container holds replaces the source as usual.
     options.AudioMode = AudioMode::Mp3128;
-    const EncodeResult result = encode(MediaProbe(environment.Ffprobe).ReadAsync(made[0]));
+    const EncodeResult result = encode(MediaProbe(environment.Ffprobe).Read(made[0]));
     EXPECT_TRUE(result.SourceReplaced) << result.Note.toStdString();
     EXPECT_EQ(result.Info.AudioTracks.value(0).Codec, QStringLiteral("mp3"));
 }

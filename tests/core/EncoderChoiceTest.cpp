@@ -94,24 +94,24 @@ TEST_F(EncoderChoiceTest, NoWorkingGpuTestsEachVendorOnceForEachQuality)
     const QString ffmpeg = fakeFfmpeg("none");
     EncoderTestCache cache(EveryDevice);
     const EncodeOptions h265 = gpu(VideoCodec::H265);
-    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h265, cache, {}),
+    EXPECT_EQ(ChooseEncoder(ffmpeg, h265, cache, {}),
               (EncoderChoice {QStringLiteral("libx265"), NoGpu}));
     EXPECT_EQ(testedEncoders(),
               (QStringList {QStringLiteral("hevc_nvenc"), QStringLiteral("hevc_qsv"),
                             QStringLiteral("hevc_amf")}));
     // The next job with the same quality starts without a test.
-    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h265, cache, {}).Encoder, QStringLiteral("libx265"));
+    EXPECT_EQ(ChooseEncoder(ffmpeg, h265, cache, {}).Encoder, QStringLiteral("libx265"));
     EXPECT_EQ(calls().size(), 3);
     // 23.0 is stored as "23.0": another key, so the tests run again; so does CRF 24.
     EncodeOptions scaled = h265;
     scaled.Quality = Decimal::mustParse(u"23.0");
-    ChooseEncoderAsync(ffmpeg, scaled, cache, {});
+    ChooseEncoder(ffmpeg, scaled, cache, {});
     EXPECT_EQ(calls().size(), 6);
-    ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265, 24), cache, {});
+    ChooseEncoder(ffmpeg, gpu(VideoCodec::H265, 24), cache, {});
     EXPECT_EQ(calls().size(), 9);
     // A fresh cache (a new queue run) tests again.
     EncoderTestCache next(EveryDevice);
-    ChooseEncoderAsync(ffmpeg, h265, next, {});
+    ChooseEncoder(ffmpeg, h265, next, {});
     EXPECT_EQ(calls().size(), 12);
 }
 
@@ -125,19 +125,19 @@ TEST_F(EncoderChoiceTest, FamilyWithoutADeviceFailsWithoutStartingTheTool)
         return family == u"qsv";
     });
     const EncodeOptions h264 = gpu(VideoCodec::H264);
-    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}),
+    EXPECT_EQ(ChooseEncoder(ffmpeg, h264, cache, {}),
               (EncoderChoice {QStringLiteral("libx264"), NoGpu}));
     EXPECT_EQ(testedEncoders(), QStringList {QStringLiteral("h264_qsv")});
     EXPECT_EQ(
         asked,
         (QStringList {QStringLiteral("nvenc"), QStringLiteral("qsv"), QStringLiteral("amf")}));
     // The failures are remembered like tested ones.
-    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}).Note, NoGpu);
+    EXPECT_EQ(ChooseEncoder(ffmpeg, h264, cache, {}).Note, NoGpu);
     EXPECT_EQ(asked.size(), 3);
 
     // No device at all: no ffmpeg start, even one that could not be started.
     EncoderTestCache none([](QStringView) { return false; });
-    EXPECT_EQ(ChooseEncoderAsync(m_dir.filePath(QStringLiteral("missing")), h264, none, {}),
+    EXPECT_EQ(ChooseEncoder(m_dir.filePath(QStringLiteral("missing")), h264, none, {}),
               (EncoderChoice {QStringLiteral("libx264"), NoGpu}));
 }
 
@@ -147,7 +147,7 @@ TEST_F(EncoderChoiceTest, FirstWorkingVendorWinsAndIsRemembered)
     EncoderTestCache cache(EveryDevice);
     EncodeOptions h264 = gpu(VideoCodec::H264);
     h264.SetQuality(Decimal::mustParse(u"-2.5"), true);
-    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}),
+    EXPECT_EQ(ChooseEncoder(ffmpeg, h264, cache, {}),
               (EncoderChoice {QStringLiteral("h264_qsv"), {}}));
     EXPECT_EQ(calls(),
               (QStringList {
@@ -157,7 +157,7 @@ TEST_F(EncoderChoiceTest, FirstWorkingVendorWinsAndIsRemembered)
                   QStringLiteral("-hide_banner -loglevel error -nostdin -f lavfi -i "
                                  "color=black:s=640x360:r=25 -frames:v 2 -an -c:v h264_qsv -preset "
                                  "medium -b:v 2.5M -pix_fmt nv12 -f null -")}));
-    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, h264, cache, {}).Encoder, QStringLiteral("h264_qsv"));
+    EXPECT_EQ(ChooseEncoder(ffmpeg, h264, cache, {}).Encoder, QStringLiteral("h264_qsv"));
     EXPECT_EQ(calls().size(), 2);
 }
 
@@ -167,18 +167,18 @@ TEST_F(EncoderChoiceTest, NoTestWhenTheCpuIsChosen)
     EncoderTestCache cache(EveryDevice);
     EncodeOptions x264 = gpu(VideoCodec::H264);
     x264.Engine = Engine::Cpu;
-    EXPECT_EQ(ChooseEncoderAsync(ffmpeg, x264, cache, {}),
+    EXPECT_EQ(ChooseEncoder(ffmpeg, x264, cache, {}),
               (EncoderChoice {QStringLiteral("libx264"), {}}));
     EncodeOptions high;
     high.ApplyPreset(Preset::ArchiveHigh);
     high.Engine = Engine::Gpu;
     EXPECT_EQ(
-        ChooseEncoderAsync(ffmpeg, high, cache, {}),
+        ChooseEncoder(ffmpeg, high, cache, {}),
         (EncoderChoice {QStringLiteral("libx265"), QStringLiteral("10bit422留档自动使用CPU")}));
     for (VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
         EncodeOptions audioOnly = gpu(codec);
         audioOnly.Video = false;
-        EXPECT_EQ(ChooseEncoderAsync(ffmpeg, audioOnly, cache, {}),
+        EXPECT_EQ(ChooseEncoder(ffmpeg, audioOnly, cache, {}),
                   (EncoderChoice {SoftwareEncoder(audioOnly), {}}));
     }
     EXPECT_TRUE(calls().isEmpty());
@@ -188,7 +188,7 @@ TEST_F(EncoderChoiceTest, RealToolWithoutHardwareFallsBack)
 {
     EncoderTestCache cache;
     const EncoderChoice choice
-        = ChooseEncoderAsync(test::FfmpegPath(), gpu(VideoCodec::H264), cache, {});
+        = ChooseEncoder(test::FfmpegPath(), gpu(VideoCodec::H264), cache, {});
     // This machine has no usable GPU encoder; if one ever appears it must be a hardware name.
     if (choice.Encoder.startsWith(u"lib"))
         EXPECT_EQ(choice, (EncoderChoice {QStringLiteral("libx264"), NoGpu}));
@@ -199,8 +199,8 @@ TEST_F(EncoderChoiceTest, RealToolWithoutHardwareFallsBack)
 TEST_F(EncoderChoiceTest, MissingFfmpegFailsTheChoice)
 {
     EncoderTestCache cache(EveryDevice);
-    EXPECT_THROW(ChooseEncoderAsync(m_dir.filePath(QStringLiteral("no-ffmpeg")),
-                                    gpu(VideoCodec::H265), cache, {}),
+    EXPECT_THROW(ChooseEncoder(m_dir.filePath(QStringLiteral("no-ffmpeg")), gpu(VideoCodec::H265),
+                               cache, {}),
                  TukError);
 }
 
@@ -215,9 +215,8 @@ TEST_F(EncoderChoiceTest, CancellationEndsTheChoice)
         stop.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(
-        ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {stop.get_token(), nullptr}),
-        OperationCanceled);
+    EXPECT_THROW(ChooseEncoder(ffmpeg, gpu(VideoCodec::H265), cache, {stop.get_token(), nullptr}),
+                 OperationCanceled);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     // Nothing was learned about the cancelled encoder.
     EXPECT_FALSE(cache.Lookup(QStringLiteral("hevc_nvenc:23")).has_value());
@@ -228,8 +227,7 @@ TEST_F(EncoderChoiceTest, HangingTestIsStoppedAtItsActiveLimit)
     // The stand-in would report success after its 60 s sleep: only the limit makes it fail.
     const QString ffmpeg = fakeFfmpeg("hevc_amf", "hevc_nvenc");
     EncoderTestCache cache(EveryDevice);
-    const EncoderChoice choice
-        = ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {}, 500ms);
+    const EncoderChoice choice = ChooseEncoder(ffmpeg, gpu(VideoCodec::H265), cache, {}, 500ms);
     EXPECT_EQ(choice, (EncoderChoice {QStringLiteral("hevc_amf"), {}}));
     EXPECT_EQ(cache.Lookup(QStringLiteral("hevc_nvenc:23")), std::optional<bool>(false));
     EXPECT_EQ(testedEncoders(),
@@ -252,7 +250,7 @@ TEST_F(EncoderChoiceTest, PausedTimeDoesNotCountAgainstTheLimit)
     RunControl control;
     test::ManualClock clock;
     auto choosing = std::async(std::launch::async, [&] {
-        return ChooseEncoderAsync(ffmpeg, gpu(VideoCodec::H265), cache, {{}, &control}, 2s, clock);
+        return ChooseEncoder(ffmpeg, gpu(VideoCodec::H265), cache, {{}, &control}, 2s, clock);
     });
     // Whatever fails below, the stand-in runs on and ends, so the choice can be waited for.
     const auto letGo = [&] {

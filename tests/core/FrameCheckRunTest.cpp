@@ -78,13 +78,13 @@ TEST_F(FrameCheckWithFfmpeg, FaithfulEncodePasses)
 {
     QStringList logged;
     std::mutex lock;
-    const auto result = FrameComparison::CheckAsync(test::FfmpegPath(), source(), encodedPath,
-                                                    options(), std::nullopt,
-                                                    [&](const QString &line) {
-                                                        std::lock_guard guard(lock);
-                                                        logged << line;
-                                                    },
-                                                    {});
+    const auto result
+        = FrameComparison::Check(test::FfmpegPath(), source(), encodedPath, options(), std::nullopt,
+                                 [&](const QString &line) {
+                                     std::lock_guard guard(lock);
+                                     logged << line;
+                                 },
+                                 {});
     EXPECT_TRUE(result.Passed) << result.Detail.toStdString();
     EXPECT_EQ(result.Samples, 2);
     EXPECT_GT(result.Minimum, 0.9);
@@ -97,8 +97,8 @@ TEST_F(FrameCheckWithFfmpeg, FaithfulEncodePasses)
 
 TEST_F(FrameCheckWithFfmpeg, OtherPicturesFail)
 {
-    const auto result = FrameComparison::CheckAsync(test::FfmpegPath(), source(), otherPath,
-                                                    options(), std::nullopt, {}, {});
+    const auto result = FrameComparison::Check(test::FfmpegPath(), source(), otherPath, options(),
+                                               std::nullopt, {}, {});
     EXPECT_FALSE(result.Passed);
     EXPECT_EQ(result.Samples, 2);
     EXPECT_TRUE(result.Detail.endsWith(QStringLiteral("；未达到 0.90")))
@@ -110,22 +110,22 @@ TEST_F(FrameCheckWithFfmpeg, NoVideoOrNoToolOrCancelled)
     const QString missingTool = folder->filePath(QStringLiteral("no-ffmpeg"));
     auto audioOnly = options();
     audioOnly.Video = false;
-    EXPECT_EQ(FrameComparison::CheckAsync(missingTool, source(), encodedPath, audioOnly,
-                                          std::nullopt, {}, {}),
-              (FrameCheckResult {false, 0, 0, QStringLiteral("没有可对比的视频画面")}));
+    EXPECT_EQ(
+        FrameComparison::Check(missingTool, source(), encodedPath, audioOnly, std::nullopt, {}, {}),
+        (FrameCheckResult {false, 0, 0, QStringLiteral("没有可对比的视频画面")}));
     auto noVideo = source();
     noVideo.HasVideo = false;
-    EXPECT_EQ(FrameComparison::CheckAsync(missingTool, noVideo, encodedPath, options(),
-                                          std::nullopt, {}, {})
-                  .Detail,
-              QStringLiteral("没有可对比的视频画面"));
+    EXPECT_EQ(
+        FrameComparison::Check(missingTool, noVideo, encodedPath, options(), std::nullopt, {}, {})
+            .Detail,
+        QStringLiteral("没有可对比的视频画面"));
 
-    EXPECT_ANY_THROW(FrameComparison::CheckAsync(missingTool, source(), encodedPath, options(),
-                                                 std::nullopt, {}, {}));
+    EXPECT_ANY_THROW(FrameComparison::Check(missingTool, source(), encodedPath, options(),
+                                            std::nullopt, {}, {}));
 
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(FrameComparison::CheckAsync(test::FfmpegPath(), source(), encodedPath, options(),
-                                             std::nullopt, {}, {stop.get_token(), nullptr}),
+    EXPECT_THROW(FrameComparison::Check(test::FfmpegPath(), source(), encodedPath, options(),
+                                        std::nullopt, {}, {stop.get_token(), nullptr}),
                  OperationCanceled);
 }

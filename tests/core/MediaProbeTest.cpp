@@ -41,7 +41,7 @@ protected:
         arguments.prepend(QStringLiteral("error"));
         arguments.prepend(QStringLiteral("-v"));
         arguments << QStringLiteral("-y") << path;
-        const auto result = ProcessRunner::RunAsync(ffmpeg, arguments, RunContext {});
+        const auto result = ProcessRunner::Run(ffmpeg, arguments, RunContext {});
         EXPECT_EQ(result.ExitCode, 0) << result.Error.toStdString();
         return path;
     }
@@ -55,7 +55,7 @@ protected:
     QString failureOf(const MediaProbe &probe, const QString &path)
     {
         try {
-            probe.ReadAsync(path);
+            probe.Read(path);
         } catch (const TukError &e) {
             return e.message();
         }
@@ -85,7 +85,7 @@ TEST_F(MediaProbeTest, VideoWithAudioGivesEveryField)
                    + args({"-c:v", "libx264", "-pix_fmt", "yuv420p", "-color_primaries", "bt709",
                            "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv",
                            "-c:a", "aac", "-b:a", "96k", "-ac", "2", "-shortest"}));
-    const MediaInfo info = probe.ReadAsync(path);
+    const MediaInfo info = probe.Read(path);
     EXPECT_EQ(info.Path, path);
     EXPECT_TRUE(info.HasVideo);
     EXPECT_EQ(info.AudioCount, 1);
@@ -118,7 +118,7 @@ TEST_F(MediaProbeTest, MatroskaAudioTakesBitRateAndDurationFromTags)
     const QString path
         = make(QStringLiteral("tags.mkv"),
                lavfi("sine=d=1.5") + args({"-c:a", "flac", "-metadata:s:a:0", "BPS=123456"}));
-    const MediaInfo info = probe.ReadAsync(path);
+    const MediaInfo info = probe.Read(path);
     EXPECT_FALSE(info.HasVideo);
     ASSERT_EQ(info.AudioTracks.size(), 1);
     EXPECT_EQ(info.AudioTracks[0].BitRate, 123456);
@@ -139,7 +139,7 @@ TEST_F(MediaProbeTest, TagLongerThanAMegabyteIsReadWithTheRest)
                               lavfi("testsrc2=s=160x96:r=25:d=1") + args({"-f", "ffmetadata", "-i"})
                                   + QStringList {metadata}
                                   + args({"-map", "0", "-map_metadata", "1", "-c:v", "libx264"}));
-    const MediaInfo info = probe.ReadAsync(path);
+    const MediaInfo info = probe.Read(path);
     EXPECT_TRUE(info.HasVideo);
     EXPECT_EQ(info.Width, 160);
     EXPECT_NEAR(info.Duration, 1.0, 0.1);
@@ -154,7 +154,7 @@ TEST_F(MediaProbeTest, Mp3WithCoverIsAudioOnly)
                lavfi("sine=d=1") + args({"-i"}) + QStringList {cover}
                    + args({"-map", "0", "-map", "1", "-c:a", "libmp3lame", "-b:a", "128k", "-c:v",
                            "png", "-disposition:v", "attached_pic"}));
-    const MediaInfo info = probe.ReadAsync(path);
+    const MediaInfo info = probe.Read(path);
     EXPECT_FALSE(info.HasVideo);
     EXPECT_EQ(info.Fps, 25);
     EXPECT_EQ(info.Width, 0);
@@ -169,7 +169,7 @@ TEST_F(MediaProbeTest, PcmWavAndSeveralAudioStreams)
     const QString wav
         = make(QStringLiteral("pcm.wav"),
                lavfi("sine=d=1:sample_rate=48000") + args({"-ac", "2", "-c:a", "pcm_s24le"}));
-    const MediaInfo pcm = probe.ReadAsync(wav);
+    const MediaInfo pcm = probe.Read(wav);
     ASSERT_EQ(pcm.AudioTracks.size(), 1);
     EXPECT_EQ(pcm.AudioTracks[0].BitRate, 2304000);
     EXPECT_EQ(pcm.AudioTracks[0].Channels, 2);
@@ -179,7 +179,7 @@ TEST_F(MediaProbeTest, PcmWavAndSeveralAudioStreams)
                lavfi("testsrc2=s=160x96:d=1") + lavfi("sine=d=1") + lavfi("sine=d=1")
                    + args({"-map", "0", "-map", "1", "-map", "2", "-c:v", "libx264", "-c:a:0",
                            "aac", "-c:a:1", "ac3", "-ac:a:1", "6", "-ac:a:0", "1"}));
-    const MediaInfo info = probe.ReadAsync(multi);
+    const MediaInfo info = probe.Read(multi);
     EXPECT_TRUE(info.HasVideo);
     EXPECT_EQ(info.AudioCount, 2);
     EXPECT_EQ(info.MaxChannels, 6);
@@ -198,7 +198,7 @@ TEST_F(MediaProbeTest, RotationComesFromTheDisplayMatrix)
     const QString rotated = make(QStringLiteral("rotated.mp4"),
                                  args({"-i"}) + QStringList {plain}
                                      + args({"-c", "copy", "-metadata:s:v:0", "rotate=90"}));
-    const MediaInfo info = probe.ReadAsync(rotated);
+    const MediaInfo info = probe.Read(rotated);
     EXPECT_EQ(std::abs(info.Rotation), 90);
     EXPECT_EQ(info.DisplaySize(), (tuk::DisplaySize {96, 160}));
 }
@@ -246,7 +246,7 @@ TEST_F(MediaProbeTest, HangingProbeIsCancelledByItsActiveTimeout)
 {
     const MediaProbe hanging(writeScript(dir, QStringLiteral("ffprobe"), "sleep 60"), 300ms);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(hanging.ReadAsync(QStringLiteral("x.mp4")), OperationCanceled);
+    EXPECT_THROW(hanging.Read(QStringLiteral("x.mp4")), OperationCanceled);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
@@ -267,7 +267,7 @@ TEST_F(MediaProbeTest, PausedTimeDoesNotCountTowardsTheTimeout)
     RunControl control;
     std::stop_source stop;
     auto probing = std::async(std::launch::async, [&] {
-        return slow.ReadAsync(QStringLiteral("x.mp4"), RunContext {stop.get_token(), &control});
+        return slow.Read(QStringLiteral("x.mp4"), RunContext {stop.get_token(), &control});
     });
     const bool running = tuk::test::eventually([&] { return QFile::exists(started); });
     if (running)
@@ -283,7 +283,7 @@ TEST_F(MediaProbeTest, PausedTimeDoesNotCountTowardsTheTimeout)
     // Cancelling a paused probe ends it with the cancellation, not a failure.
     control.Toggle();
     auto cancelled = std::async(std::launch::async, [&] {
-        return slow.ReadAsync(QStringLiteral("x.mp4"), RunContext {stop.get_token(), &control});
+        return slow.Read(QStringLiteral("x.mp4"), RunContext {stop.get_token(), &control});
     });
     std::this_thread::sleep_for(100ms);
     stop.request_stop();

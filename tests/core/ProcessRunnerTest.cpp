@@ -69,8 +69,8 @@ printf '\r\n\n' >&2
 exit 3)");
     Lines out;
     Lines err;
-    const auto result = ProcessRunner::RunAsync(tool, {QStringLiteral("两 个 词")}, RunContext {},
-                                                out.listener(), err.listener());
+    const auto result = ProcessRunner::Run(tool, {QStringLiteral("两 个 词")}, RunContext {},
+                                           out.listener(), err.listener());
     EXPECT_EQ(result.ExitCode, 3);
     EXPECT_EQ(result.Output, QStringLiteral("a\nb\nc\nd\n"));
     EXPECT_EQ(result.Error, QStringLiteral("错误 两 个 词\n\n\n"));
@@ -82,7 +82,7 @@ TEST_F(ProcessRunnerTest, TerminatorSplitAcrossReadsCountsOnce)
 {
     // The "\r" and the "\n" arrive in separate writes, far enough apart to be separate reads.
     const QString tool = script("tool", "printf 'x\\r'; sleep 0.2; printf '\\ny\\n'");
-    const auto result = ProcessRunner::RunAsync(tool, {}, RunContext {});
+    const auto result = ProcessRunner::Run(tool, {}, RunContext {});
     EXPECT_EQ(result.Output, QStringLiteral("x\ny\n"));
 }
 
@@ -92,12 +92,11 @@ TEST_F(ProcessRunnerTest, FloodReachesListenerWhileCollectionStopsNearTheLimit)
     const QString tool = script("flood", "yes 0123456789abcdefg_ | head -n 150000 >&2");
     std::atomic<long> count = 0;
     std::atomic<bool> allEqual = true;
-    const auto result
-        = ProcessRunner::RunAsync(tool, {}, RunContext {}, {}, [&](const QString &line) {
-              if (line != QLatin1String("0123456789abcdefg_"))
-                  allEqual = false;
-              ++count;
-          });
+    const auto result = ProcessRunner::Run(tool, {}, RunContext {}, {}, [&](const QString &line) {
+        if (line != QLatin1String("0123456789abcdefg_"))
+            allEqual = false;
+        ++count;
+    });
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(count, 150000);
     EXPECT_TRUE(allEqual);
@@ -111,7 +110,7 @@ TEST_F(ProcessRunnerTest, LineWithoutEndIsHandedOnInBoundedPieces)
     const QString tool = script("longline", "head -c 3000000 /dev/zero | tr '\\0' 'z'");
     qsizetype longest = 0;
     qsizetype total = 0;
-    ProcessRunner::RunAsync(tool, {}, RunContext {}, [&](const QString &line) {
+    ProcessRunner::Run(tool, {}, RunContext {}, [&](const QString &line) {
         longest = std::max(longest, line.size());
         total += line.size();
     });
@@ -123,7 +122,7 @@ TEST_F(ProcessRunnerTest, LongLineIsCollectedWholeAndEndsOnlyAtItsTerminator)
 {
     const QString tool
         = script("longline-ended", "head -c 1500000 /dev/zero | tr '\\0' 'z'; printf '\\nend\\n'");
-    const auto result = ProcessRunner::RunAsync(tool, {}, RunContext {});
+    const auto result = ProcessRunner::Run(tool, {}, RunContext {});
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_TRUE(result.Output == QString(1500000, u'z') + QStringLiteral("\nend\n"))
         << "lines: " << result.Output.split(u'\n').size();
@@ -139,7 +138,7 @@ TEST_F(ProcessRunnerTest, StartFailuresAreReportedAndLeakNothing)
     for (const QString &program :
          {dir.filePath(QStringLiteral("missing")), notExecutable, dir.path()}) {
         try {
-            ProcessRunner::RunAsync(program, {}, RunContext {});
+            ProcessRunner::Run(program, {}, RunContext {});
             ADD_FAILURE() << "started " << program.toStdString();
         } catch (const TukError &e) {
             EXPECT_TRUE(e.isIo());
@@ -147,7 +146,7 @@ TEST_F(ProcessRunnerTest, StartFailuresAreReportedAndLeakNothing)
             EXPECT_TRUE(e.message().contains(program));
         }
     }
-    ProcessRunner::RunAsync(script("ok", "echo ok"), {}, RunContext {});
+    ProcessRunner::Run(script("ok", "echo ok"), {}, RunContext {});
     EXPECT_EQ(tuk::test::openDescriptorCount(), before);
 }
 
@@ -158,10 +157,10 @@ TEST_F(ProcessRunnerTest, ChildGetsNullInputAndNoInheritedDescriptors)
     QFile keepOpen(script("held", "true"));
     ASSERT_TRUE(keepOpen.open(QIODevice::ReadOnly));
     const auto listing
-        = ProcessRunner::RunAsync(QStringLiteral("/bin/ls"), {"/proc/self/fd"}, RunContext {});
+        = ProcessRunner::Run(QStringLiteral("/bin/ls"), {"/proc/self/fd"}, RunContext {});
     EXPECT_EQ(listing.Output, QStringLiteral("0\n1\n2\n3\n"));
-    const auto input = ProcessRunner::RunAsync(QStringLiteral("/bin/readlink"), {"/proc/self/fd/0"},
-                                               RunContext {});
+    const auto input
+        = ProcessRunner::Run(QStringLiteral("/bin/readlink"), {"/proc/self/fd/0"}, RunContext {});
     EXPECT_EQ(input.Output, QStringLiteral("/dev/null\n"));
 }
 
@@ -172,7 +171,7 @@ TEST_F(ProcessRunnerTest, CancellationKillsTheWholeGroupAndReapsIt)
     std::stop_source stop;
     Lines out;
     auto run = std::async(std::launch::async, [&] {
-        return ProcessRunner::RunAsync(tool, {}, RunContext {stop.get_token()}, out.listener());
+        return ProcessRunner::Run(tool, {}, RunContext {stop.get_token()}, out.listener());
     });
     ASSERT_TRUE(eventually([&] { return out.any.load(); }));
     const QStringList pids = out.lines.first().split(u' ');
@@ -194,7 +193,7 @@ TEST_F(ProcessRunnerTest, AlreadyCancelledTokenStartsNothing)
     const QString tool = script("tool", "touch \"$1\"");
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(ProcessRunner::RunAsync(tool, {marker}, RunContext {stop.get_token()}),
+    EXPECT_THROW(ProcessRunner::Run(tool, {marker}, RunContext {stop.get_token()}),
                  OperationCanceled);
     EXPECT_FALSE(QFile::exists(marker));
 }
@@ -203,8 +202,8 @@ TEST_F(ProcessRunnerTest, ListenerFailureKillsTheChildAndReachesTheCaller)
 {
     const QString tool = script("chatty", "echo first; sleep 60");
     auto run = std::async(std::launch::async, [&] {
-        return ProcessRunner::RunAsync(tool, {}, RunContext {},
-                                       [](const QString &) { throw std::runtime_error("boom"); });
+        return ProcessRunner::Run(tool, {}, RunContext {},
+                                  [](const QString &) { throw std::runtime_error("boom"); });
     });
     ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
     EXPECT_THROW(run.get(), std::runtime_error);
@@ -218,7 +217,7 @@ TEST_F(ProcessRunnerTest, PauseBeforeStartHoldsTheChildUntilResumed)
     control.Toggle();
     ASSERT_TRUE(control.IsPaused());
     auto run = std::async(std::launch::async, [&] {
-        return ProcessRunner::RunAsync(tool, {marker}, RunContext {{}, &control});
+        return ProcessRunner::Run(tool, {marker}, RunContext {{}, &control});
     });
     EXPECT_EQ(run.wait_for(300ms), std::future_status::timeout);
     EXPECT_FALSE(QFile::exists(marker));
@@ -235,8 +234,8 @@ TEST_F(ProcessRunnerTest, PauseSuspendsTheRunningGroupAndResumeContinuesIt)
     std::stop_source stop;
     Lines out;
     auto run = std::async(std::launch::async, [&] {
-        return ProcessRunner::RunAsync(tool, {}, RunContext {stop.get_token(), &control},
-                                       out.listener());
+        return ProcessRunner::Run(tool, {}, RunContext {stop.get_token(), &control},
+                                  out.listener());
     });
     ASSERT_TRUE(eventually([&] { return out.any.load(); }));
     const QStringList pids = out.lines.first().split(u' ');
@@ -312,10 +311,10 @@ TEST_F(ProcessRunnerTest, ToggleLeavesAChildThatHasEndedAlone)
 TEST_F(ProcessRunnerTest, WaitEndsWithCancellationWhilePaused)
 {
     RunControl control;
-    EXPECT_NO_THROW(control.WaitAsync({}));
+    EXPECT_NO_THROW(control.WaitWhilePaused({}));
     control.Toggle();
     std::stop_source stop;
-    auto wait = std::async(std::launch::async, [&] { control.WaitAsync(stop.get_token()); });
+    auto wait = std::async(std::launch::async, [&] { control.WaitWhilePaused(stop.get_token()); });
     EXPECT_EQ(wait.wait_for(200ms), std::future_status::timeout);
     stop.request_stop();
     ASSERT_EQ(wait.wait_for(5s), std::future_status::ready);

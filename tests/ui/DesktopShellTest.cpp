@@ -123,6 +123,20 @@ protected:
         qputenv("PATH", bin.toUtf8());
     }
 
+    // A PATH whose only xdg-open finds no program, as xdg-open does on a desktop without one.
+    void UseFailingOpener()
+    {
+        const QString bin = m_dir.filePath(QStringLiteral("failing"));
+        QDir().mkpath(bin);
+        QFile file(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.toUtf8());
+    }
+
     void UseNoOpener() { qputenv("PATH", m_dir.filePath(QStringLiteral("empty")).toUtf8()); }
 
     // The arguments the recording xdg-open got for the action.
@@ -152,9 +166,18 @@ TEST_F(DesktopShellTest, MissingFilesAreReportedWithTheirPath)
     UseRecordingOpener();
     const QString gone = m_dir.filePath(QStringLiteral("gone.mp4"));
     const std::pair<const char *, std::function<void(const QString &)>> operations[] = {
-        {"open", DesktopShell::OpenExternalFile},
-        {"reveal", DesktopShell::RevealFile},
-        {"open log", DesktopShell::OpenTextFile},
+        {"open",
+         [](const QString &path) {
+             DesktopShell::OpenExternalFile(path);
+         }},
+        {"reveal",
+         [](const QString &path) {
+             DesktopShell::RevealFile(path);
+         }},
+        {"open log",
+         [](const QString &path) {
+             DesktopShell::OpenTextFile(path);
+         }},
     };
     for (const auto &[name, operation] : operations) {
         const auto &run = operation; // clang 14 cannot capture a structured binding
@@ -199,6 +222,42 @@ TEST_F(DesktopShellTest, WithoutAnOpenerTheFailureIsExplained)
         missingOpener);
     EXPECT_EQ(testing::errorOf([] { DesktopShell::OpenUrl(QStringLiteral("not a url")); }),
               QStringLiteral("链接无效：not a url"));
+}
+
+// xdg-open starts but finds no program: its exit code and reason reach the caller.
+TEST_F(DesktopShellTest, AnOpenerThatFindsNoProgramIsReported)
+{
+    UseFailingOpener();
+    const QString reason = QStringLiteral("没有可以打开它的程序（xdg-open 退出码 3）：\n");
+    const std::pair<const char *, std::function<void(const DesktopShell::LaunchFailed &)>>
+        operations[] = {
+            {"open",
+             [&](const auto &failed) {
+                 DesktopShell::OpenExternalFile(m_file, failed);
+             }},
+            {"reveal",
+             [&](const auto &failed) {
+                 DesktopShell::RevealFile(m_file, failed);
+             }},
+            {"url",
+             [](const auto &failed) {
+                 DesktopShell::OpenUrl(QStringLiteral("https://example.com"), failed);
+             }},
+        };
+    const QString expected[] = {
+        QStringLiteral("无法打开文件：\n") + m_file + u'\n' + reason
+            + QStringLiteral("xdg-open: no method available for opening '") + m_file + u'\'',
+        QStringLiteral("无法打开文件夹：\n") + m_dir.path() + u'\n' + reason
+            + QStringLiteral("xdg-open: no method available for opening '") + m_dir.path() + u'\'',
+        reason + QStringLiteral("xdg-open: no method available for opening 'https://example.com'"),
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        QString message;
+        operations[i].second([&](const QString &text) { message = text; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }, 10000))
+            << operations[i].first;
+        EXPECT_EQ(message, expected[i]) << operations[i].first;
+    }
 }
 
 TEST_F(DesktopShellTest, FileManagerSelectsTheFileOrTheFolderOpens)

@@ -9,21 +9,28 @@
 #include "support/MediaFixtures.h"
 #include "ui/Footer.h"
 #include "ui/GlyphButton.h"
+#include "ui/QtTranslations.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui/TaskRowDelegate.h"
 #include "ui_support/DialogDriver.h"
 #include "ui_support/Settle.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -181,10 +188,22 @@ TEST(MainWindow, AddFilesPickerAddsTheChosenFileAndReopensInItsFolder)
         [&] { return f.Work().Tasks().Count() == 1 && !f.Work().IsAdding(); }, 20000));
     EXPECT_EQ(f.Work().Tasks().At(0)->Path(), clip);
 
+    // With Qt's own texts in Chinese, as the program loads them at start: the picker's buttons
+    // and labels speak the interface's language.
+    QTranslator *qtTexts = ui::InstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(qtTexts, nullptr) << "qt6-translations-l10n is missing";
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->directory().absolutePath(), folder);
+    QStringList buttons;
+    for (QPushButton *button : picker->findChildren<QPushButton *>())
+        buttons.append(button->text());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(u',').toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel")));
+    KeepScreenshot(picker->grab().toImage(), QStringLiteral("file-picker.png"));
     picker->reject();
+    QCoreApplication::removeTranslator(qtTexts);
+    delete qtTexts;
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return f.Work().StatusText() == QStringLiteral("已添加 0 项"); }));
     EXPECT_EQ(f.Work().Tasks().Count(), 1);
@@ -265,6 +284,42 @@ TEST(MainWindow, KeysDoNothingWhileFilesAreBeingAdded)
     EXPECT_EQ(f.window->StatusFooter()->Status(), QStringLiteral("已添加 1 项"));
 }
 
+// While a long add probes, the header's count and the empty-list hint follow the rows as they
+// arrive instead of waiting for the last probe.
+TEST(MainWindow, CountAndHintFollowTheRowsWhileFilesAreAdded)
+{
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    QTemporaryDir tools;
+    const QString release = tools.filePath(QStringLiteral("release"));
+    AppSettings settings = f.window->Session().Settings();
+    settings.Ffprobe = writeScript(
+        tools, QStringLiteral("ffprobe"),
+        QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 1").arg(release).toUtf8());
+    f.window->Session().SaveSettings(settings);
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        files.append(f.Path(QStringLiteral("clip%1.mp4").arg(i)));
+        QFile(files.last()).open(QIODevice::WriteOnly);
+    }
+    auto *count = f.window->findChild<QLabel *>(QStringLiteral("task-count"));
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(f.window->Queue()->EmptyHintVisible());
+
+    QCoro::Task<> adding = f.window->AddFilesAsync(files);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Work().Tasks().Count() >= 2; }));
+    ASSERT_TRUE(f.Work().IsAdding());
+    EXPECT_EQ(count->text(), QStringLiteral("%1 项").arg(f.Work().Tasks().Count()));
+    EXPECT_FALSE(f.window->Queue()->EmptyHintVisible());
+
+    QFile(release).open(QIODevice::WriteOnly);
+    Await(std::move(adding));
+    EXPECT_EQ(count->text(), QStringLiteral("4 项"));
+    QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("clear")), Qt::LeftButton);
+    EXPECT_EQ(count->text(), QStringLiteral("0 项"));
+    EXPECT_TRUE(f.window->Queue()->EmptyHintVisible());
+}
+
 TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
 {
     Rows f;
@@ -302,6 +357,152 @@ TEST(MainWindow, RowButtonsHiddenWithoutOutputAndDisabledWhenItWasDeleted)
     // Whatever the click set off has happened once the window has settled.
     ASSERT_TRUE(testing::Settle());
     EXPECT_EQ(testing::OpenWindow<QDialog>(), nullptr);
+}
+
+// The opener starts but finds no program for the output: the user is told, under the title of
+// the action that failed.
+TEST(MainWindow, PlayingAnOutputNoProgramCanOpenShowsWhy)
+{
+    Rows f;
+    const QString output = f.Path(QStringLiteral("out.mp4"));
+    QFile(output).open(QIODevice::WriteOnly);
+    MediaJobBuilder(f.Task(0)).Completed().LastOutput(output).Build();
+    QTemporaryDir tools;
+    writeScript(tools, QStringLiteral("xdg-open"),
+                "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8());
+    QTest::mouseClick(
+        f.List()->viewport(), Qt::LeftButton, {},
+        ui::TaskRowDelegate::ButtonRect(f.RowRect(0), ui::TaskRowDelegate::RowButton::Play)
+            .center());
+    QDialog *dialog = nullptr;
+    const bool shown
+        = QTest::qWaitFor([&] { return (dialog = testing::OpenWindow<QDialog>()) != nullptr; });
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("无法播放输出文件"));
+    bool explained = false;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        explained = explained || label->text().contains(QStringLiteral("xdg-open 退出码 3"));
+    EXPECT_TRUE(explained);
+    QPointer<QDialog> open(dialog);
+    Click(dialog, QStringLiteral("确定"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }));
+    EXPECT_TRUE(testing::Settle());
+}
+
+// The menu the Menu key or Shift+F10 opens on the list, closed again; its object name.
+QString KeyboardMenu(ui::TaskListView *list, int key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(list, Qt::Key(key), modifiers);
+    QWidget *menu = QApplication::activePopupWidget();
+    const QString name = menu ? menu->objectName() : QString();
+    if (menu)
+        menu->close();
+    return name;
+}
+
+// A keyboard user reaches what a mouse user does: the focus border follows the arrow keys after
+// a click, the Menu key and Shift+F10 open the row's menu, and Right then Enter plays the output.
+// A screen reader hears the row with its icon's label.
+TEST(MainWindow, KeyboardReachesTheRowMenuAndButtons)
+{
+    Rows f;
+    const QString output = f.Path(QStringLiteral("out.mp4"));
+    QFile(output).open(QIODevice::WriteOnly);
+    MediaJobBuilder(f.Task(0)).Completed().LastOutput(output).Build();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {}, f.RowRect(1).center());
+    QTest::keyClick(f.List(), Qt::Key_Up);
+    ASSERT_EQ(f.List()->currentIndex().row(), 0);
+    ASSERT_TRUE(testing::Settle());
+    const auto border = [&](const QRect &rect) {
+        return f.Viewport().pixelColor(rect.center().x(), rect.top()).lightness();
+    };
+    EXPECT_LT(border(f.RowRect(0)), 100);
+    KeepScreenshot(f.window->grab().toImage(), QStringLiteral("row-keyboard-focus.png"));
+
+    EXPECT_EQ(KeyboardMenu(f.List(), Qt::Key_Menu), QStringLiteral("task-menu"));
+    EXPECT_EQ(KeyboardMenu(f.List(), Qt::Key_F10, Qt::ShiftModifier), QStringLiteral("task-menu"));
+
+    // Right: the play button takes the keyboard (its own border); Enter plays. (The offscreen
+    // platform leaves the window inactive when a menu closes.)
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.List()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f.List(), Qt::Key_Right);
+    ASSERT_TRUE(testing::Settle());
+    const QRect play
+        = ui::TaskRowDelegate::ButtonRect(f.RowRect(0), ui::TaskRowDelegate::RowButton::Play);
+    EXPECT_LT(border(play), 100);
+    QTemporaryDir tools;
+    const QString record = tools.filePath(QStringLiteral("opened.txt"));
+    writeScript(
+        tools, QStringLiteral("xdg-open"),
+        QStringLiteral("printf '%s' \"$1\" > '%1.part'; mv '%1.part' '%1'").arg(record).toUtf8());
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8() + ":/usr/bin:/bin");
+    QTest::keyClick(f.List(), Qt::Key_Return);
+    const bool opened = QTest::qWaitFor([&] { return QFile::exists(record); });
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(opened);
+    QFile played(record);
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(played.readAll()), output);
+
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f.List());
+    ASSERT_NE(table, nullptr);
+    QStringList spoken;
+    for (int i = 0; i < table->childCount(); ++i)
+        spoken.append(table->child(i)->text(QAccessible::Name));
+    EXPECT_TRUE(spoken.contains(
+        QStringLiteral("MP4 视频图标，tasks-a.mp4，视频＋音频，45.78 MB，MP4 · 视＋音，待处理")))
+        << spoken.join(u'|').toStdString();
+
+    // The icon's tool tip is its label.
+    const QPoint icon(ui::TaskRowDelegate::ColumnRect(f.RowRect(1), 0).left() + 14,
+                      f.RowRect(1).center().y());
+    QHelpEvent help(QEvent::ToolTip, icon, f.List()->viewport()->mapToGlobal(icon));
+    QApplication::sendEvent(f.List()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("MKV 视频"));
+    QToolTip::hideText();
+
+    f.Work().Tasks().Remove(f.Work().Tasks().Jobs());
+    f.window->RefreshSelection();
+    EXPECT_EQ(KeyboardMenu(f.List(), Qt::Key_Menu), QStringLiteral("blank-menu"));
+}
+
+// "重试所选" and "需处理此任务" leave a task that could not be probed as it is: without media
+// facts it can never run, so it keeps saying "探测失败" and why.
+TEST(MainWindow, RetryAndRestoreKeepAProbeFailureVisible)
+{
+    Rows f;
+    const JobPtr broken = f.Task(2);
+    MediaJobBuilder(broken).Info(std::nullopt).Build();
+    broken->MarkProbeFailed(QStringLiteral("无法读取媒体：x"));
+    f.List()->SelectTasks({broken});
+    QTest::mouseClick(f.window->findChild<QPushButton *>(QStringLiteral("retry")), Qt::LeftButton);
+    EXPECT_EQ(broken->Status(), QStringLiteral("探测失败"));
+    EXPECT_EQ(f.List()->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("无法读取媒体：x"));
+
+    for (const char *entry : {"不处理此任务", "需处理此任务"}) {
+        QTest::keyClick(f.List(), Qt::Key_Menu);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == QString::fromUtf8(entry))
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << entry;
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    EXPECT_FALSE(broken->Skipped());
+    EXPECT_EQ(broken->Status(), QStringLiteral("探测失败"));
+    EXPECT_EQ(broken->Error(), QStringLiteral("无法读取媒体：x"));
 }
 
 // A run whose encoder never ends, so the test can act while a task is running.

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 
@@ -211,7 +212,16 @@ TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
     QWidget *popup = f.Popup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->width(), field->width());
-    EXPECT_EQ(popup->geometry().topLeft(), field->mapToGlobal(QPoint(0, field->height())));
+    // Under the field where the screen has room below it, else above it; never off the screen.
+    const QRect placed = popup->geometry();
+    const QRect screen = field->screen()->availableGeometry();
+    const QPoint under = field->mapToGlobal(QPoint(0, field->height()));
+    if (under.y() + placed.height() <= screen.bottom() + 1)
+        EXPECT_EQ(placed.top(), under.y());
+    else
+        EXPECT_EQ(placed.bottom() + 1, field->mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_EQ(placed.left(), std::min(under.x(), screen.right() + 1 - placed.width()));
+    EXPECT_TRUE(screen.contains(placed));
     const QList<QPushButton *> choices = f.Choices(popup);
     QStringList names;
     for (QPushButton *choice : choices)

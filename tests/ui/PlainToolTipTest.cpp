@@ -66,6 +66,7 @@ TEST(PlainToolTips, DataThatLooksLikeMarkupIsShownAsTyped)
         .Build();
     f.Work().Tasks().Append(job);
     ui::Footer *footer = window.StatusFooter();
+    const QString noticeLink = QStringLiteral("https://tuk.example/?q=<b>x</b>&amp;");
 
     const struct
     {
@@ -80,14 +81,15 @@ TEST(PlainToolTips, DataThatLooksLikeMarkupIsShownAsTyped)
              return Hover(list->viewport(), row.center());
          },
          path + u'\n' + job->LastOutput()},
+        // A notice's tool tip is its link, shown as the server sent it.
         {"server notice",
          [&] {
-             footer->SetNotice(0, markup, QStringLiteral("https://tuk.example/"));
+             footer->SetNotice(0, markup, noticeLink);
              QLabel *notice = window.findChild<QLabel *>(QStringLiteral("notice-link-1"));
              EXPECT_EQ(notice->textFormat(), Qt::PlainText);
              return Hover(notice, notice->rect().center());
          },
-         markup},
+         noticeLink},
         {"status line with an error naming a file",
          [&] {
              footer->SetStatus(QStringLiteral("失败：") + path);

@@ -101,7 +101,7 @@ TEST(SheetLook, ControlsAreAsHighAsTheSheetSays)
     }
     EXPECT_GT(helpButtons, 0);
 
-    ui::TrialDialog trial(f.window.get(), f.a->Path, 62);
+    ui::TrialDialog trial(f.window.get(), f.a->Path(), 62);
     trial.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&trial));
     check(&trial, {{"trial-start", {0, 36}}, {"trial-end", {0, 36}}});

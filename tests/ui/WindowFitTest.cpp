@@ -7,6 +7,7 @@
 #include "core/FakeTool.h"
 #include "storage/UsageStore.h"
 #include "ui/AboutDialog.h"
+#include "ui/ElidedText.h"
 #include "ui/SettingsDialog.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
@@ -150,6 +151,129 @@ TEST(WindowFit, NameColumnAndParametersPanelOnSmallAndScaledScreens)
         EXPECT_LE(scroll->widget()->width() - scroll->viewport()->width(),
                   scroll->horizontalScrollBar()->maximum());
     }
+}
+
+// A list long enough to scroll keeps each title over its column: the scroll bar narrows rows and
+// titles alike.
+TEST(WindowFit, TitlesStayOverTheirColumnsWhenTheListScrolls)
+{
+    WindowFixture f;
+    ui::MainWindow &w = *f.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 15; ++i)
+        f.Work().Tasks().Append(ProbedTask(f.Path(QStringLiteral("clip%1.mp4").arg(i))));
+    w.RefreshSelection();
+    ShowAt(w, 1240, 820);
+    ui::TaskListView *list = w.Queue()->List();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    KeepScreenshot(w.grab().toImage(), QStringLiteral("list-scrolling-1240x820.png"));
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const struct
+    {
+        const char *title;
+        int column;
+    } columns[] = {{"文件名", 0}, {"输入轨道", 1}, {"大小", 2}, {"输出", 3}, {"状态", 4}};
+    for (const auto &column : columns) {
+        QLabel *title = ColumnTitle(w, QString::fromUtf8(column.title));
+        ASSERT_NE(title, nullptr) << column.title;
+        const QRect cell = ui::TaskRowDelegate::ColumnRect(row, column.column);
+        EXPECT_EQ(title->mapTo(&w, QPoint(0, 0)).x(),
+                  list->viewport()->mapTo(&w, cell.topLeft()).x())
+            << column.title;
+        EXPECT_EQ(title->width(), cell.width()) << column.title;
+    }
+}
+
+// Texts that do not fit end in "…" on their line; a message with line breaks shows its first
+// line and keeps the whole text for the tool tip.
+TEST(WindowFit, OneLineTextsEndInAnEllipsis)
+{
+    WindowFixture f;
+    ui::MainWindow &w = *f.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ShowAt(w, 1240, 820);
+    const QChar ellipsis(0x2026);
+    const QString message = QStringLiteral("无法打开文件：\n/home/用户/视频/很长的文件名.mp4\n"
+                                           "系统中没有可用的打开程序。");
+    f.Work().SetStatus(message);
+    QApplication::processEvents();
+    auto *status = w.findChild<ui::ElidedText *>(QStringLiteral("status-line"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), message);
+    EXPECT_EQ(status->ShownText(), QStringLiteral("无法打开文件：") + ellipsis);
+    EXPECT_EQ(status->toolTip(), message);
+    EXPECT_LE(status->sizeHint().height(), 32);
+
+    const QString longLine = QString(QStringLiteral("一段很长的状态说明")).repeated(40);
+    f.Work().SetStatus(longLine);
+    QApplication::processEvents();
+    const QString shown = status->ShownText();
+    EXPECT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    KeepScreenshot(w.grab().toImage(), QStringLiteral("status-elided.png"));
+
+    // The resolved path keeps its end: the file name.
+    auto *resolved = w.findChild<ui::ElidedText *>(QStringLiteral("resolved-path"));
+    ASSERT_NE(resolved, nullptr);
+    resolved->setText(QStringLiteral("/home/用户/视频/").repeated(10) + QStringLiteral("结尾.mp4"));
+    EXPECT_TRUE(resolved->ShownText().startsWith(ellipsis));
+    EXPECT_TRUE(resolved->ShownText().endsWith(QStringLiteral("结尾.mp4")));
+}
+
+// Popups and flyouts opened next to the screen's edges stay on the screen: the template popup
+// opens above its field when there is no room below, a help flyout shifts left at the right edge
+// and takes the width its text needs (up to 340) instead of wrapping early.
+TEST(WindowFit, PopupsAndFlyoutsStayOnTheScreen)
+{
+    WindowFixture f;
+    ui::MainWindow &w = *f.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    f.Work().Tasks().Append(ProbedTask(f.Path(QStringLiteral("clip.mp4"))));
+    w.RefreshSelection();
+    ui::TaskListView *list = w.Queue()->List();
+    list->SelectTasks(f.Work().Tasks().Jobs());
+    const QRect screen = w.screen()->availableGeometry();
+    // A maximised window: as wide and as high as the screen.
+    ShowAt(w, screen.width(), screen.height());
+    const auto inside = [&](const QWidget *popup) {
+        return screen.contains(QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()));
+    };
+
+    // The output-path field a few pixels above the screen's bottom edge.
+    auto *templates = w.findChild<QWidget *>(QStringLiteral("path-templates"));
+    auto *field = w.findChild<QWidget *>(QStringLiteral("output-path"));
+    ASSERT_NE(templates, nullptr);
+    ASSERT_NE(field, nullptr);
+    w.move(w.pos()
+           + QPoint(0, screen.bottom() - 8 - field->mapToGlobal(QPoint(0, field->height())).y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return field->mapToGlobal(QPoint(0, field->height())).y() >= screen.bottom() - 40;
+    }));
+    QTest::mouseClick(templates, Qt::LeftButton);
+    QWidget *popup = AwaitOpen<QWidget>(QStringLiteral("template-popup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(inside(popup)) << popup->geometry().y() << "+" << popup->height();
+    EXPECT_LE(popup->mapToGlobal(QPoint(0, popup->height())).y(), field->mapToGlobal(QPoint()).y());
+    KeepScreenshot(popup->grab().toImage(), QStringLiteral("popup-above-field.png"));
+    popup->close();
+
+    // The list's help button a few pixels inside the screen's right edge.
+    auto *help = w.findChild<QWidget *>(QStringLiteral("task-list-help"));
+    ASSERT_NE(help, nullptr);
+    w.move(w.pos()
+           + QPoint(screen.right() - 4 - help->mapToGlobal(QPoint(help->width(), 0)).x(), 0));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return help->mapToGlobal(QPoint(help->width(), 0)).x() >= screen.right() - 40; }));
+    QTest::mouseClick(help, Qt::LeftButton);
+    QWidget *flyout = AwaitOpen<QWidget>(QStringLiteral("help-flyout"));
+    ASSERT_NE(flyout, nullptr);
+    EXPECT_TRUE(inside(flyout)) << flyout->geometry().x() << "+" << flyout->width();
+    KeepScreenshot(flyout->grab().toImage(), QStringLiteral("help-flyout.png"));
+    auto *text = flyout->findChild<QLabel *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->width(), 300);
+    EXPECT_LE(text->width(), 340);
+    flyout->close();
 }
 
 // A queue whose encoder reports half of its work and then never ends.

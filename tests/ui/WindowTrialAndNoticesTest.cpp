@@ -159,7 +159,7 @@ TEST(WindowNotices, FooterShowsNoticesAndNewVersionAndAForcedAnswerOpensTheDialo
         return Answer {
             QHttpServerResponder::StatusCode::Ok,
             R"({"state":true,"config":{"push_1":"新教程","url_1":"https://tuk.example/guide",
-                       "push_2":"活动","url_2":"https://tuk.example/event",
+                       "push_2":"活动","url_2":"ftp://tuk.example/event",
                        "ver.latest":"9.1.0","ver.warn":"9.0.0"}})"};
     };
     SiteOverride site(service.url());
@@ -172,9 +172,14 @@ TEST(WindowNotices, FooterShowsNoticesAndNewVersionAndAForcedAnswerOpensTheDialo
     auto label = [&](const char *name) {
         return start.Label(name);
     };
-    EXPECT_EQ(label("notice-link-1")->toolTip(), QStringLiteral("新教程"));
+    // A notice shows its link as the tool tip; one without a web link is plain text.
+    EXPECT_EQ(label("notice-link-1")->toolTip(), QStringLiteral("https://tuk.example/guide"));
+    EXPECT_EQ(label("notice-link-1")->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(label("notice-link-1")->isVisible());
     EXPECT_TRUE(label("notice-link-2")->isVisible());
+    EXPECT_EQ(label("notice-link-2")->text(), QStringLiteral("活动"));
+    EXPECT_EQ(label("notice-link-2")->toolTip(), QString());
+    EXPECT_EQ(label("notice-link-2")->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(label("version-text")->text(), QStringLiteral("发现新版本！(9.1.0)"));
     QTest::keyClick(dialog, Qt::Key_Escape); // "暂不更新"
     EXPECT_TRUE(QTest::qWaitFor([&] { return OpenWindow<QDialog>() == nullptr; }));
