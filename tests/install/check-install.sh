@@ -10,11 +10,7 @@ build=$1
 source=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$source/tests/install/installed-programs.sh"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -31,13 +27,8 @@ for tool in ffmpeg ffprobe; do
     "$link" -hide_banner -version >/dev/null 2>&1 || fail "libexec/tukpress/tool/$tool does not run"
 done
 
-# The installed command-line program finds the tools through its own tool/ folder: probing a
-# generated clip works with no setting at all.
-clip="$prefix/clip.mkv"
-ffmpeg -v error -f lavfi -i testsrc2=s=160x96:r=25:d=1 -c:v libx264 -y "$clip"
-probe=$(cd / && env -u TUKPRESS_FFMPEG HOME="$prefix/home" "$prefix/bin/tukpress-cli" probe "$clip" 2>&1) \
-    || fail "the installed tukpress-cli cannot probe: $probe"
-grep -q "160" <<<"$probe" || fail "the probe did not show the clip's size: $probe"
+# The installed command-line program finds the tools through its own tool/ folder.
+check_probe "$prefix/bin/tukpress-cli" "$prefix"
 
 entry="$prefix/share/applications/tukpress.desktop"
 if [ ! -f "$entry" ]; then
@@ -82,27 +73,6 @@ else
     grep -q '<svg' "$icon" || fail "the icon is not an SVG"
 fi
 
-# The installed window, started as the desktop entry starts it, runs its self-test with the
-# tools of its own tool/ folder. (The program's exit code is kept apart from xvfb-run's.)
-smoke="$prefix/smoke"
-for attempt in 1 2 3; do
-    rm -f "$prefix/smoke-exit"
-    env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY HOME="$prefix/home" QT_QPA_PLATFORM=xcb \
-        ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
-        LSAN_OPTIONS="suppressions=$source/tests/window_process/xcb-lsan.supp" \
-        xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-        sh -c '"$0" --smoke-test "$1" >/dev/null 2>&1; echo $? > "$2"' \
-        "$prefix/bin/tukpress" "$smoke" "$prefix/smoke-exit" >/dev/null 2>&1 || true
-    [ -f "$prefix/smoke-exit" ] && break
-done
-if [ "$(cat "$prefix/smoke-exit" 2>/dev/null)" != 0 ]; then
-    fail "the installed tukpress failed its self-test: $(cat "$smoke/native-failure.txt" 2>/dev/null)"
-elif ! grep -qxF "FFmpeg: $programs/tool/ffmpeg" "$smoke/bundled-tools.txt"; then
-    fail "the installed tukpress did not use its own tool folder: $(cat "$smoke/bundled-tools.txt")"
-fi
+check_self_test "$prefix/bin/tukpress" "$programs/tool" "$prefix" "$source"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures install check(s) failed" >&2
-    exit 1
-fi
-echo "installed tree, tool links, desktop entry and icon: all good"
+finish install "installed tree, tool links, desktop entry and icon: all good"

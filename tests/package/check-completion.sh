@@ -37,23 +37,19 @@ expect() {
     [ "$actual" = "$expected" ] || fail "'$line' offered '$actual', expected '$expected'"
 }
 
+# expect_offers LINE WORD… / expect_offers --not LINE WORD…
 expect_offers() {
-    local line=$1 word
+    local wanted=yes
+    if [ "$1" = --not ]; then
+        wanted=no
+        shift
+    fi
+    local line=$1 word actual offers
     shift
-    local actual
     actual=$(offered "$line")
     for word in "$@"; do
-        grep -qxF -- "$word" <<<"$actual" || fail "'$line' does not offer $word"
-    done
-}
-
-expect_not_offers() {
-    local line=$1 word
-    shift
-    local actual
-    actual=$(offered "$line")
-    for word in "$@"; do
-        grep -qxF -- "$word" <<<"$actual" && fail "'$line' offers $word"
+        grep -qxF -- "$word" <<<"$actual" && offers=yes || offers=no
+        [ "$offers" = "$wanted" ] || fail "'$line' offers $word: $offers"
     done
 }
 
@@ -68,8 +64,8 @@ expect "tukpress-cli args --scale 1/" "1/2 1/3 1/4 "
 expect "tukpress-cli run --transform c" "ccw cw "
 expect "tukpress-cli run --audio mp" "mp3-128 mp3-256 mp3: "
 expect "tukpress-cli run --crf " ""
-expect_not_offers "tukpress-cli recover --" --preset --recursive
-expect_not_offers "tukpress-cli probe --" --preset --replace-source
+expect_offers --not "tukpress-cli recover --" --preset --recursive
+expect_offers --not "tukpress-cli probe --" --preset --replace-source
 
 # Every option of the help text, offered by the commands that take it.
 help=$("$cli" --help) || fail "tukpress-cli --help failed"

@@ -13,11 +13,7 @@ build=$1
 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$source/tests/install/installed-programs.sh"
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 [ -n "$version" ] || { echo "FAIL: no package version in $build/CPackConfig.cmake" >&2; exit 1; }
@@ -106,34 +102,8 @@ for variable in $(grep -rhoE '(qgetenv|qEnvironmentVariable[A-Za-z]*)\("TUKPRESS
     grep -qF -- "$variable" <<<"$manual" || fail "the manual page lacks the variable $variable"
 done
 
-# The unpacked command-line program probes a clip with the tools of its own tool/ folder.
-clip="$work/clip.mkv"
-ffmpeg -v error -f lavfi -i testsrc2=s=160x96:r=25:d=1 -c:v libx264 -y "$clip"
-probe=$(cd / && env -u TUKPRESS_FFMPEG HOME="$work/home" "$cli" probe "$clip" 2>&1) \
-    || fail "the unpacked tukpress-cli cannot probe: $probe"
-grep -q "160" <<<"$probe" || fail "the probe did not show the clip's size: $probe"
+# The unpacked programs at work, started through /usr/bin, with the tools of their tool/ folder.
+check_probe "$cli" "$work"
+check_self_test "$root/usr/bin/tukpress" "$root/usr/libexec/tukpress/tool" "$work" "$source"
 
-# The unpacked window, started through /usr/bin as the desktop entry starts it, passes its
-# self-test with its own tool/ folder. (The program's exit code is kept apart from xvfb-run's.)
-smoke="$work/smoke"
-for attempt in 1 2 3; do
-    rm -f "$work/smoke-exit"
-    env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY HOME="$work/home" QT_QPA_PLATFORM=xcb \
-        ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
-        LSAN_OPTIONS="suppressions=$source/tests/window_process/xcb-lsan.supp" \
-        xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-        sh -c '"$0" --smoke-test "$1" >/dev/null 2>&1; echo $? > "$2"' \
-        "$root/usr/bin/tukpress" "$smoke" "$work/smoke-exit" >/dev/null 2>&1 || true
-    [ -f "$work/smoke-exit" ] && break
-done
-if [ "$(cat "$work/smoke-exit" 2>/dev/null)" != 0 ]; then
-    fail "the unpacked tukpress failed its self-test: $(cat "$smoke/native-failure.txt" 2>/dev/null)"
-elif ! grep -qxF "FFmpeg: $root/usr/libexec/tukpress/tool/ffmpeg" "$smoke/bundled-tools.txt"; then
-    fail "the unpacked tukpress did not use its own tool folder: $(cat "$smoke/bundled-tools.txt")"
-fi
-
-if [ "$failures" -gt 0 ]; then
-    echo "$failures package check(s) failed" >&2
-    exit 1
-fi
-echo "package $(basename "$deb"): lintian, fields, files, manual pages and unpacked programs all good"
+finish package "package $(basename "$deb"): lintian, fields, files, manual pages and unpacked programs all good"
