@@ -249,6 +249,8 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
     run->environment.SettingsDirectory = m_workspace.Store().Directory();
     run->environment.Encoders = &run->encoders;
     run->environment.StampLogLines = m_stampLogLines;
+    run->environment.KeepDates = settings.KeepDates;
+    run->environment.TrashOriginals = settings.TrashOriginals;
     m_run = run;
     m_running = true;
     m_trial = trial.has_value();

@@ -7,6 +7,7 @@
 #include "core/Decimal.h"
 #include "core/TrialRange.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace tuk::cli {
@@ -394,6 +395,21 @@ const QList<OptionRow> &Table()
         {QStringLiteral("--skip-existing"), QString(),
          QStringLiteral("跳过输出目标已存在的文件（中断后继续）"), G::Run,
          Sets<&CliOptions::SkipExisting>},
+        {QStringLiteral("--keep-dates"), QString(),
+         QCoreApplication::translate("CliOptions", "输出文件保留原文件日期（本次，不修改设置）"),
+         G::Run,
+         [](Parsing &p) {
+             p.Options.KeepDates = true;
+         }},
+        {QStringLiteral("--no-keep-dates"), QString(),
+         QCoreApplication::translate("CliOptions", "输出文件使用当前日期（本次，不修改设置）"),
+         G::Run,
+         [](Parsing &p) {
+             p.Options.KeepDates = false;
+         }},
+        {QStringLiteral("--trash-originals"), QString(),
+         QCoreApplication::translate("CliOptions", "替换后将原文件移到回收站（本次，不修改设置）"),
+         G::Run, Sets<&CliOptions::TrashOriginals>},
 
         {QStringLiteral("--settings-dir"), QStringLiteral("目录"),
          QStringLiteral("设置目录（默认与窗口版相同）"), G::General,

@@ -40,6 +40,13 @@ void PrepareRun(EncodeRunState &run)
 
     if (run.options.ReplaceSource)
         run.replacement = std::make_unique<SourceReplacement>(source.Path, run.queued);
+    if (run.replacement) {
+        run.sourceAttributes = run.replacement->SourceAttributes();
+    } else {
+        try {
+            run.sourceAttributes = FileAttributeOps::Read(source.Path);
+        } catch (const TukError &) { }
+    }
     run.sourceBytes = QFileInfo(source.Path).size();
 
     EncoderTestCache runCache;
@@ -58,6 +65,10 @@ void PrepareRun(EncodeRunState &run)
     run.target = PrepareDestination(run.destination, run.encoder, run.queued, run.claimed);
     run.temporaryOutput = CreateTemporaryOutput(run.target, run.destination);
     run.temporary = run.temporaryOutput->Path();
+    // ffmpeg writes into the file as it is, so a private source is never readable by more people
+    // while its copy is being written.
+    if (run.sourceAttributes)
+        FileAttributeOps::NarrowMode(run.temporary, *run.sourceAttributes);
 
     const QString logFolder = QDir(environment.SettingsDirectory).filePath(QStringLiteral("logs"));
     const QString logPath = EncodeLog::PathFor(logFolder, start);
