@@ -52,20 +52,21 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
         sourceReplaced = replaced.SourceChanged;
         if (!replaced.Unkept.isEmpty())
             run.notes.Add(
-                QCoreApplication::translate("EncodePlace", "未能保留原文件的%1。")
+                QCoreApplication::translate("EncodePlace", "未能保留原文件的%1")
                     .arg(replaced.Unkept.join(QCoreApplication::translate("EncodePlace", "、"))));
         if (!replaced.Warning.isEmpty()) {
             needsReview = true;
             run.notes.Add(replaced.Warning);
+        } else if (replaced.OriginalInTrash) {
+            run.notes.Add(
+                QCoreApplication::translate("EncodePlace", "已替换原文件，原文件已移到回收站。"));
+        } else if (!replaced.OriginalAt.isEmpty()) {
+            run.notes.Add(QCoreApplication::translate(
+                              "EncodePlace", "已替换原文件；回收站不可用，原文件保留于：%1")
+                              .arg(replaced.OriginalAt));
         } else {
             run.notes.Add(QCoreApplication::translate("EncodePlace", "已替换原文件。"));
         }
-        if (replaced.OriginalInTrash)
-            run.notes.Add(QCoreApplication::translate("EncodePlace", "原文件已移到回收站。"));
-        else if (!replaced.OriginalAt.isEmpty())
-            run.notes.Add(
-                QCoreApplication::translate("EncodePlace", "回收站不可用，原文件保留于：%1")
-                    .arg(replaced.OriginalAt));
     }
     ClaimOutput(run.target, run.claimed);
 
