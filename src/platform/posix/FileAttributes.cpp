@@ -4,6 +4,7 @@
 
 #include "platform/TukError.h"
 #include "platform/posix/OpenRetrying.h"
+#include "platform/posix/SystemFailure.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,12 +24,7 @@ namespace {
 
 [[noreturn]] void fail(int error, const QString &what, const char *call)
 {
-    const auto kind = error == ENOENT ? TukError::Kind::FileNotFound : TukError::Kind::Io;
-    throw TukError(
-        kind,
-        QCoreApplication::translate("FileAttributes", "%1（%2）")
-            .arg(what, QString::fromLocal8Bit(std::strerror(error))),
-        std::make_exception_ptr(std::system_error(error, std::generic_category(), call)));
+    posix::throwSystemFailure(error, what, call);
 }
 
 // Closes the descriptor however the scope ends.
@@ -131,6 +127,15 @@ bool readExtended(int fd, QList<std::pair<QByteArray, QByteArray>> &into)
     return complete;
 }
 
+struct stat statOf(const Descriptor &file, const QString &failure)
+{
+    struct stat info
+    { };
+    if (::fstat(file.fd(), &info) != 0)
+        fail(errno, failure, "fstat");
+    return info;
+}
+
 void setMode(int fd, const QString &path, std::uint32_t mode)
 {
     if (::fchmod(fd, mode_t(mode)) != 0)
@@ -150,13 +155,10 @@ void setTimes(int fd, const QString &path, const FileAttributes &from)
 
 FileAttributes Read(const QString &path)
 {
-    const Descriptor file(
-        path, QCoreApplication::translate("FileAttributes", "无法读取文件属性：%1").arg(path));
-    struct stat info
-    { };
-    if (::fstat(file.fd(), &info) != 0)
-        fail(errno, QCoreApplication::translate("FileAttributes", "无法读取文件属性：%1").arg(path),
-             "fstat");
+    const QString failure
+        = QCoreApplication::translate("FileAttributes", "无法读取文件属性：%1").arg(path);
+    const Descriptor file(path, failure);
+    const struct stat info = statOf(file, failure);
     FileAttributes attributes;
     attributes.Mode = std::uint32_t(info.st_mode & 07777);
     attributes.Owner = std::uint32_t(info.st_uid);
@@ -204,13 +206,10 @@ QStringList GiveIdentity(const QString &path, const FileAttributes &from)
 
 void NarrowMode(const QString &path, const FileAttributes &from)
 {
-    const Descriptor file(
-        path, QCoreApplication::translate("FileAttributes", "无法设置文件权限：%1").arg(path));
-    struct stat info
-    { };
-    if (::fstat(file.fd(), &info) != 0)
-        fail(errno, QCoreApplication::translate("FileAttributes", "无法设置文件权限：%1").arg(path),
-             "fstat");
+    const QString failure
+        = QCoreApplication::translate("FileAttributes", "无法设置文件权限：%1").arg(path);
+    const Descriptor file(path, failure);
+    const struct stat info = statOf(file, failure);
     const std::uint32_t current = std::uint32_t(info.st_mode & 0777);
     const std::uint32_t narrowed = current & from.Mode & 0777;
     if (narrowed != current)

@@ -5,6 +5,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/TukError.h"
 #include "platform/posix/OpenRetrying.h"
+#include "platform/posix/SystemFailure.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -100,11 +101,7 @@ QString trashFor(const QString &file, dev_t device)
 
 [[noreturn]] void fail(int error, const QString &what, const char *call)
 {
-    throw TukError(
-        TukError::Kind::Io,
-        QCoreApplication::translate("Trash", "%1（%2）")
-            .arg(what, QString::fromLocal8Bit(std::strerror(error))),
-        std::make_exception_ptr(std::system_error(error, std::generic_category(), call)));
+    posix::throwSystemFailure(error, what, call);
 }
 
 // A rename that fails on an existing name; link and unlink where the file system has no such
