@@ -336,6 +336,8 @@ std::shared_ptr<QueueRunner::Run> QueueRunner::BeginRun(const AppSettings &setti
     run->environment.SettingsDirectory = m_workspace.Store().Directory();
     run->environment.Encoders = &run->encoders;
     run->environment.StampLogLines = m_stampLogLines;
+    run->environment.KeepDates = settings.KeepDates;
+    run->environment.TrashOriginals = settings.TrashOriginals;
     m_run = run;
     m_running = true;
     m_trial = trial.has_value();

@@ -439,6 +439,21 @@ const QList<OptionRow> &Table()
          [](Parsing &p) {
              p.Options.Then = ParseThen(p.Value());
          }},
+        {QStringLiteral("--keep-dates"), QString(),
+         QCoreApplication::translate("CliOptions", "输出文件保留原文件日期（本次，不修改设置）"),
+         G::Run,
+         [](Parsing &p) {
+             p.Options.KeepDates = true;
+         }},
+        {QStringLiteral("--no-keep-dates"), QString(),
+         QCoreApplication::translate("CliOptions", "输出文件使用当前日期（本次，不修改设置）"),
+         G::Run,
+         [](Parsing &p) {
+             p.Options.KeepDates = false;
+         }},
+        {QStringLiteral("--trash-originals"), QString(),
+         QCoreApplication::translate("CliOptions", "替换后将原文件移到回收站（本次，不修改设置）"),
+         G::Run, Sets<&CliOptions::TrashOriginals>},
 
         {QStringLiteral("--settings-dir"), QCoreApplication::translate("CliOptions", "目录"),
          QCoreApplication::translate("CliOptions", "设置目录（默认与窗口版相同）"), G::General,

@@ -58,6 +58,10 @@ struct CliOptions
     // run: folders are searched with their sub-folders; sources whose target exists are skipped.
     bool Recursive = false;
     bool SkipExisting = false;
+    // run: outputs beside their sources take the sources' dates; none keeps the setting.
+    std::optional<bool> KeepDates;
+    // run: replaced originals go to the Trash (for this run).
+    bool TrashOriginals = false;
 
     std::optional<tuk::Preset> BuiltInPreset;
     QString UserPreset;

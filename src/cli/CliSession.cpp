@@ -23,12 +23,17 @@ CliSession::CliSession(const CliOptions &options, Console &console)
         console.Err(notice);
         m_app->ClearStoreNotice();
     }
-    if (!options.Ffmpeg.isEmpty() || !options.Ffprobe.isEmpty()) {
+    if (!options.Ffmpeg.isEmpty() || !options.Ffprobe.isEmpty() || options.KeepDates
+        || options.TrashOriginals) {
         AppSettings settings = m_app->Settings();
         if (!options.Ffmpeg.isEmpty())
             settings.Ffmpeg = options.Ffmpeg;
         if (!options.Ffprobe.isEmpty())
             settings.Ffprobe = options.Ffprobe;
+        if (options.KeepDates)
+            settings.KeepDates = *options.KeepDates;
+        if (options.TrashOriginals)
+            settings.TrashOriginals = true;
         m_app->UseUnsavedSettings(settings);
     }
 }

@@ -107,6 +107,8 @@ int RecoverCommand(const CliOptions &options, Console &console)
                 .Add("Backup", j.Backup)
                 .Add("Output", j.Output)
                 .Add("Whereabouts", finding.Whereabouts);
+            if (!j.OriginalAt.isEmpty())
+                line.Add("OriginalAt", j.OriginalAt);
             if (!action.isEmpty())
                 line.Add("Action", action);
             console.Out(line.Text());

@@ -31,6 +31,10 @@ struct EncodeEnvironment
     EncoderService::EncoderTestCache *Encoders = nullptr;
     // Every log line starts with the time it was written (debug mode).
     bool StampLogLines = false;
+    // An output beside its source takes the source's dates (a replacing one always does).
+    bool KeepDates = true;
+    // A replaced original goes to the Trash instead of being deleted.
+    bool TrashOriginals = false;
 };
 
 } // namespace tuk

@@ -4,6 +4,7 @@
 #include "core/EncodeStatistics.h"
 #include "core/RunControl.h"
 #include "platform/DurableFile.h"
+#include "platform/FileAttributes.h"
 #include "platform/ReplacementOps.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,11 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
     bool needsReview = verified.NeedsReview;
     bool sourceReplaced = false;
     if (placement.Move || !run.replacement) {
+        if (run.sourceAttributes) {
+            FileAttributeOps::NarrowMode(run.temporary, *run.sourceAttributes);
+            if (environment.KeepDates && !request.Trial)
+                FileAttributeOps::GiveTimes(run.temporary, *run.sourceAttributes);
+        }
         // The content reaches the disk before the name does.
         ReplacementOps::SyncFile(run.temporary);
         if (placement.ReplaceExisting)
@@ -39,13 +45,25 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
         else
             DurableFile::moveNoReplace(run.temporary, run.target);
     } else {
+        run.replacement->KeepOriginalInTrash(environment.TrashOriginals);
         const ReplacementResult replaced
             = run.replacement->Commit(run.temporary, run.target, run.options.Overwrite,
                                       environment.SettingsDirectory, context.token);
         sourceReplaced = replaced.SourceChanged;
+        if (!replaced.Unkept.isEmpty())
+            run.notes.Add(
+                QCoreApplication::translate("EncodePlace", "未能保留原文件的%1")
+                    .arg(replaced.Unkept.join(QCoreApplication::translate("EncodePlace", "、"))));
         if (!replaced.Warning.isEmpty()) {
             needsReview = true;
             run.notes.Add(replaced.Warning);
+        } else if (replaced.OriginalInTrash) {
+            run.notes.Add(
+                QCoreApplication::translate("EncodePlace", "已替换原文件，原文件已移到回收站。"));
+        } else if (!replaced.OriginalAt.isEmpty()) {
+            run.notes.Add(QCoreApplication::translate(
+                              "EncodePlace", "已替换原文件；回收站不可用，原文件保留于：%1")
+                              .arg(replaced.OriginalAt));
         } else {
             run.notes.Add(QCoreApplication::translate("EncodePlace", "已替换原文件。"));
         }

@@ -40,6 +40,13 @@ void PrepareRun(EncodeRunState &run)
 
     if (run.options.ReplaceSource)
         run.replacement = std::make_unique<SourceReplacement>(source.Path, run.queued);
+    if (run.replacement) {
+        run.sourceAttributes = run.replacement->SourceAttributes();
+    } else {
+        try {
+            run.sourceAttributes = FileAttributeOps::Read(source.Path);
+        } catch (const TukError &) { }
+    }
     run.sourceBytes = QFileInfo(source.Path).size();
 
     EncoderTestCache runCache;
@@ -58,6 +65,14 @@ void PrepareRun(EncodeRunState &run)
     run.target = PrepareDestination(run.destination, run.encoder, run.queued, run.claimed);
     run.temporaryOutput = CreateTemporaryOutput(run.target, run.destination);
     run.temporary = run.temporaryOutput->Path();
+    // ffmpeg writes into the file as it is, so a private source is never readable by more people
+    // while its copy is being written. Its owner still writes and reads it, even from a read-only
+    // source (ffmpeg opens it again, the checks read it); the placement narrows it further.
+    if (run.sourceAttributes) {
+        FileAttributes writable = *run.sourceAttributes;
+        writable.Mode |= 0600;
+        FileAttributeOps::NarrowMode(run.temporary, writable);
+    }
 
     const QString logFolder = QDir(environment.SettingsDirectory).filePath(QStringLiteral("logs"));
     const QString logPath = EncodeLog::PathFor(logFolder, start);

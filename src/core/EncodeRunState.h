@@ -8,6 +8,7 @@
 #include "core/EncodeRun.h"
 #include "core/SourceReplacement.h"
 #include "core/TemporaryOutput.h"
+#include "platform/FileAttributes.h"
 #include "platform/TukError.h"
 
 #include <QChar>
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace tuk::EncoderService {
 
@@ -79,6 +81,9 @@ struct EncodeRunState
     QStringList queued;
     double expectedSeconds = 0;
     std::int64_t sourceBytes = 0;
+    // As they were before the encode read the source; none when it could not be queried (the
+    // encode then reports what is wrong with it).
+    std::optional<FileAttributes> sourceAttributes;
     QString encoder;
     Notes notes;
     DestinationContext destination;

@@ -4,6 +4,7 @@
 
 #include "core/EncodeRunState.h"
 #include "core/FrameComparison.h"
+#include "core/KeptMetadata.h"
 #include "core/MediaDescription.h"
 #include "core/MediaProbe.h"
 #include "core/PathTemplates.h"
@@ -203,6 +204,10 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
     } abandon {decodeStop, decoding};
     verified.Info = MediaProbe(environment.Ffprobe).Read(run.temporary, context);
     checkProbedOutput(source, options, verified.Info, run.expectedSeconds);
+    // A container that cannot carry a tag is no reason to refuse the output, only to say so.
+    if (const QStringList lost = KeptMetadata::Lost(source, verified.Info); !lost.isEmpty())
+        run.notes.Add(QCoreApplication::translate("EncodeVerify", "元数据未能保留：%1")
+                          .arg(lost.join(QCoreApplication::translate("EncodeVerify", "、"))));
 
     run.Report(0.98, QCoreApplication::translate("EncodeVerify", "正在完整解码校验…"));
     const DecodeOutcome decoded = decoding.get();

@@ -189,7 +189,8 @@ QStringList BuildArguments(const MediaInfo &source, const EncodeOptions &options
     const QString extension = PathTemplates::ExtensionOf(outputPath).toLower();
     if (extension == u".mp4" || extension == u".m4a" || extension == u".mov" || extension == u".m4v"
         || extension == u".3gp")
-        args << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+        // Custom tags too (a phone's make and model), which the muxer otherwise leaves out.
+        args << QStringLiteral("-movflags") << QStringLiteral("+faststart+use_metadata_tags");
 
     // A made-up picture or silence never outlasts the real media: the length the source
     // claims may be an estimate or a lie.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <cstdint>
@@ -45,6 +46,9 @@ struct MediaInfo
     int Rotation = 0;
     QList<AudioTrackInfo> AudioTracks;
     QString VideoEncoding;
+    // The container's tags (creation time, location, camera make and model, …) by their key as
+    // the container spells it.
+    QMap<QString, QString> Tags;
 
     // Every field compared; two not-a-number doubles compare equal.
     friend bool operator==(const MediaInfo &a, const MediaInfo &b);

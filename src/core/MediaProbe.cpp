@@ -244,8 +244,14 @@ MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
     requireObject(document, "/");
 
     double duration = 0;
-    if (const Value *format = memberOf(document, "format"))
+    QMap<QString, QString> containerTags;
+    if (const Value *format = memberOf(document, "format")) {
         duration = ParseReal(textOf(requireObject(*format, "format"), "duration"));
+        if (const Value *tags = memberOf(*format, "tags")) {
+            for (const auto &tag : requireObject(*tags, "tags").GetObject())
+                containerTags.insert(textOf(tag.name), textOf(tag.value));
+        }
+    }
 
     const Value *streams = memberOf(document, "streams");
     if (!streams)
@@ -315,6 +321,7 @@ MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
     info.AudioCount = audioCount;
     info.Duration = duration;
     info.MaxChannels = maxChannels;
+    info.Tags = containerTags;
     if (video) {
         if (const Value *sideData = memberOf(*video, "side_data_list")) {
             for (const Value &element : requireArray(*sideData, "side_data_list").GetArray()) {

@@ -136,6 +136,8 @@ ReplacementJournal ReplacementJournal::Read(const QString &path)
             journal.OutputIdentity = value;
         else if (key == u"OUTPUT-STAMP")
             journal.OutputStamp = value;
+        else if (key == u"ORIGINAL-AT")
+            journal.OriginalAt = value;
         else if (key == u"STATE")
             journal.State = value; // the last state written is the current one
     }
@@ -158,7 +160,9 @@ bool ReplacementJournal::IsClosed() const
 
 namespace ReplacementRecovery {
 
-Finding Inspect(const ReplacementJournal &journal)
+namespace {
+
+Finding inspectDisk(const ReplacementJournal &journal)
 {
     ReplacementJournal j = journal;
     j.State = effectiveState(journal);
@@ -208,6 +212,18 @@ Finding Inspect(const ReplacementJournal &journal)
         + j.Source;
     if (j.State == Committed && original == Original::No && samePath(j.Output, j.Source))
         finding.ClosingState = OutputInPlace;
+    return finding;
+}
+
+} // namespace
+
+Finding Inspect(const ReplacementJournal &journal)
+{
+    Finding finding = inspectDisk(journal);
+    // An original moved to the Trash or kept beside the output is where the journal says.
+    if (!journal.OriginalAt.isEmpty() && exists(journal.OriginalAt) && !exists(journal.Backup))
+        finding.Whereabouts = QCoreApplication::translate("ReplacementJournal", "原文件已移至：")
+            + journal.OriginalAt;
     return finding;
 }
 

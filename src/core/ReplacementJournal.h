@@ -23,6 +23,9 @@ struct ReplacementJournal
     // The full identity stamp of the output in place once the replacement completed; empty in
     // older journals or when the output could not be queried.
     QString OutputStamp;
+    // Where the original went instead of being deleted (the Trash, or beside the output); empty
+    // when it was deleted or the journal is older.
+    QString OriginalAt;
     // The last state written.
     QString State;
 

@@ -5,6 +5,7 @@
 #include "core/PathTemplates.h"
 #include "core/ReplacementJournal.h"
 #include "platform/ReplacementOps.h"
+#include "platform/Trash.h"
 #include "platform/TukError.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,25 @@ QByteArray stateLine(const char *state)
     return QByteArray("STATE=") + state + '\n';
 }
 
+// Renames the backup beside the output as "NAME.原文件.EXT" (numbered when taken) and returns
+// its path.
+QString keepBeside(const QString &backup, const QString &source, const QString &folder)
+{
+    const QFileInfo original(source);
+    const QString suffix = original.suffix().isEmpty() ? QString() : u'.' + original.suffix();
+    // untranslated: a file name, which must not change with the interface language
+    const QString marker = QStringLiteral(".原文件");
+    for (int attempt = 1;; ++attempt) {
+        const QString kept = folder + u'/' + original.completeBaseName() + marker
+            + (attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt)) + suffix;
+        if (ReplacementOps::Exists(kept) && attempt < 100)
+            continue;
+        ReplacementOps::MoveNoReplace(backup, kept);
+        ReplacementOps::SyncDirectory(folder);
+        return kept;
+    }
+}
+
 } // namespace
 
 SourceReplacement::SourceReplacement(const QString &sourcePath, const QStringList &queuedSources)
@@ -62,6 +82,7 @@ SourceReplacement::SourceReplacement(const QString &sourcePath, const QStringLis
     m_lock = std::make_unique<SourceLock>(m_source);
     try {
         m_stamp = m_lock->Stamp();
+        m_attributes = FileAttributeOps::Read(m_source);
     } catch (...) {
         m_lock.reset();
         throw;
@@ -90,6 +111,7 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         = QCoreApplication::translate("SourceReplacement", "源文件在编码期间发生变化，拒绝替换。");
     if (FileIdentity::Stamp(m_source) != m_stamp)
         throw TukError::io(changedMessage);
+    const QStringList unkept = FileAttributeOps::GiveIdentity(temporaryOutput, m_attributes);
     // The output must be on the disk before any name points at it.
     SyncFile(temporaryOutput);
 
@@ -188,9 +210,23 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
     // The output is in place. From here nothing rolls back; the backup is deleted only once the
     // journal says the output is committed and the folder holding it is on the disk.
     bool backupDeleted = false;
+    QString originalAt;
+    bool originalInTrash = false;
     if (!afterCommit) {
         try {
-            RemoveFile(backup);
+            if (m_trashOriginal) {
+                originalAt = Trash::MoveToTrash(backup, m_source);
+                originalInTrash = !originalAt.isEmpty();
+                if (!originalInTrash)
+                    originalAt = keepBeside(backup, m_source, targetFolder);
+                // Recorded at once: the journal is how a later look finds the original.
+                try {
+                    journal.Append(
+                        ReplacementJournal::Line(QStringLiteral("ORIGINAL-AT"), originalAt));
+                } catch (const TukError &) { }
+            } else {
+                RemoveFile(backup);
+            }
             backupDeleted = true;
         } catch (const TukError &) {
             afterCommit = true;
@@ -211,7 +247,8 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         return {!restored,
                 QCoreApplication::translate("SourceReplacement",
                                             "输出已保存，但原文件未能删除；原文件保留于：")
-                    + (restored ? m_source : backup)};
+                    + (restored ? m_source : backup),
+                unkept};
     }
 
     try {
@@ -230,9 +267,10 @@ ReplacementResult SourceReplacement::Commit(const QString &temporaryOutput, cons
         return {
             true,
             QCoreApplication::translate("SourceReplacement", "已替换原文件，但替换记录未能写完：")
-                + journalPath};
+                + journalPath,
+            unkept, originalAt, originalInTrash};
     }
-    return {true, QString()};
+    return {true, QString(), unkept, originalAt, originalInTrash};
 }
 
 } // namespace tuk

@@ -25,6 +25,10 @@ struct AppSettings
     QString Lut2 = QStringLiteral("");
     // Remembered quality mode: true for constant quality (CRF), false for a target bit rate.
     bool PreferCrf = false;
+    // An output saved beside its source takes the source's modification date.
+    bool KeepDates = true;
+    // A replaced original goes to the Trash instead of being deleted.
+    bool TrashOriginals = false;
 
     bool operator==(const AppSettings &) const = default;
 

@@ -36,6 +36,8 @@ const Fields<AppSettings> &settings()
         field<Text>("Lut1", &S::Lut1),
         field<Text>("Lut2", &S::Lut2),
         field<Flag>("PreferCrf", &S::PreferCrf),
+        field<Flag>("KeepDates", &S::KeepDates),
+        field<Flag>("TrashOriginals", &S::TrashOriginals),
     };
     return fields;
 }

@@ -30,6 +30,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace tuk;
 
@@ -638,4 +640,192 @@ TEST_F(EncodeRunTest, TrialAndFailedStatistics)
     EXPECT_TRUE(result.NeedsReview);
     EXPECT_EQ(result.Note, QStringLiteral("文件已提交，但统计写入失败：磁盘已满"));
     EXPECT_TRUE(QFileInfo::exists(result.Output));
+}
+
+namespace {
+
+// A POSIX access ACL as the kernel stores it: a version, then (tag, permissions, id) entries in
+// tag order. `named` gets the group's permissions, which the mask repeats.
+QByteArray accessAcl(mode_t mode, std::uint32_t named)
+{
+    QByteArray acl;
+    const auto put = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl.append(char((value >> (8 * i)) & 0xff));
+    };
+    put(2, 4);
+    const std::uint32_t group = (mode >> 3) & 7;
+    const std::uint32_t entries[][3] = {{0x01, (mode >> 6) & 7u, 0xffffffffu},
+                                        {0x02, group, named},
+                                        {0x04, group, 0xffffffffu},
+                                        {0x10, group, 0xffffffffu},
+                                        {0x20, mode & 7u, 0xffffffffu}};
+    for (const auto &entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    return acl;
+}
+
+QByteArray xattrOf(const QString &path, const char *name)
+{
+    QByteArray value(256, '\0');
+    const ssize_t got
+        = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), value.size());
+    return got < 0 ? QByteArray() : value.left(got);
+}
+
+} // namespace
+
+TEST_F(EncodeRunTest, OutputsKeepTheSourcePermissionsOwnerAttributesAndDates)
+{
+    // 2021-05-01, read at 08:00 and written at 09:30:00.25 UTC.
+    const struct timespec times[2] = {{1619856000, 0}, {1619861400, 250'000'000}};
+    const bool root = ::geteuid() == 0;
+    const std::uint32_t otherUser = 1234;
+    for (const bool replace : {true, false}) {
+        for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+            const std::string name = (replace ? "replace " : "beside ") + std::to_string(mode);
+            // A folder per case: the outputs of earlier cases stay claimed.
+            folder = dir.filePath(QString::fromStdString(name));
+            QDir().mkpath(folder);
+            const MediaInfo info = source(QStringLiteral("large.mp4"));
+            const QByteArray path = QFile::encodeName(info.Path);
+            ASSERT_EQ(::setxattr(path.constData(), "user.origin", "phone", 5, 0), 0) << name;
+            const QByteArray acl = accessAcl(mode, otherUser);
+            const bool hasAcl = ::setxattr(path.constData(), "system.posix_acl_access",
+                                           acl.constData(), size_t(acl.size()), 0)
+                == 0;
+            if (root)
+                ASSERT_EQ(::chown(path.constData(), otherUser, otherUser), 0) << name;
+            ASSERT_EQ(::chmod(path.constData(), mode), 0) << name;
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0) << name;
+
+            options.ReplaceSource = replace;
+            const EncodeResult result = encode(info);
+            EXPECT_EQ(result.SourceReplaced, replace) << name;
+            EXPECT_FALSE(result.Note.contains(QStringLiteral("未能保留"))) << name;
+            const QString output = replace ? info.Path : folder + QStringLiteral("/clip_x264.mp4");
+            struct stat kept
+            { };
+            ASSERT_EQ(::stat(QFile::encodeName(output).constData(), &kept), 0) << name;
+            EXPECT_EQ(kept.st_mtim.tv_sec, times[1].tv_sec) << name;
+            EXPECT_EQ(kept.st_mtim.tv_nsec, times[1].tv_nsec) << name;
+            if (replace) {
+                EXPECT_EQ(kept.st_mode & 07777, mode) << name;
+                EXPECT_EQ(kept.st_atim.tv_sec, times[0].tv_sec) << name;
+                EXPECT_EQ(xattrOf(output, "user.origin"), QByteArray("phone")) << name;
+                if (hasAcl)
+                    EXPECT_EQ(xattrOf(output, "system.posix_acl_access"), acl) << name;
+                if (root) {
+                    EXPECT_EQ(kept.st_uid, otherUser) << name;
+                    EXPECT_EQ(kept.st_gid, otherUser) << name;
+                }
+            } else {
+                // Never readable by more people than the source, and readable by its owner.
+                EXPECT_EQ(kept.st_mode & 0777 & ~mode, 0u) << name;
+                EXPECT_NE(kept.st_mode & 0400, 0u) << name;
+            }
+        }
+    }
+}
+
+TEST_F(EncodeRunTest, RecordingFactsAndTrackLanguagesSurviveOrTheResultSaysWhichWereLost)
+{
+    const QStringList lavfi = {QStringLiteral("testsrc2=s=160x96:r=25:d=2"),
+                               QStringLiteral("sine=f=440:d=2"), QStringLiteral("sine=f=880:d=2")};
+    // As a phone writes it: two audio languages, when, where and which camera.
+    QStringList phone;
+    for (const char *argument : {"-map",
+                                 "0:v",
+                                 "-map",
+                                 "1:a",
+                                 "-map",
+                                 "2:a",
+                                 "-c:v",
+                                 "libx264",
+                                 "-qp",
+                                 "0",
+                                 "-pix_fmt",
+                                 "yuv420p",
+                                 "-c:a",
+                                 "aac",
+                                 "-metadata",
+                                 "creation_time=2021-05-01T09:30:00.000000Z",
+                                 "-metadata",
+                                 "com.apple.quicktime.location.ISO6709=+48.8584+002.2945+035.000/",
+                                 "-metadata",
+                                 "com.apple.quicktime.make=Apple",
+                                 "-metadata",
+                                 "com.apple.quicktime.model=iPhone 12",
+                                 "-metadata:s:a:0",
+                                 "language=eng",
+                                 "-metadata:s:a:1",
+                                 "language=fra",
+                                 "-movflags",
+                                 "use_metadata_tags",
+                                 "-f",
+                                 "mov"})
+        phone << QString::fromUtf8(argument);
+    const QStringList made = test::GenerateMedia(
+        dir.path(),
+        QList<test::MediaRecipe> {{QStringLiteral("phone.mov"), lavfi, phone},
+                                  {QStringLiteral("phone.3gp"), lavfi, phone}});
+    ASSERT_EQ(made.size(), 2);
+
+    const struct
+    {
+        const char *name;
+        QString file;
+        bool replace;
+        QStringList lost;
+    } cases[] = {
+        {"MOV into MP4 beside it", made[0], false, {}},
+        // The 3GP muxer writes only the tags its format defines (its location from another key).
+        {"3GP replaced",
+         made[1],
+         true,
+         {QStringLiteral("拍摄地点"), QStringLiteral("设备制造商"), QStringLiteral("设备型号")}},
+    };
+    for (const auto &c : cases) {
+        folder = dir.filePath(QString::fromUtf8(c.name));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/clip.") + QFileInfo(c.file).suffix();
+        ASSERT_TRUE(QFile::copy(c.file, path)) << c.name;
+        const MediaInfo info = MediaProbe(environment.Ffprobe).ReadAsync(path);
+        options.ReplaceSource = c.replace;
+        const EncodeResult result = encode(info);
+        EXPECT_EQ(result.SourceReplaced, c.replace) << c.name;
+        EXPECT_FALSE(result.NeedsReview) << c.name;
+        const QString warning = QStringLiteral("元数据未能保留：") + c.lost.join(u'、');
+        EXPECT_EQ(result.Note.contains(QStringLiteral("元数据未能保留")), !c.lost.isEmpty())
+            << c.name << ": " << result.Note.toStdString();
+        if (!c.lost.isEmpty())
+            EXPECT_TRUE(result.Note.contains(warning))
+                << c.name << ": " << result.Note.toStdString();
+
+        const QJsonObject probe = test::ProbeJson(result.Output);
+        const QJsonObject tags = probe[QStringLiteral("format")][QStringLiteral("tags")].toObject();
+        EXPECT_TRUE(tags[QStringLiteral("creation_time")].toString().startsWith(
+            QStringLiteral("2021-05-01T09:30:00")))
+            << c.name;
+        if (c.lost.isEmpty()) {
+            EXPECT_EQ(tags[QStringLiteral("com.apple.quicktime.make")].toString(),
+                      QStringLiteral("Apple"))
+                << c.name;
+            EXPECT_EQ(tags[QStringLiteral("com.apple.quicktime.model")].toString(),
+                      QStringLiteral("iPhone 12"))
+                << c.name;
+            EXPECT_EQ(tags[QStringLiteral("com.apple.quicktime.location.ISO6709")].toString(),
+                      QStringLiteral("+48.8584+002.2945+035.000/"))
+                << c.name;
+        }
+        QStringList languages;
+        for (const QJsonValue stream : probe[QStringLiteral("streams")].toArray()) {
+            if (stream[QStringLiteral("codec_type")].toString() == u"audio")
+                languages << stream[QStringLiteral("tags")][QStringLiteral("language")].toString();
+        }
+        EXPECT_EQ(languages, QStringList({QStringLiteral("eng"), QStringLiteral("fra")})) << c.name;
+    }
 }

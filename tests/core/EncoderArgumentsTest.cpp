@@ -60,7 +60,7 @@ TEST(BuildArguments, ExactLists)
          "-map_chapters 0 -sn -dn -vf scale=1920:1080:flags=lanczos,setsar=1,format=yuv420p "
          "-c:v hevc_nvenc -preset p5 -rc vbr -cq 23 -b:v 0 -pix_fmt yuv420p -fps_mode "
          "passthrough -color_primaries bt709 -color_trc bt709 -colorspace bt709 -color_range tv "
-         "-metadata:s:v:0 rotate=0 -c:a copy -movflags +faststart -t 12.5 "
+         "-metadata:s:v:0 rotate=0 -c:a copy -movflags +faststart+use_metadata_tags -t 12.5 "
          "-max_muxing_queue_size 2048 -progress pipe:1 -nostats D:\\out\\.tuk-0123.mp4"},
         {"archive high in software",
          [](MediaInfo &, EncodeOptions &o) { o = presetOptions(Preset::ArchiveHigh); }, "libx265",
@@ -84,7 +84,7 @@ TEST(BuildArguments, ExactLists)
          "color=c=black:s=1920x1080:r=25 -map 1:v:0 -map 0:a -map_metadata 0 -map_chapters 0 "
          "-sn -dn -vf scale=1920:1080:flags=lanczos,setsar=1,format=nv12 -c:v h264_qsv -preset "
          "medium -global_quality 23 -pix_fmt nv12 -fps_mode passthrough -metadata:s:v:0 "
-         "rotate=0 -c:a aac -b:a 320k -movflags +faststart -shortest -t 3 "
+         "rotate=0 -c:a aac -b:a 320k -movflags +faststart+use_metadata_tags -shortest -t 3 "
          "-max_muxing_queue_size 2048 -progress pipe:1 -nostats D:\\out\\.tuk-1.mp4"},
         {"no audio in the source, no video either",
          [](MediaInfo &s, EncodeOptions &o) {
@@ -100,7 +100,8 @@ TEST(BuildArguments, ExactLists)
          "-map 2:a:0 -map_metadata 0 -map_chapters 0 -sn -dn -vf "
          "scale=1280:720:flags=lanczos,setsar=1,format=yuv420p -c:v libx264 -preset medium "
          "-crf 27 -pix_fmt yuv420p -fps_mode passthrough -metadata:s:v:0 rotate=0 -c:a "
-         "libmp3lame -b:a 128k -ac 2 -movflags +faststart -t 3 -max_muxing_queue_size 2048 "
+         "libmp3lame -b:a 128k -ac 2 -movflags +faststart+use_metadata_tags -t 3 "
+         "-max_muxing_queue_size 2048 "
          "-progress pipe:1 -nostats D:\\out\\.tuk-1.mp4"},
         {"silent audio for a video without audio",
          [](MediaInfo &s, EncodeOptions &o) {
@@ -133,7 +134,8 @@ TEST(BuildArguments, ExactLists)
          "scale=1920:1080:flags=lanczos,setsar=1,format=yuv420p -c:v hevc_amf -quality "
          "balanced -rc vbr_peak -b:v 2.5M -maxrate 5.0M -pix_fmt yuv420p -r 29.97 -fps_mode cfr "
          "-colorspace bt709 -metadata:s:v:0 rotate=0 -c:a libmp3lame -b:a 128k -ac 2 -movflags "
-         "+faststart -t 30 -max_muxing_queue_size 2048 -progress pipe:1 -nostats D:\\out\\t.MOV"},
+         "+faststart+use_metadata_tags -t 30 -max_muxing_queue_size 2048 -progress pipe:1 -nostats "
+         "D:\\out\\t.MOV"},
         {"audio only, custom bit rate, several tracks kept",
          [](MediaInfo &s, EncodeOptions &o) {
              s.AudioCount = 2;
@@ -143,7 +145,8 @@ TEST(BuildArguments, ExactLists)
          },
          "libx264", "D:\\out\\a.m4a", std::nullopt,
          "-hide_banner -nostdin -y -i D:\\clips\\a.mov -vn -map 0:a -map_metadata 0 "
-         "-map_chapters 0 -sn -dn -c:a aac -b:a 96.5k -movflags +faststart -t 12.5 "
+         "-map_chapters 0 -sn -dn -c:a aac -b:a 96.5k -movflags +faststart+use_metadata_tags -t "
+         "12.5 "
          "-max_muxing_queue_size 2048 -progress pipe:1 -nostats D:\\out\\a.m4a"},
         {"video only, HDR to SDR tags",
          [](MediaInfo &s, EncodeOptions &o) {

@@ -2,6 +2,7 @@
 // refusals of a commit that must leave everything as it was.
 #include "core/SourceReplacement.h"
 
+#include "core/ReplacementJournal.h"
 #include "platform/FileIdentity.h"
 #include "platform/TukError.h"
 #include "support/BindMount.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -224,4 +226,48 @@ TEST_F(SourceReplacementTest, RefusalsBeforeAnythingMovesKeepTheSource)
     EXPECT_EQ(readFile(source), QByteArray(4000, 'S'));
     EXPECT_EQ(readFile(temporary), QByteArray(1000, 'o'));
     EXPECT_EQ(leftovers(), QStringList({QFileInfo(temporary).fileName()}));
+}
+
+TEST_F(SourceReplacementTest, OriginalGoesToTheTrashUnderItsOwnNameAndTheJournalSaysWhere)
+{
+    // The user's Trash, on the same file system as the media.
+    const QString dataHome = dir.filePath(QStringLiteral("data home"));
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString named = media + QStringLiteral("/假期 #1.mp4");
+    QFile::rename(source, named);
+    const QByteArray original = readFile(named);
+
+    SourceReplacement replacement(named, {named});
+    replacement.KeepOriginalInTrash(true);
+    const auto result = replacement.Commit(temporary, named, false, settings, {});
+    if (previous.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", previous);
+
+    const QString trash = dataHome + QStringLiteral("/Trash");
+    const QString trashed = trash + QStringLiteral("/files/假期 #1.mp4");
+    EXPECT_EQ(result, (ReplacementResult {true, QString(), {}, trashed, true}));
+    EXPECT_EQ(readFile(named), QByteArray(1000, 'o'));
+    EXPECT_EQ(leftovers(), QStringList());
+    const QByteArray info = readFile(trash + QStringLiteral("/info/假期 #1.mp4.trashinfo"));
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(named, "/")
+                                + "\nDeletionDate="))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains("%E5%81%87%E6%9C%9F%20%231.mp4\n")) << info.toStdString();
+
+    const QStringList names = journals();
+    ASSERT_EQ(names.size(), 1);
+    const ReplacementJournal journal
+        = ReplacementJournal::Read(settings + QStringLiteral("/replacements/") + names.first());
+    EXPECT_EQ(journal.OriginalAt, trashed);
+    EXPECT_TRUE(journal.IsClosed());
+    EXPECT_EQ(ReplacementRecovery::Inspect(journal).Whereabouts,
+              QStringLiteral("原文件已移至：") + trashed);
+
+    // Restored as the file manager does: moved back to the path its record names.
+    ASSERT_TRUE(QFile::remove(named));
+    ASSERT_TRUE(QFile::rename(trashed, named));
+    EXPECT_EQ(readFile(named), original);
 }

@@ -293,7 +293,7 @@ TEST_F(Cli, ArgsGiveTheCommandLineAndTheTarget)
         QStringLiteral("-metadata:s:v:0"),
         QStringLiteral("rotate=0"),
         QStringLiteral("-movflags"),
-        QStringLiteral("+faststart"),
+        QStringLiteral("+faststart+use_metadata_tags"),
         QStringLiteral("-t"),
         QStringLiteral("2"),
         QStringLiteral("-max_muxing_queue_size"),

@@ -61,7 +61,9 @@ TEST(SettingsModel, PayloadIsWrittenIndentedInRecordOrder)
     "Custom3": "",
     "Lut1": "",
     "Lut2": "",
-    "PreferCrf": false
+    "PreferCrf": false,
+    "KeepDates": true,
+    "TrashOriginals": false
   },
   "Statistics": {
     "Total": 3,

@@ -4,6 +4,7 @@
 
 #include "platform/TukError.h"
 #include "platform/posix/OpenRetrying.h"
+#include "platform/posix/SystemFailure.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,12 +25,7 @@ namespace {
 
 [[noreturn]] void fail(int error, const QString &what, const char *call)
 {
-    const auto kind = error == ENOENT ? TukError::Kind::FileNotFound : TukError::Kind::Io;
-    throw TukError(
-        kind,
-        QCoreApplication::translate("ReplacementOps", "%1（%2）")
-            .arg(what, QString::fromLocal8Bit(std::strerror(error))),
-        std::make_exception_ptr(std::system_error(error, std::generic_category(), call)));
+    posix::throwSystemFailure(error, what, call);
 }
 
 QByteArray native(const QString &path)
