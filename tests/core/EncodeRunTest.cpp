@@ -716,8 +716,9 @@ TEST_F(EncodeRunTest, OutputsKeepTheSourcePermissionsOwnerAttributesAndDates)
                 EXPECT_EQ(kept.st_mode & 07777, mode) << name;
                 EXPECT_EQ(kept.st_atim.tv_sec, times[0].tv_sec) << name;
                 EXPECT_EQ(xattrOf(output, "user.origin"), QByteArray("phone")) << name;
-                if (hasAcl)
+                if (hasAcl) {
                     EXPECT_EQ(xattrOf(output, "system.posix_acl_access"), acl) << name;
+                }
                 if (root) {
                     EXPECT_EQ(kept.st_uid, otherUser) << name;
                     EXPECT_EQ(kept.st_gid, otherUser) << name;
@@ -793,7 +794,7 @@ TEST_F(EncodeRunTest, RecordingFactsAndTrackLanguagesSurviveOrTheResultSaysWhich
         QDir().mkpath(folder);
         const QString path = folder + QStringLiteral("/clip.") + QFileInfo(c.file).suffix();
         ASSERT_TRUE(QFile::copy(c.file, path)) << c.name;
-        const MediaInfo info = MediaProbe(environment.Ffprobe).ReadAsync(path);
+        const MediaInfo info = MediaProbe(environment.Ffprobe).Read(path);
         options.ReplaceSource = c.replace;
         const EncodeResult result = encode(info);
         EXPECT_EQ(result.SourceReplaced, c.replace) << c.name;
@@ -801,9 +802,10 @@ TEST_F(EncodeRunTest, RecordingFactsAndTrackLanguagesSurviveOrTheResultSaysWhich
         const QString warning = QStringLiteral("元数据未能保留：") + c.lost.join(u'、');
         EXPECT_EQ(result.Note.contains(QStringLiteral("元数据未能保留")), !c.lost.isEmpty())
             << c.name << ": " << result.Note.toStdString();
-        if (!c.lost.isEmpty())
+        if (!c.lost.isEmpty()) {
             EXPECT_TRUE(result.Note.contains(warning))
                 << c.name << ": " << result.Note.toStdString();
+        }
 
         const QJsonObject probe = test::ProbeJson(result.Output);
         const QJsonObject tags = probe[QStringLiteral("format")][QStringLiteral("tags")].toObject();
