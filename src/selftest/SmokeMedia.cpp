@@ -75,7 +75,7 @@ QCoro::Task<> SmokeMedia::RunAsync(QStringList arguments, QString failure) const
 {
     const QString ffmpeg = m_ffmpeg;
     auto generate = [ffmpeg, arguments] {
-        return ProcessRunner::RunAsync(ffmpeg, arguments, {});
+        return ProcessRunner::Run(ffmpeg, arguments, {});
     };
     QCoro::Task<ProcessResult> generating = RunInBackground(std::move(generate));
     const ProcessResult result = co_await generating;

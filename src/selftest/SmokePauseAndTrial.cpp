@@ -75,7 +75,7 @@ QCoro::Task<> SmokePauseAndTrial::PauseAndResumeAsync()
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto run = [ffmpeg, arguments, control, finished] {
         const ProcessResult result
-            = ProcessRunner::RunAsync(ffmpeg, arguments, RunContext {{}, control.get()});
+            = ProcessRunner::Run(ffmpeg, arguments, RunContext {{}, control.get()});
         *finished = true;
         return result;
     };
