@@ -1289,7 +1289,7 @@ Total size: %3</translation>
     </message>
     <message>
         <source>声道</source>
-        <translation>channels</translation>
+        <translation> ch</translation>
     </message>
     <message>
         <source>音频</source>
@@ -1595,7 +1595,7 @@ Total size: %3</translation>
     </message>
     <message>
         <source>（自定义）</source>
-        <translation> (custom)</translation>
+        <translation>(custom)</translation>
     </message>
     <message>
         <source>该名称由软件内置预设使用，请换一个名称。</source>
@@ -3017,7 +3017,7 @@ The file does not exist and will be ignored when encoding</translation>
     </message>
     <message>
         <source>（自定义）</source>
-        <translation> (custom)</translation>
+        <translation>(custom)</translation>
     </message>
     <message>
         <source>h265/h264优先GPU，不支持时自动使用CPU；x264使用CPU。高档留档保持10bit422，自动使用CPU。</source>
@@ -3033,11 +3033,11 @@ The file does not exist and will be ignored when encoding</translation>
     </message>
     <message>
         <source>质量 / 码率</source>
-        <translation>Quality / bitrate</translation>
+        <translation>Quality</translation>
     </message>
     <message>
         <source>比例 / 高度</source>
-        <translation>Scale / height</translation>
+        <translation>Scale</translation>
     </message>
     <message>
         <source>帧率</source>
@@ -3087,7 +3087,7 @@ Frame rate: keep the source frame rate, or convert to a fixed frame rate.</trans
     </message>
     <message>
         <source>音频质量</source>
-        <translation>Audio quality</translation>
+        <translation>Quality</translation>
     </message>
     <message>
         <source>导出音频</source>
