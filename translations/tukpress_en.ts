@@ -969,7 +969,7 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
     </message>
     <message>
         <source>；其中 %1 项沿用了已开启的“替换原文件”，验证通过后会删除原文件。</source>
-        <translation>; %1 of them took on Replace original, which is on: the original is deleted once the output is verified.</translation>
+        <translation>; %1 of them inherit Replace original, which is on: each original is deleted once its output is verified.</translation>
     </message>
 </context>
 <context>
@@ -1690,7 +1690,7 @@ Probe failed: </translation>
     </message>
     <message>
         <source>确认替换原文件</source>
-        <translation>Confirm Replace original</translation>
+        <translation>Confirm replacement</translation>
     </message>
     <message>
         <source>永久删除原文件？</source>
@@ -1720,7 +1720,7 @@ Probe failed: </translation>
     </message>
     <message>
         <source>预计剩余 </source>
-        <translation>About </translation>
+        <translation>Time left </translation>
     </message>
     <message>
         <source>已暂停</source>
@@ -2344,11 +2344,11 @@ The file does not exist and will be ignored when encoding</translation>
     </message>
     <message>
         <source>输入 yes 并回车以</source>
-        <translation>Type yes and press Enter to </translation>
+        <translation>Type yes and press Enter (</translation>
     </message>
     <message>
         <source>，其他输入取消：</source>
-        <translation>; anything else cancels: </translation>
+        <translation>); anything else cancels: </translation>
     </message>
     <message>
         <source>【试压完成】</source>
@@ -3285,7 +3285,7 @@ AAC and MP3 both play everywhere</translation>
     </message>
     <message>
         <source>默认路径1</source>
-        <translation>Default path 1</translation>
+        <translation>Default 1</translation>
     </message>
     <message>
         <source>用户文档/视频</source>
@@ -3293,7 +3293,7 @@ AAC and MP3 both play everywhere</translation>
     </message>
     <message>
         <source>默认路径2</source>
-        <translation>Default path 2</translation>
+        <translation>Default 2</translation>
     </message>
     <message>
         <source>完整路径或普通字符</source>
