@@ -41,8 +41,9 @@ protected:
         return test::writeScript(m_dir, QStringLiteral("ffmpeg"),
                                  QByteArray("echo \"$*\" >> '") + QFile::encodeName(m_log) + "'\n"
                                      + "for a in \"$@\"; do\n  case \"$a\" in\n    " + works
-                                     + ") exit 0;;\n    " + hangs
-                                     + ") sleep 60; exit 0;;\n  esac\ndone\nexit 1");
+                                     + ") exit 0;;\n    " + hangs + ") touch '"
+                                     + QFile::encodeName(m_dir.filePath(QStringLiteral("hanging")))
+                                     + "'; sleep 60; exit 0;;\n  esac\ndone\nexit 1");
     }
 
     QStringList calls() const
@@ -224,10 +225,20 @@ TEST_F(EncoderChoiceTest, CancellationEndsTheChoice)
 
 TEST_F(EncoderChoiceTest, HangingTestIsStoppedAtItsActiveLimit)
 {
-    // The stand-in would report success after its 60 s sleep: only the limit makes it fail.
+    // The stand-in would report success after its 60 s sleep: only the limit makes it fail. The
+    // limit's clock moves only once the hanging test runs, so the quick ones never meet it.
     const QString ffmpeg = fakeFfmpeg("hevc_amf", "hevc_nvenc");
     EncoderTestCache cache(EveryDevice);
-    const EncoderChoice choice = ChooseEncoder(ffmpeg, gpu(VideoCodec::H265), cache, {}, 500ms);
+    test::ManualClock clock;
+    auto choosing = std::async(std::launch::async, [&] {
+        return ChooseEncoder(ffmpeg, gpu(VideoCodec::H265), cache, {}, 500ms, clock);
+    });
+    ASSERT_TRUE(
+        test::eventually([&] { return QFile::exists(m_dir.filePath(QStringLiteral("hanging"))); }));
+    ASSERT_TRUE(clock.AwaitWaiters(1));
+    clock.Advance(500ms);
+    ASSERT_EQ(choosing.wait_for(60s), std::future_status::ready);
+    const EncoderChoice choice = choosing.get();
     EXPECT_EQ(choice, (EncoderChoice {QStringLiteral("hevc_amf"), {}}));
     EXPECT_EQ(cache.Lookup(QStringLiteral("hevc_nvenc:23")), std::optional<bool>(false));
     EXPECT_EQ(testedEncoders(),

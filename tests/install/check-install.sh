@@ -1,38 +1,34 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, as `cmake --install` does for a user, and checks
-# what a Linux desktop needs: both programs in bin/ with working tool/ links, a valid desktop
-# entry that names the program, its icon and the media it opens, and the icon in the hicolor
-# theme; the installed window then passes its own self-test under xvfb-run with those tools.
+# what a Linux desktop needs: both programs in libexec/tukpress/ with working tool/ links and
+# reached through bin/, a valid desktop entry that names the program, its icon and the media
+# types of every extension the file adder takes, and the icon in the hicolor theme; the
+# installed window then passes its own self-test under xvfb-run with those tools.
 # Usage: check-install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 source=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$source/tests/install/installed-programs.sh"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+programs="$prefix/libexec/tukpress"
 for program in tukpress tukpress-cli; do
-    [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
+    [ -x "$programs/$program" ] || fail "libexec/tukpress/$program is missing or not executable"
+    [ "$(readlink -f "$prefix/bin/$program")" = "$programs/$program" ] \
+        || fail "bin/$program does not lead to libexec/tukpress/$program"
 done
+[ ! -e "$prefix/bin/tool" ] || fail "bin/ holds a tool folder"
 for tool in ffmpeg ffprobe; do
-    link="$prefix/bin/tool/$tool"
-    [ -L "$link" ] || fail "bin/tool/$tool is not a link"
-    "$link" -hide_banner -version >/dev/null 2>&1 || fail "bin/tool/$tool does not run"
+    link="$programs/tool/$tool"
+    [ -L "$link" ] || fail "libexec/tukpress/tool/$tool is not a link"
+    "$link" -hide_banner -version >/dev/null 2>&1 || fail "libexec/tukpress/tool/$tool does not run"
 done
 
-# The installed command-line program finds the tools through its own tool/ folder: probing a
-# generated clip works with no setting at all.
-clip="$prefix/clip.mkv"
-ffmpeg -v error -f lavfi -i testsrc2=s=160x96:r=25:d=1 -c:v libx264 -y "$clip"
-probe=$(cd / && env -u TUKPRESS_FFMPEG HOME="$prefix/home" "$prefix/bin/tukpress-cli" probe "$clip" 2>&1) \
-    || fail "the installed tukpress-cli cannot probe: $probe"
-grep -q "160" <<<"$probe" || fail "the probe did not show the clip's size: $probe"
+# The installed command-line program finds the tools through its own tool/ folder.
+check_probe "$prefix/bin/tukpress-cli" "$prefix"
 
 entry="$prefix/share/applications/tukpress.desktop"
 if [ ! -f "$entry" ]; then
@@ -49,8 +45,21 @@ else
     done
     mime=$(sed -n 's/^MimeType=//p' "$entry")
     for type in video/mp4 video/quicktime video/x-matroska application/mxf audio/mpeg audio/flac \
-        audio/x-wav; do
-        grep -qF "$type;" <<<"$mime" || fail "the entry does not open $type"
+        audio/x-wav video/3gpp video/x-m4v video/mp2t audio/ogg audio/opus; do
+        grep -qF ";$type;" <<<";$mime" || fail "the entry does not open $type"
+    done
+    # Every extension the adder takes for a folder opens through the entry: at least one media
+    # type the shared MIME database gives its name is listed (".ts" is also Qt Linguist's).
+    extensions=$(sed -n '/MediaExtensions()/,/return extensions/p' \
+        "$source/src/cli/SourceFiles.cpp" | grep -o 'QStringLiteral("[a-z0-9]*")' \
+        | sed 's/QStringLiteral("\(.*\)")/\1/' | sort -u)
+    [ "$(wc -l <<<"$extensions")" -gt 30 ] || fail "the adder's extensions were not found"
+    for extension in $extensions; do
+        types=$(grep -iE "^[0-9]+:[^:]+:\*\.$extension(:|\$)" /usr/share/mime/globs2 \
+            | cut -d: -f2 | grep -v '^text/' | sort -u || true)
+        [ -n "$types" ] || continue
+        grep -qFf <(sed 's/.*/;&;/' <<<"$types") <<<";$mime" \
+            || fail "the entry opens no type of .$extension ($(tr '\n' ' ' <<<"$types"))"
     done
     # The program the entry starts is the one installed.
     [ -x "$prefix/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")" ] \
@@ -64,27 +73,6 @@ else
     grep -q '<svg' "$icon" || fail "the icon is not an SVG"
 fi
 
-# The installed window, started as the desktop entry starts it, runs its self-test with the
-# tools of its own tool/ folder. (The program's exit code is kept apart from xvfb-run's.)
-smoke="$prefix/smoke"
-for attempt in 1 2 3; do
-    rm -f "$prefix/smoke-exit"
-    env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY HOME="$prefix/home" QT_QPA_PLATFORM=xcb \
-        ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
-        LSAN_OPTIONS="suppressions=$source/tests/window_process/xcb-lsan.supp" \
-        xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-        sh -c '"$0" --smoke-test "$1" >/dev/null 2>&1; echo $? > "$2"' \
-        "$prefix/bin/tukpress" "$smoke" "$prefix/smoke-exit" >/dev/null 2>&1 || true
-    [ -f "$prefix/smoke-exit" ] && break
-done
-if [ "$(cat "$prefix/smoke-exit" 2>/dev/null)" != 0 ]; then
-    fail "the installed tukpress failed its self-test: $(cat "$smoke/native-failure.txt" 2>/dev/null)"
-elif ! grep -qxF "FFmpeg: $prefix/bin/tool/ffmpeg" "$smoke/bundled-tools.txt"; then
-    fail "the installed tukpress did not use its own tool folder: $(cat "$smoke/bundled-tools.txt")"
-fi
+check_self_test "$prefix/bin/tukpress" "$programs/tool" "$prefix" "$source"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures install check(s) failed" >&2
-    exit 1
-fi
-echo "installed tree, tool links, desktop entry and icon: all good"
+finish install "installed tree, tool links, desktop entry and icon: all good"

@@ -212,7 +212,7 @@ TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
     QWidget *popup = f.Popup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->width(), field->width());
-    // Under the field where the screen has room below it, else above it; never off the screen.
+    // Under the field where the screen has room below it, else above it.
     const QRect placed = popup->geometry();
     const QRect screen = field->screen()->availableGeometry();
     const QPoint under = field->mapToGlobal(QPoint(0, field->height()));
@@ -220,8 +220,12 @@ TEST(OutputBar, TemplatePopupSitsUnderTheFieldAndAppliesTheChosenTemplate)
         EXPECT_EQ(placed.top(), under.y());
     else
         EXPECT_EQ(placed.bottom() + 1, field->mapToGlobal(QPoint(0, 0)).y());
-    EXPECT_EQ(placed.left(), std::min(under.x(), screen.right() + 1 - placed.width()));
-    EXPECT_TRUE(screen.contains(placed));
+    // This window is wider than the test screen: the popup starts at the field or as far left as
+    // keeps its end on the screen, but never left of the screen.
+    EXPECT_EQ(placed.left(),
+              std::max(screen.left(), std::min(under.x(), screen.right() + 1 - placed.width())));
+    EXPECT_GE(placed.top(), screen.top());
+    EXPECT_LE(placed.bottom(), screen.bottom());
     const QList<QPushButton *> choices = f.Choices(popup);
     QStringList names;
     for (QPushButton *choice : choices)
