@@ -39,5 +39,5 @@ function(tuk_add_test_suite name dir)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TUKPRESS_LANG=zh" TIMEOUT 600)
 endfunction()

@@ -53,7 +53,7 @@ QString RunTally::Text(bool stopped) const
         text += QCoreApplication::translate("RunTally", "，探测失败 %1").arg(ProbeFailed);
     if (Skipped > 0)
         text += QCoreApplication::translate("RunTally", "，已跳过 %1").arg(Skipped);
-    return text + u'。';
+    return text + QCoreApplication::translate("RunTally", "。");
 }
 
 } // namespace tuk::cli

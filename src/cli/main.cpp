@@ -1,4 +1,5 @@
 // tukpress-cli: the headless front end for scripted batch runs on the same app layer.
+#include "app/InterfaceLanguage.h"
 #include "cli/CheckUpdateCommand.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TukPress"));
     QCoreApplication::setApplicationVersion(tuk::build::version());
+    tuk::app::InstallInterfaceLanguage(app, tuk::app::ChooseInterfaceLanguage());
     tuk::cli::Console console;
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {

@@ -1,10 +1,10 @@
 // tukpress: the desktop window. "--smoke-test DIR" runs the self-test with its settings in
 // DIR/data; files given on the command line are added as if dropped on the window.
+#include "app/InterfaceLanguage.h"
 #include "selftest/SmokeTest.h"
 #include "ui/AppStyle.h"
 #include "ui/ConfigErrorWindow.h"
 #include "ui/MainWindow.h"
-#include "ui/QtTranslations.h"
 #include "ui/StartupOptions.h"
 
 #include <QApplication>
@@ -107,9 +107,13 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tukpress"));
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
     tuk::ui::ApplyAppLook(app);
-    tuk::ui::InstallQtTranslations(app);
 
     const tuk::ui::StartupOptions startup = tuk::ui::StartupOptions::Parse(app.arguments().mid(1));
+    // The self-test reads the window's texts and writes result files of a fixed format: Chinese.
+    tuk::app::InstallInterfaceLanguage(app,
+                                       startup.SmokeDirectory
+                                           ? tuk::app::InterfaceLanguage::Chinese
+                                           : tuk::app::ChooseInterfaceLanguage());
     tuk::ui::MainWindowOptions options;
     options.RegisterOpen = true;
     options.SmokeDirectory = startup.SmokeDirectory;

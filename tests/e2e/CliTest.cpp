@@ -549,3 +549,51 @@ TEST_F(Cli, ControlCharactersInNamesAreShownEscaped)
                   .toString(),
               hostile);
 }
+
+// TUKPRESS_LANG forces the language; without it the locale chooses: English for any locale but a
+// Chinese one.
+TEST_F(Cli, SpeaksEnglishOrChineseByTheLocaleOrTukpressLang)
+{
+    const auto environment = [](const QString &forced, const QString &lang) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"TUKPRESS_LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            env.remove(QString::fromLatin1(name));
+        if (!forced.isEmpty())
+            env.insert(QStringLiteral("TUKPRESS_LANG"), forced);
+        env.insert(QStringLiteral("LANG"), lang);
+        return env;
+    };
+    const struct
+    {
+        QString forced;
+        QString lang;
+        bool english;
+    } cases[] = {
+        {QStringLiteral("en"), QStringLiteral("zh_CN.UTF-8"), true},
+        {QStringLiteral("zh"), QStringLiteral("en_US.UTF-8"), false},
+        {{}, QStringLiteral("en_US.UTF-8"), true},
+        {{}, QStringLiteral("zh_CN.UTF-8"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.forced + u' ' + c.lang).toStdString());
+        const QProcessEnvironment env = environment(c.forced, c.lang);
+        const Outcome help = tuk::test::RunCli({QStringLiteral("--help")}, env);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_EQ(help.out.startsWith(QStringLiteral("Usage:\n")), c.english)
+            << help.out.left(200).toStdString();
+        EXPECT_EQ(help.out.startsWith(QStringLiteral("用法：\n")), !c.english);
+
+        QFile::remove(dir.filePath(QStringLiteral("clip_x264.mp4")));
+        QFile::remove(dir.filePath(QStringLiteral("clip_h264.mp4")));
+        const Outcome run = tuk::test::RunCli(Base(QStringLiteral("run")) << clip, env);
+        EXPECT_EQ(run.code, 0) << run.Text().toStdString();
+        EXPECT_EQ(run.out.contains(
+                      QStringLiteral("Finished: 1 succeeded, 0 failed, 0 to review, 0 replaced.")),
+                  c.english)
+            << run.Text().toStdString();
+        EXPECT_EQ(
+            run.out.contains(QStringLiteral("处理结束：成功 1，失败 0，待检查 0，已替换 0。")),
+            !c.english)
+            << run.Text().toStdString();
+    }
+}

@@ -3,13 +3,13 @@
 #include "WindowTestSupport.h"
 #include "support/MediaJobBuilder.h"
 
+#include "app/InterfaceLanguage.h"
 #include "core/FakeTool.h"
 #include "storage/UsageStore.h"
 #include "support/AwaitTask.h"
 #include "support/MediaFixtures.h"
 #include "ui/Footer.h"
 #include "ui/GlyphButton.h"
-#include "ui/QtTranslations.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui/TaskRowDelegate.h"
@@ -190,8 +190,9 @@ TEST(MainWindow, AddFilesPickerAddsTheChosenFileAndReopensInItsFolder)
 
     // With Qt's own texts in Chinese, as the program loads them at start: the picker's buttons
     // and labels speak the interface's language.
-    QTranslator *qtTexts = ui::InstallQtTranslations(*QCoreApplication::instance());
-    ASSERT_NE(qtTexts, nullptr) << "qt6-translations-l10n is missing";
+    const QList<QTranslator *> qtTexts = app::InstallInterfaceLanguage(
+        *QCoreApplication::instance(), app::InterfaceLanguage::Chinese);
+    ASSERT_EQ(qtTexts.size(), 1) << "qt6-translations-l10n is missing";
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->directory().absolutePath(), folder);
@@ -202,8 +203,10 @@ TEST(MainWindow, AddFilesPickerAddsTheChosenFileAndReopensInItsFolder)
     EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel")));
     KeepScreenshot(picker->grab().toImage(), QStringLiteral("file-picker.png"));
     picker->reject();
-    QCoreApplication::removeTranslator(qtTexts);
-    delete qtTexts;
+    for (QTranslator *translator : qtTexts) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return f.Work().StatusText() == QStringLiteral("已添加 0 项"); }));
     EXPECT_EQ(f.Work().Tasks().Count(), 1);
