@@ -505,6 +505,18 @@ Exit codes: 0 all succeeded; 1 a task failed, needs review, or a probe failed; 2
 or missing tool; 130 stopped (Ctrl+C or SIGTERM); 129 terminal closed (SIGHUP).
 </translation>
     </message>
+    <message>
+        <source>输出文件保留原文件日期（本次，不修改设置）</source>
+        <translation>Give outputs the source file's date (this run only; settings unchanged)</translation>
+    </message>
+    <message>
+        <source>输出文件使用当前日期（本次，不修改设置）</source>
+        <translation>Give outputs the current date (this run only; settings unchanged)</translation>
+    </message>
+    <message>
+        <source>替换后将原文件移到回收站（本次，不修改设置）</source>
+        <translation>Move originals to the Trash after replacing (this run only; settings unchanged)</translation>
+    </message>
 </context>
 <context>
     <name>CliSession</name>
@@ -785,6 +797,22 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
         <source>文件已提交，但统计写入失败：</source>
         <translation>File committed, but statistics could not be written: </translation>
     </message>
+    <message>
+        <source>未能保留原文件的%1</source>
+        <translation>Could not keep the original's %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>已替换原文件，原文件已移到回收站。</source>
+        <translation>Original replaced; the original was moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>已替换原文件；回收站不可用，原文件保留于：%1</source>
+        <translation>Original replaced; no Trash available, the original is kept at: %1</translation>
+    </message>
 </context>
 <context>
     <name>EncodePrepare</name>
@@ -862,6 +890,14 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
     <message>
         <source>原文件保留，输出已另名保存。</source>
         <translation>Original kept, output saved under another name.</translation>
+    </message>
+    <message>
+        <source>元数据未能保留：%1</source>
+        <translation>Metadata not kept: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -970,6 +1006,37 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
     <message>
         <source>；其中 %1 项沿用了已开启的“替换原文件”，验证通过后会删除原文件。</source>
         <translation>; %1 of them inherit Replace original, which is on: each original is deleted once its output is verified.</translation>
+    </message>
+</context>
+<context>
+    <name>FileAttributes</name>
+    <message>
+        <source>无法设置文件权限：%1</source>
+        <translation>Cannot set file permissions: %1</translation>
+    </message>
+    <message>
+        <source>无法设置文件日期：%1</source>
+        <translation>Cannot set file dates: %1</translation>
+    </message>
+    <message>
+        <source>无法读取文件属性：%1</source>
+        <translation>Cannot read file attributes: %1</translation>
+    </message>
+    <message>
+        <source>无法设置文件属性：%1</source>
+        <translation>Cannot set file attributes: %1</translation>
+    </message>
+    <message>
+        <source>所有者</source>
+        <translation>owner</translation>
+    </message>
+    <message>
+        <source>所属组</source>
+        <translation>group</translation>
+    </message>
+    <message>
+        <source>扩展属性</source>
+        <translation>extended attributes</translation>
     </message>
 </context>
 <context>
@@ -1216,6 +1283,25 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
     <message>
         <source>对象</source>
         <translation>object</translation>
+    </message>
+</context>
+<context>
+    <name>KeptMetadata</name>
+    <message>
+        <source>创建时间</source>
+        <translation>creation time</translation>
+    </message>
+    <message>
+        <source>拍摄地点</source>
+        <translation>location</translation>
+    </message>
+    <message>
+        <source>设备制造商</source>
+        <translation>camera make</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>camera model</translation>
     </message>
 </context>
 <context>
@@ -1875,6 +1961,10 @@ Replacing keeps the original file name and extension, but the video and audio co
         <source>原位置现有文件（可能已是输出）：</source>
         <translation>A file is at the original location (possibly the output): </translation>
     </message>
+    <message>
+        <source>原文件已移至：</source>
+        <translation>Original moved to: </translation>
+    </message>
 </context>
 <context>
     <name>ReplacementOps</name>
@@ -2376,6 +2466,13 @@ The file does not exist and will be ignored when encoding</translation>
     <message>
         <source>无法关机：</source>
         <translation>Cannot shut down: </translation>
+    </message>
+</context>
+<context>
+    <name>Trash</name>
+    <message>
+        <source>无法移到回收站：%1</source>
+        <translation>Cannot move to the Trash: %1</translation>
     </message>
 </context>
 <context>
