@@ -14,7 +14,7 @@ namespace {
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
-// Urgency hint values of the notification specification.
+// The "urgency" hint's values that org.freedesktop.Notifications servers understand.
 constexpr uchar normalUrgency = 1;
 constexpr uchar criticalUrgency = 2;
 
