@@ -4,10 +4,14 @@
 #include "ui/ElidedText.h"
 #include "ui/GlyphButton.h"
 #include "ui/GlyphView.h"
+#include "ui/WrapText.h"
 
+#include <QChildEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
 
 namespace tuk::ui {
@@ -51,7 +55,93 @@ QWidget *LabelledRow(const QString &label, QWidget *control, bool top)
     return row;
 }
 
+// The card's border and corner radius as the style sheet's "surface" rule draws them.
+constexpr int cardBorder = 1;
+constexpr int cardRadius = 8;
+
+// Child widgets are rectangles painted over the card's rounded background; this masks each one
+// to the inside of the border whenever the card or the child moves or changes size.
+class CardClip : public QObject
+{
+public:
+    explicit CardClip(QFrame *card)
+        : QObject(card)
+        , m_card(card)
+    {
+        card->installEventFilter(this);
+        for (QWidget *child : card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == m_card) {
+                QObject *child = static_cast<QChildEvent *>(event)->child();
+                if (child->isWidgetType())
+                    child->installEventFilter(this);
+            }
+            break;
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+            if (watched == m_card) {
+                for (QWidget *child : m_card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    Clip(child);
+            } else if (auto *child = qobject_cast<QWidget *>(watched);
+                       child && child->parentWidget() == m_card) {
+                Clip(child);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Clip(QWidget *child) const
+    {
+        if (child->isWindow())
+            return;
+        const QRect own(QPoint(), child->size());
+        const QRect inside
+            = m_card->rect().adjusted(cardBorder, cardBorder, -cardBorder, -cardBorder);
+        // Only a child that reaches into a corner square needs a mask.
+        const int corner = cardRadius;
+        const QRect placed = child->geometry();
+        const bool reaches = placed.intersects(QRect(inside.topLeft(), QSize(corner, corner)))
+            || placed.intersects(
+                QRect(inside.topRight() - QPoint(corner - 1, 0), QSize(corner, corner)))
+            || placed.intersects(
+                QRect(inside.bottomLeft() - QPoint(0, corner - 1), QSize(corner, corner)))
+            || placed.intersects(QRect(inside.bottomRight() - QPoint(corner - 1, corner - 1),
+                                       QSize(corner, corner)));
+        if (!reaches) {
+            if (!child->mask().isEmpty())
+                child->clearMask();
+            return;
+        }
+        QPainterPath rounded;
+        const qreal radius = cardRadius - cardBorder;
+        rounded.addRoundedRect(QRectF(inside.x(), inside.y(), inside.width(), inside.height()),
+                               radius, radius);
+        const QRegion region
+            = QRegion(rounded.toFillPolygon().toPolygon()).translated(-placed.topLeft()) & own;
+        if (child->mask() != region)
+            child->setMask(region);
+    }
+
+    QPointer<QFrame> m_card;
+};
+
 } // namespace
+
+void ClipToCard(QFrame *card)
+{
+    new CardClip(card);
+}
 
 void AddClass(QWidget *widget, const QString &classes)
 {
@@ -85,12 +175,7 @@ bool HasClass(const QWidget *widget, const QString &name)
 
 QLabel *Text(const QString &text, int size, const QColor &color)
 {
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setTextFormat(Qt::PlainText);
-    SetLook(label, size, color);
-    return label;
+    return new WrapText(text, size, color);
 }
 
 ElidedText *SingleLineText(const QString &text, int size, const QColor &color)
@@ -107,8 +192,10 @@ ElidedText *SingleLineText(const QString &text, int size, const QColor &color)
 
 QLabel *Heading(const QString &text, bool pane)
 {
-    QLabel *label = Text(text, pane ? 18 : 14, colors::AppText);
-    label->setWordWrap(false);
+    auto *label = new QLabel(text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    SetLook(label, pane ? 18 : 14, colors::AppText);
     SetWeight(label, 600);
     AddClass(label, pane ? QStringLiteral("pane-title") : QStringLiteral("section-title"));
     return label;
@@ -180,6 +267,7 @@ QFrame *Surface()
 {
     auto *frame = new QFrame;
     AddClass(frame, QStringLiteral("surface"));
+    ClipToCard(frame);
     return frame;
 }
 

@@ -78,8 +78,13 @@ QGridLayout *Grid(const QString &columns);
 // Puts the widget in the column (row 0) of the grid.
 void Cell(QGridLayout *grid, QWidget *child, int column);
 
-// A white card with a 1-pixel #DFDFDF border and radius 8 around the child layout's widgets.
+// A white card with a 1-pixel #DFDFDF border and radius 8 around the child layout's widgets,
+// which it clips at its rounded corners (ClipToCard).
 QFrame *Surface();
+// Keeps the card's child widgets inside its rounded border: a child reaching into a corner (a
+// strip along the card's bottom) is masked there, so the card's own corner shows. The children
+// are laid out right inside the border (a layout without margins).
+void ClipToCard(QFrame *card);
 // An 80-wide label (14, secondary) in front of the control.
 QWidget *Row(const QString &label, QWidget *control);
 // As Row, with the label aligned to the top (8 pixels down).

@@ -11,7 +11,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tuk::ui {
@@ -47,11 +49,43 @@ Dialog::Dialog(QWidget *owner, const QString &title, int height, int width)
     p.setColor(QPalette::Window, colors::WindowBackground);
     setPalette(p);
     setAutoFillBackground(true);
-    if (owner) {
+    if (owner)
         setFont(owner->font());
-        const QPoint centre = owner->geometry().center();
-        move(centre.x() - this->width() / 2, centre.y() - height / 2);
+}
+
+void Dialog::showEvent(QShowEvent *event)
+{
+    // Placed when first shown, after callers have set the final size.
+    if (!event->spontaneous() && !m_placed) {
+        m_placed = true;
+        CentreOnOwner();
     }
+    QDialog::showEvent(event);
+}
+
+void Dialog::CentreOnOwner()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    // Frame on frame: the dialog's title bar is as high as the owner's (one window manager), so
+    // its frame is the owner's frame margins around its own size.
+    const QRect ownerFrame = owner->frameGeometry();
+    const QRect ownerClient = owner->geometry();
+    const QSize frame = size()
+        + QSize(ownerFrame.width() - ownerClient.width(),
+                ownerFrame.height() - ownerClient.height());
+    QPoint topLeft(ownerFrame.x() + (ownerFrame.width() - frame.width()) / 2,
+                   ownerFrame.y() + (ownerFrame.height() - frame.height()) / 2);
+    // Never off the owner's screen where it fits there.
+    if (const QScreen *screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        topLeft.setX(
+            qBound(room.left(), topLeft.x(), qMax(room.left(), room.right() + 1 - frame.width())));
+        topLeft.setY(
+            qBound(room.top(), topLeft.y(), qMax(room.top(), room.bottom() + 1 - frame.height())));
+    }
+    move(topLeft);
 }
 
 void Dialog::SetBody(QWidget *content, const QList<QPushButton *> &buttons)

@@ -20,7 +20,8 @@ class Dialog : public QDialog
     Q_OBJECT
 
 public:
-    // The given height and width (560 unless told), at least 480 × 240, centred on the owner.
+    // The given height and width (560 unless told), at least 480 × 240, centred on the owner's
+    // window when shown.
     Dialog(QWidget *owner, const QString &title, int height, int width = 560);
 
     // The body: the content in a white, vertically scrolling area above the button bar.
@@ -29,8 +30,14 @@ public:
     GlyphButton *AnswerButton(const QString &text, int answer, const QString &classes = {});
     QScrollArea *BodyArea() const { return m_area; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void CentreOnOwner();
+
     QScrollArea *m_area = nullptr;
+    bool m_placed = false;
 };
 
 // Shows the dialog modally and completes with its answer (0 when closed by the close box or

@@ -36,7 +36,8 @@ ParametersCard::ParametersCard(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    // The style sheet's border already keeps the children inside it.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto *header = new QWidget;
@@ -72,6 +73,7 @@ ParametersCard::ParametersCard(QWidget *parent)
     m_stack->addStretch(1);
     scroll->setWidget(m_stackWidget);
     layout->addWidget(scroll, 1);
+    ClipToCard(this);
 }
 
 int ParametersCard::ControlsWidth() const

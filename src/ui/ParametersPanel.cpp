@@ -150,7 +150,8 @@ QWidget *ParametersPanel::BuildQuality()
     tabs->setObjectName(QStringLiteral("rate-tabs"));
     AddClass(tabs, QStringLiteral("rate-tabs"));
     auto *tabsLayout = new QVBoxLayout(tabs);
-    tabsLayout->setContentsMargins(2, 2, 2, 2);
+    // The tabs fill the frame: 32 high inside its 1-pixel border.
+    tabsLayout->setContentsMargins(0, 0, 0, 0);
     tabsLayout->addWidget(ChoiceRow(choices::RateModes(), m_rateTabs));
     for (const auto &[toggle, key] : m_rateTabs.Items()) {
         AddClass(toggle, QStringLiteral("rate-tab"));
@@ -268,6 +269,8 @@ QWidget *ParametersPanel::BuildAudioQuality()
     m_audioCodec->setPlaceholderText(tr("多个编码"));
     m_audioCodec->setAccessibleName(tr("自定音频编码"));
     m_audioCodec->setToolTip(tr("选择自定音频使用AAC或MP3编码。"));
+    // The column's width, not the longest text's.
+    m_audioCodec->setFixedWidth(104);
     connect(m_audioCodec, &QComboBox::activated, this, [this](int index) {
         if (m_refreshing || index < 0)
             return;

@@ -102,7 +102,8 @@ TaskQueueCard::TaskQueueCard(TaskListModel &model, QWidget *parent)
     m_list->setModel(&model);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    // The style sheet's border already keeps the children inside it.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(BuildHeader());
     layout->addWidget(BuildColumnHeader());
@@ -115,6 +116,7 @@ TaskQueueCard::TaskQueueCard(TaskListModel &model, QWidget *parent)
     layout->addWidget(fill, 1);
     layout->addWidget(m_info);
     m_list->viewport()->installEventFilter(this);
+    ClipToCard(this);
 }
 
 bool TaskQueueCard::eventFilter(QObject *watched, QEvent *event)

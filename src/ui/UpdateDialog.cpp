@@ -4,6 +4,7 @@
 #include "app/UpdateNoticeView.h"
 #include "ui/Blocks.h"
 #include "ui/GlyphButton.h"
+#include "ui/WrapText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,7 +15,8 @@ UpdateDialog::UpdateDialog(QWidget *owner, const TukServerData &answer,
                            const QString &currentVersion)
     : Dialog(owner, tr("发现新版本"), 300)
 {
-    // Asked for 420 wide; the frame's minimum width of 480 wins.
+    // Narrower than the frame's usual minimum.
+    setMinimumWidth(420);
     resize(420, height());
     const UpdateDialogTexts texts = UpdateDialogTexts::From(answer, currentVersion);
     auto *content = new QWidget;
@@ -25,9 +27,9 @@ UpdateDialog::UpdateDialog(QWidget *owner, const TukServerData &answer,
     heading->setObjectName(QStringLiteral("update-heading"));
     stack->addWidget(heading);
     stack->addWidget(Text(texts.Current, 14, colors::AppSecondary));
-    QLabel *message = Text(texts.Message, 14, colors::AppSecondary);
+    auto *message = new WrapText(texts.Message, 14, colors::AppSecondary);
     message->setObjectName(QStringLiteral("update-message"));
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message->SetSelectable(true);
     stack->addWidget(message);
     stack->addStretch(1);
 

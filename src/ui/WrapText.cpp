@@ -5,6 +5,7 @@
 #include "ui/Blocks.h"
 
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -27,6 +28,7 @@ WrapText::WrapText(const QString &text, int size, const QColor &color, QWidget *
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setWordWrap(true);
     SetLook(this, size, color);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -58,21 +60,37 @@ std::pair<int, int> WrapText::Selection() const
     return {qMin(anchor, position), qAbs(position - anchor)};
 }
 
+qreal WrapText::LinePitch() const
+{
+    // The program's line heights: 16 for 12-pixel text, 20 for 13 and 14; larger text keeps the
+    // font's own, which is taller.
+    const int size = QFontInfo(font()).pixelSize();
+    if (size <= 12)
+        return 16;
+    if (size <= 14)
+        return 20;
+    return 0;
+}
+
 qreal WrapText::LayOut(QTextLayout &layout, qreal width) const
 {
     QString shown = text();
     shown.replace(u'\n', QChar::LineSeparator);
     layout.setText(shown);
     layout.setFont(font());
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                  : QTextOption::NoWrap);
     layout.setTextOption(option);
+    const qreal pitch = LinePitch();
     layout.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+        const qreal step = pitch > 0 ? pitch : line.height();
+        // The glyphs sit in the middle of their line's height.
+        line.setPosition(QPointF(0, y + (step - line.height()) / 2));
+        y += step;
     }
     layout.endLayout();
     return y;
@@ -99,11 +117,11 @@ int WrapText::heightForWidth(int width) const
 
 QSize WrapText::sizeHint() const
 {
-    QTextLayout layout;
-    LayOut(layout, 1e6);
     const QMargins margins = contentsMargins();
-    const int natural = int(std::ceil(layout.maximumWidth()));
-    const int width = qMin(natural, fontMetrics().averageCharWidth() * preferredColumns)
+    const int natural = NaturalWidth();
+    const int width
+        = (wordWrap() ? qMin(natural, fontMetrics().averageCharWidth() * preferredColumns)
+                      : natural)
         + margins.left() + margins.right();
     return {width, heightForWidth(width)};
 }
@@ -111,8 +129,31 @@ QSize WrapText::sizeHint() const
 QSize WrapText::minimumSizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().averageCharWidth() + margins.left() + margins.right(),
-            fontMetrics().height() + margins.top() + margins.bottom()};
+    // A text that does not wrap needs its whole width; one that wraps, a character.
+    const int width = wordWrap() ? fontMetrics().averageCharWidth() : NaturalWidth();
+    const qreal pitch = LinePitch();
+    const int line = pitch > 0 ? int(pitch) : fontMetrics().height();
+    return {width + margins.left() + margins.right(), line + margins.top() + margins.bottom()};
+}
+
+int WrapText::NaturalWidth() const
+{
+    QTextLayout layout;
+    QString shown = text();
+    shown.replace(u'\n', QChar::LineSeparator);
+    layout.setText(shown);
+    layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return int(std::ceil(widest));
 }
 
 void WrapText::paintEvent(QPaintEvent *)

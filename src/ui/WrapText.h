@@ -1,6 +1,7 @@
 // A text that wraps at word boundaries and, where one word is wider than the line (a long path),
 // inside the word, so it never needs more width than it is given. It can be made selectable so
-// that a message or a path can be copied.
+// that a message or a path can be copied. Lines are 16 pixels apart for 12-pixel text and 20 for
+// 14-pixel text, as the program's texts are set.
 #pragma once
 
 #include <QLabel>
@@ -23,7 +24,7 @@ public:
     void SetSelectable(bool selectable);
     QString SelectedText() const;
 
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return wordWrap(); }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -38,8 +39,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // Breaks the text into lines of `width`; returns the height of all lines.
+    // The distance from one line to the next, or 0 for the font's own line height.
+    qreal LinePitch() const;
+    // Breaks the text into lines of `width` (unless word wrap is off); returns the height of all
+    // lines.
     qreal LayOut(QTextLayout &layout, qreal width) const;
+    // The widest line unbroken.
+    int NaturalWidth() const;
     // Where the laid-out text starts inside the widget.
     QPointF Origin(qreal textHeight) const;
     // The character position under `point`.

@@ -2,21 +2,28 @@
 // sizes, and the colours of texts and glyphs painted inside styled buttons.
 #include "WindowTestSupport.h"
 
+#include "app/UpdateNoticeView.h"
 #include "ui/AppStyle.h"
+#include "ui/Blocks.h"
+#include "ui/Dialog.h"
 #include "ui/GlyphButton.h"
 #include "ui/SavePresetDialog.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui/TrialDialog.h"
+#include "ui/UpdateDialog.h"
 #include "ui_support/Settle.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -170,6 +177,154 @@ TEST(SheetLook, TextsInsideStyledButtonsKeepTheirColours)
     EXPECT_EQ(Hex(Ink(f.Named(choice, "template-preview"))), QStringLiteral("#757575"));
     KeepScreenshot(popup->grab().toImage(), QStringLiteral("template-popup.png"));
     popup->close();
+}
+
+// The cards' strips reach the border (no white seam inside it) and give way to the rounded
+// corners, where the window's background shows.
+TEST(SheetLook, CardsClipTheirStripsToTheRoundedBorder)
+{
+    Look f;
+    f.AddTask();
+    QWidget *window = f.window.get();
+    QWidget *card = f.Named(window, "task-card");
+    QWidget *columns = f.Named(window, "column-header");
+    QWidget *info = f.Named(window, "info-area");
+    const QImage image = window->grab().toImage();
+    KeepScreenshot(image.copy(QRect(card->mapTo(window, QPoint()), card->size())),
+                   QStringLiteral("task-card.png"));
+    const QRect c(card->mapTo(window, QPoint()), card->size());
+    const auto at = [&](int x, int y) {
+        return Hex(image.pixelColor(x, y));
+    };
+    const int columnsMiddle = columns->mapTo(window, columns->rect().center()).y();
+    const int infoMiddle = info->mapTo(window, info->rect().center()).y();
+    const QString strip = QStringLiteral("#FAFAFA");
+    // Right inside the 1-pixel border.
+    EXPECT_EQ(at(c.left() + 1, columnsMiddle), strip);
+    EXPECT_EQ(at(c.right() - 1, columnsMiddle), strip);
+    EXPECT_EQ(at(c.left() + 1, infoMiddle), strip);
+    EXPECT_EQ(at(c.right() - 1, infoMiddle), strip);
+    EXPECT_EQ(at(c.center().x(), c.bottom() - 1), strip);
+    EXPECT_EQ(at(c.center().x(), c.bottom()), QStringLiteral("#DFDFDF"));
+    // The bottom corners: the window outside the arc, the border on it, never the strip.
+    for (const int x : {c.left(), c.right()}) {
+        const int inward = x == c.left() ? 1 : -1;
+        EXPECT_EQ(at(x, c.bottom()), QStringLiteral("#F3F3F3")) << x;
+        EXPECT_EQ(at(x + inward, c.bottom() - 1), QStringLiteral("#F3F3F3")) << x;
+        EXPECT_NE(at(x + 2 * inward, c.bottom() - 2), strip) << x;
+        EXPECT_EQ(at(x + 8 * inward, c.bottom() - 8), strip) << x;
+    }
+}
+
+TEST(SheetLook, SmallSizesOfTheParametersAndTheCheckBoxes)
+{
+    Look f;
+    f.AddTask();
+    QWidget *window = f.window.get();
+    // The rate tabs fill their frame: 32 high inside its 1-pixel border.
+    QWidget *tabs = f.Named(window, "rate-tabs");
+    for (const char *name : {"rate-bitrate", "rate-crf"}) {
+        QWidget *tab = f.Named(window, name);
+        EXPECT_EQ(tab->height(), 32) << name;
+        EXPECT_EQ(tab->mapTo(tabs, QPoint()).y(), 1) << name;
+    }
+    EXPECT_EQ(tabs->height(), 34);
+
+    // The custom audio codec box has its column's width.
+    QPushButton *custom = nullptr;
+    for (QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->accessibleName() == QStringLiteral("音频 自定"))
+            custom = button;
+    ASSERT_NE(custom, nullptr);
+    QTest::mouseClick(custom, Qt::LeftButton);
+    ASSERT_TRUE(testing::Settle());
+    auto *codec = f.Named<QComboBox>(window, "custom-audio-codec");
+    ASSERT_TRUE(codec->isVisible());
+    EXPECT_EQ(codec->width(), 104);
+
+    // A check box: the box at its left edge, 8 pixels, then the text.
+    auto *overwrite = f.Named<QCheckBox>(window, "overwrite");
+    QStyleOptionButton option;
+    option.initFrom(overwrite);
+    option.text = overwrite->text();
+    const QRect box
+        = overwrite->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, overwrite);
+    const QRect text
+        = overwrite->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, overwrite);
+    EXPECT_EQ(box.left(), 0);
+    EXPECT_EQ(text.left() - box.right() - 1, 8);
+}
+
+// The rows of ink of a drawn text, as (first row, last row) pairs.
+QList<std::pair<int, int>> InkRows(const QImage &image)
+{
+    QList<std::pair<int, int>> rows;
+    bool inside = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixelColor(x, y).lightness() < 160;
+        if (ink && !inside)
+            rows.append({y, y});
+        if (ink)
+            rows.last().second = y;
+        inside = ink;
+    }
+    return rows;
+}
+
+TEST(SheetLook, WrappedTextsKeepTheirLineHeights)
+{
+    for (const auto &[size, pitch] : {std::pair {12, 16}, std::pair {14, 20}}) {
+        SCOPED_TRACE(size);
+        std::unique_ptr<QLabel> text(ui::Text(QStringLiteral("中国\n中国\n中国"), size, Qt::black));
+        text->setAutoFillBackground(true);
+        text->resize(200, text->heightForWidth(200));
+        EXPECT_EQ(text->height(), 3 * pitch);
+        const QList<std::pair<int, int>> rows = InkRows(text->grab().toImage());
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[1].first - rows[0].first, pitch);
+        EXPECT_EQ(rows[2].first - rows[1].first, pitch);
+    }
+}
+
+// A dialog's window frame is centred on the owner's frame, also when it was resized after it was
+// made; the update dialog is 420 wide.
+TEST(SheetLook, DialogsAreCentredOnTheirOwner)
+{
+    // Small enough that every dialog fits inside the test screen around it.
+    QWidget ownerWindow;
+    QWidget *window = &ownerWindow;
+    window->resize(700, 560);
+    window->move(20, 10);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(testing::AwaitSettled(*window, QSize(700, 560)));
+    const QRect owner = window->frameGeometry();
+    const auto expectCentred = [&](QDialog *dialog, const char *name) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog)) << name;
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_NEAR(2 * frame.x() + frame.width(), 2 * owner.x() + owner.width(), 1) << name;
+        EXPECT_NEAR(2 * frame.y() + frame.height(), 2 * owner.y() + owner.height(), 1) << name;
+    };
+
+    std::unique_ptr<ui::Dialog> message(ui::MessageDialog(window, QStringLiteral("任务信息"),
+                                                          QStringLiteral("当前任务尚无日志。")));
+    message->show();
+    expectCentred(message.get(), "message");
+    message->close();
+
+    NormalizedVersion running;
+    ASSERT_TRUE(TryVersion(u"1.0.0", running));
+    const std::optional<TukServerData> answer
+        = LoadConfig4Json(QByteArray(R"({"state":true,"config":{"ver.latest":"1.2"}})"), running);
+    ASSERT_TRUE(answer);
+    ui::UpdateDialog update(window, *answer, QStringLiteral("1.0.0"));
+    update.show();
+    expectCentred(&update, "update");
+    EXPECT_EQ(update.width(), 420);
+    KeepScreenshot(update.grab().toImage(), QStringLiteral("update-dialog.png"));
+    update.close();
 }
 
 // The sheet names its colours and the table gives them: no name the table lacks, and no colour
