@@ -1480,7 +1480,7 @@ Total size: %3</translation>
     </message>
     <message>
         <source> · 视＋音</source>
-        <translation> · Video + audio</translation>
+        <translation> · A/V</translation>
     </message>
     <message>
         <source> · 视频</source>
@@ -2190,7 +2190,7 @@ The file does not exist and will be ignored when encoding</translation>
     </message>
     <message>
         <source>多个编码</source>
-        <translation>Multiple codecs</translation>
+        <translation>Mixed</translation>
     </message>
 </context>
 <context>
@@ -3180,7 +3180,7 @@ Frame rate: keep the source frame rate, or convert to a fixed frame rate.</trans
     </message>
     <message>
         <source>自定帧率</source>
-        <translation>Custom frame rate</translation>
+        <translation>Frame rate</translation>
     </message>
     <message>
         <source>音频质量</source>
@@ -3210,7 +3210,7 @@ AAC and MP3 both play everywhere</translation>
     </message>
     <message>
         <source>多个编码</source>
-        <translation>Multiple codecs</translation>
+        <translation>Mixed</translation>
     </message>
     <message>
         <source>自定音频编码</source>
@@ -3331,7 +3331,7 @@ AAC and MP3 both play everywhere</translation>
     </message>
     <message>
         <source>预设名称</source>
-        <translation>Preset name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>导出视频参数</source>

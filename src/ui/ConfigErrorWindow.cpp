@@ -41,7 +41,9 @@ ConfigErrorWindow::ConfigErrorWindow(const QString &message, QWidget *parent)
     buttons->addWidget(close);
     stack->addLayout(buttons);
 
-    // The width is fixed and the height follows the wrapped text.
+    // The width is fixed and the height follows the wrapped text and the button as the style
+    // sheet sizes it.
+    ensurePolished();
     setFixedWidth(windowWidth);
     setFixedHeight(stack->heightForWidth(windowWidth));
 }

@@ -210,6 +210,8 @@ QWidget *ParametersPanel::CustomBlock(QWidget *values, const QString &columns, Q
 QPushButton *ParametersPanel::CustomToggle(CustomValueBox *box, QWidget **row)
 {
     QPushButton *toggle = ChoiceToggle(tr("自定"));
+    // Never narrower than its text: a longer translation takes its room from the values beside.
+    toggle->setMinimumWidth(0);
     toggle->setObjectName(box->objectName() + QStringLiteral("-toggle"));
     AddClass(toggle, QStringLiteral("custom-toggle"));
     connect(toggle, &QPushButton::clicked, this,
