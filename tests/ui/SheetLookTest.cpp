@@ -323,7 +323,7 @@ TEST(SheetLook, DialogsAreCentredOnTheirOwner)
     update.show();
     expectCentred(&update, "update");
     EXPECT_EQ(update.width(), 420);
-    KeepScreenshot(update.grab().toImage(), QStringLiteral("update-dialog.png"));
+    KeepScreenshot(update.grab().toImage(), QStringLiteral("update.png"));
     update.close();
 }
 
