@@ -4,12 +4,14 @@
 // time splits into its phases (probe, encode, full decode, SSIM), the commit after the last child,
 // and what our own code adds beyond the child processes.
 //
-// The batch figure: four different noisy 1080p 8 s clips with stereo AAC through the queue runner
-// of an app session (ShareLarge on libx264; frame check on with replacement, then off with the
-// outputs beside the sources), against the sum of the four bare encodes with the same arguments,
+// The batch figure: six 1080p 6 s clips of mixed difficulty (from clean to the grain ShareLarge
+// still passes the frame check with) with
+// stereo AAC through the queue runner of an app session, as many encodes at once as it decides
+// (ShareLarge on libx264; frame check on with replacement, then off with the outputs beside the
+// sources), against the same six ffmpeg encodes run one after another as a shell loop runs them,
 // measured just before and just after each batch (their mean, so a machine whose speed drifts
-// during a round weighs on both sides alike); printed as "batch check on: R" and
-// "batch check off: R".
+// during a round weighs on both sides alike); printed as "batch vs bare loop, check on: R" and
+// "batch vs bare loop, check off: R" with the load average of the machine.
 //
 // Usage: bench_encode [pairs] [batch rounds]   (defaults 3 and 3; "bench_encode 0 3" runs only
 // the batch figure, "bench_encode 3 0" only the single-run figures)
@@ -26,10 +28,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -171,8 +175,10 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
     QDir().mkpath(folder);
     QStringList pristine;
     QStringList sources;
-    std::printf("generating four noisy 1920x1080, 8 s, 25 fps clips with stereo AAC…\n");
-    for (int i = 0; i < 4; ++i) {
+    constexpr int clips = 6;
+    std::printf("generating %d 1920x1080, 6 s, 25 fps clips of mixed grain with stereo AAC…\n",
+                clips);
+    for (int i = 0; i < clips; ++i) {
         const QString made = dir.filePath(QStringLiteral("pristine%1.mp4").arg(i));
         const auto result = tuk::ProcessRunner::Run(
             ffmpeg,
@@ -181,12 +187,13 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
              "-f",
              "lavfi",
              "-i",
-             QStringLiteral("testsrc2=s=1920x1080:r=25:d=8,noise=alls=6:allf=t+u:all_seed=%1")
+             QStringLiteral("testsrc2=s=1920x1080:r=25:d=6,noise=alls=%1:allf=t+u:all_seed=%2")
+                 .arg(i * 8 / 5)
                  .arg(17 + i),
              "-f",
              "lavfi",
              "-i",
-             QStringLiteral("sine=f=%1:d=8").arg(330 + 110 * i),
+             QStringLiteral("sine=f=%1:d=6").arg(330 + 110 * i),
              "-ac",
              "2",
              "-c:v",
@@ -260,8 +267,8 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
         QCoro::waitFor(session.Runner().RunJobsAsync());
         const double wall = seconds(start, Clock::now());
         const tuk::RunSummary &summary = session.Runner().LastSummary();
-        if (summary.Processed != 4 || summary.Successes() != 4
-            || summary.Replaced != (check ? 4 : 0)) {
+        if (summary.Processed != clips || summary.Successes() != clips
+            || summary.Replaced != (check ? clips : 0)) {
             std::fprintf(stderr, "the batch did not end as expected: %s\n",
                          qPrintable(session.Workspace().StatusText()));
             for (const tuk::JobPtr &job : added)
@@ -290,11 +297,18 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
                     round + 1, bareOn, on, bareOff, off);
         bareBefore = bareAfter;
     }
-    std::printf("\nShareLarge on libx264, 4 x 1920x1080 8 s noisy + stereo AAC, %d rounds "
-                "(medians; TukPress batch wall / sum of the 4 bare encodes)\n",
-                rounds);
-    std::printf("batch check on: %.3f\n", median(ratioOn));
-    std::printf("batch check off: %.3f\n", median(ratioOff));
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("\nShareLarge on libx264, %d x 1920x1080 6 s clips of mixed grain + stereo AAC, "
+                "%d rounds, %d cores, load average %.2f %.2f %.2f at the end\n",
+                clips, rounds, QThread::idealThreadCount(), load[0], load[1], load[2]);
+    std::printf("batch vs bare loop, check off: %.3f (medians; wall time of the verified "
+                "TukPress batch, outputs beside the sources / the same %d ffmpeg encodes one "
+                "after another)\n",
+                median(ratioOff), clips);
+    std::printf("batch vs bare loop, check on: %.3f (medians; the batch replacing its sources "
+                "after the per-second frame check / the same %d bare encodes one after another)\n",
+                median(ratioOn), clips);
     return 0;
 }
 

@@ -51,8 +51,22 @@ ActiveTaskGate::ActiveTaskGate(QString source)
 
 void ActiveTaskGate::SetTarget(const QString &target)
 {
-    std::lock_guard guard(m_lock);
-    m_target = target;
+    {
+        std::lock_guard guard(m_lock);
+        m_target = target;
+        m_planned = true;
+    }
+    m_ended.notify_all();
+}
+
+void ActiveTaskGate::AwaitPlanned(const RunContext &context) const
+{
+    {
+        std::unique_lock lock(m_lock);
+        m_ended.wait(lock, context.token, [this] { return m_planned || m_hasEnded; });
+    }
+    if (context.token.stop_requested())
+        throw OperationCanceled();
 }
 
 void ActiveTaskGate::End()

@@ -20,7 +20,12 @@ public:
     ActiveTaskGate(const ActiveTaskGate &) = delete;
     ActiveTaskGate &operator=(const ActiveTaskGate &) = delete;
 
+    // The output the task plans (first as its template gives it, then as its encode placed it);
+    // tasks waiting for the plan go on.
     void SetTarget(const QString &target);
+    // Blocks until the task has planned its output or has ended. Throws OperationCanceled once
+    // the run is stopped.
+    void AwaitPlanned(const RunContext &context) const;
     // The task's result, failure or stop is written: every waiter goes on.
     void End();
     bool HasEnded() const;
@@ -37,6 +42,7 @@ private:
     mutable std::condition_variable_any m_ended;
     const QString m_source;
     QString m_target;
+    bool m_planned = false;
     bool m_hasEnded = false;
 };
 

@@ -10,6 +10,7 @@
 #include "app/Workspace.h"
 #include "core/ClaimedOutputs.h"
 #include "core/EncodeRun.h"
+#include "core/EncoderChoice.h"
 #include "core/ProcessRunner.h"
 #include "core/RunControl.h"
 #include "platform/TukError.h"
@@ -19,7 +20,9 @@
 #include <QCoroSignal>
 #include <QPointer>
 #include <QPromise>
+#include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -66,11 +69,12 @@ struct QueueRunner::Run
     EncodeEnvironment environment;
     std::optional<TrialRange> trial;
     QList<QMetaObject::Connection> watches;
-    // The tasks the run holds, the only record of them: the one started last (encoding, then
-    // verified until the next one starts) and the one started before it, still being verified.
-    // Each is cleared when its task ends.
-    std::shared_ptr<ActiveTask> latest;
-    std::shared_ptr<ActiveTask> verifying;
+    // How many tasks encode at once as the user set it, or 0 to decide from each task's encoder.
+    int parallel = 0;
+    int cores = 1;
+    // The tasks the run holds, the only record of them, in the order they started: those that
+    // encode and those whose outputs are verified meanwhile. Each leaves when its task ends.
+    QList<std::shared_ptr<ActiveTask>> active;
     // A stop or an error that escaped a task; the loop goes on from it at its next step.
     std::exception_ptr escaped;
 };
@@ -85,11 +89,20 @@ struct QueueRunner::ActiveTask
         done.start();
     }
     bool Ended() const { return done.future().isFinished(); }
+    bool Encoding() const { return !encoded.future().isFinished(); }
 
     JobPtr job;
     std::shared_ptr<ActiveTaskGate> gate;
-    // The gate of the task verified while this one encodes, or null.
+    // The gate of the task started just before this one, while that one is held, or null: this
+    // one verifies after it has ended, so outputs are verified and placed in the queue's order.
     std::shared_ptr<ActiveTaskGate> preceding;
+    // The gates of every task held when this one started: its destination waits for those
+    // whose names could meet.
+    QList<std::shared_ptr<ActiveTaskGate>> earlier;
+    // How many encodes may run beside this one's (its encoder's share of the cores).
+    int encodeSlots = 1;
+    // Its latest encode progress, 0…1, for the queue's overall line.
+    double fraction = 0;
     // Reached when its encoder has ended, or when the task ended before that.
     QPromise<void> encoded;
     // Reached when the task's result, failure or stop is written.
@@ -145,14 +158,14 @@ bool QueueRunner::IsPaused() const
 
 JobPtr QueueRunner::CurrentTask() const
 {
-    return m_run && m_run->latest ? m_run->latest->job : nullptr;
+    return m_run && !m_run->active.isEmpty() ? m_run->active.last()->job : nullptr;
 }
 
 double QueueRunner::TaskElapsedSeconds() const
 {
-    if (!m_run || !m_run->latest)
+    if (!m_run || m_run->active.isEmpty())
         return 0;
-    return std::max(0.0, m_run->stopwatch.ElapsedSeconds() - m_run->latest->start);
+    return std::max(0.0, m_run->stopwatch.ElapsedSeconds() - m_run->active.last()->start);
 }
 
 QString QueueRunner::FormatRemainingEstimate(double elapsedSeconds, double fraction)
@@ -182,11 +195,11 @@ QString QueueRunner::FormatRemainingEstimate(double elapsedSeconds, double fract
 
 void QueueRunner::PublishState()
 {
-    const auto jobOf = [](const std::shared_ptr<ActiveTask> &task) {
-        return task ? task->job : nullptr;
-    };
-    m_workspace.SetRunState(m_running, IsPaused(), m_run ? jobOf(m_run->latest) : nullptr,
-                            m_run ? jobOf(m_run->verifying) : nullptr);
+    JobList held;
+    if (m_run)
+        for (auto task = m_run->active.crbegin(); task != m_run->active.crend(); ++task)
+            held.append((*task)->job);
+    m_workspace.SetRunState(m_running, IsPaused(), std::move(held));
 }
 
 QCoro::Task<> QueueRunner::StartOrPauseAsync()
@@ -244,10 +257,10 @@ QCoro::Task<> QueueRunner::WaitAtPausePointAsync(std::shared_ptr<Run> run)
     }
 }
 
-// The run: its loop asks for the next task, starts it, and once the started task's encode has
-// ended retires the task verified meanwhile; the end of the run waits for every task it holds.
-// Only this loop, between its awaits, decides which task starts; the tasks end by themselves
-// (RunTaskAsync) and leave the run's record of what it holds.
+// The run: its loop asks for the next task and starts it once an encode slot is free (fewer
+// encodes than the run allows, and at most one verification beside each); the end of the run
+// waits for every task it holds. Only this loop, between its awaits, decides which task starts;
+// the tasks end by themselves (RunTaskAsync) and leave the run's record of what it holds.
 QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRange> trial)
 {
     if (m_running || m_workspace.IsAdding())
@@ -271,22 +284,22 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
             const JobPtr job = NextTask(*run);
             if (!job)
                 break;
-            // A task whose source could be one of the previous task's files waits for its end.
-            if (run->latest && run->latest->gate->MayCollide(job->Path())) {
-                co_await AwaitEndAsync(run->latest);
+            // A task whose source could be one of an active task's files waits for its end.
+            if (const std::shared_ptr<ActiveTask> holder = HolderOf(*run, job->Path())) {
+                co_await AwaitEndAsync(holder);
                 if (!self)
                     co_return;
                 GoOnFromEscaped(*run);
                 continue; // the list may have changed meanwhile
             }
-            co_await StartTaskAsync(run, job);
-            if (!self)
-                co_return;
-            // The next task starts only once the verified one has ended.
-            co_await AwaitEndAsync(run->verifying);
-            if (!self)
-                co_return;
-            GoOnFromEscaped(*run);
+            if (!HasSlotFor(*run, job->Options())) {
+                co_await AwaitActiveChangeAsync();
+                if (!self)
+                    co_return;
+                GoOnFromEscaped(*run);
+                continue;
+            }
+            StartTask(run, job);
         }
         // The closing summary waits for the last verification.
         co_await AwaitHeldTasksAsync(run);
@@ -307,7 +320,7 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
         escaped = std::current_exception();
     }
     // A run that ends early stops the tasks it still holds and waits for them to end.
-    if (run->latest || run->verifying)
+    if (!run->active.isEmpty())
         run->stop.request_stop();
     co_await AwaitHeldTasksAsync(run);
     if (!self)
@@ -338,6 +351,8 @@ std::shared_ptr<QueueRunner::Run> QueueRunner::BeginRun(const AppSettings &setti
     run->environment.StampLogLines = m_stampLogLines;
     run->environment.KeepDates = settings.KeepDates;
     run->environment.TrashOriginals = settings.TrashOriginals;
+    run->parallel = std::max(0, settings.ParallelEncodes);
+    run->cores = QThread::idealThreadCount();
     m_run = run;
     m_running = true;
     m_trial = trial.has_value();
@@ -387,7 +402,40 @@ JobPtr QueueRunner::NextTask(const Run &run) const
     return nullptr;
 }
 
-QCoro::Task<> QueueRunner::StartTaskAsync(std::shared_ptr<Run> run, JobPtr job)
+std::shared_ptr<QueueRunner::ActiveTask> QueueRunner::HolderOf(const Run &run,
+                                                               const QString &source)
+{
+    for (const std::shared_ptr<ActiveTask> &task : run.active)
+        if (task->gate->MayCollide(source))
+            return task;
+    return nullptr;
+}
+
+int QueueRunner::SlotsFor(const Run &run, const EncodeOptions &options)
+{
+    if (run.parallel > 0)
+        return run.parallel;
+    return EncoderService::ParallelEncodes(options, run.encoders, run.cores);
+}
+
+bool QueueRunner::HasSlotFor(const Run &run, const EncodeOptions &options)
+{
+    int limit = SlotsFor(run, options);
+    int encoding = 0;
+    for (const std::shared_ptr<ActiveTask> &task : run.active) {
+        limit = std::min(limit, task->encodeSlots);
+        if (task->Encoding())
+            ++encoding;
+    }
+    return encoding < limit && run.active.size() < 2 * limit;
+}
+
+QCoro::Task<> QueueRunner::AwaitActiveChangeAsync()
+{
+    co_await qCoro(this, &QueueRunner::ActiveTasksChanged);
+}
+
+void QueueRunner::StartTask(std::shared_ptr<Run> run, JobPtr job)
 {
     run->attempted.insert(job.get());
     run->attemptedAlive.append(job);
@@ -397,11 +445,12 @@ QCoro::Task<> QueueRunner::StartTaskAsync(std::shared_ptr<Run> run, JobPtr job)
     task->job = job;
     task->gate = std::make_shared<ActiveTaskGate>(job->Path());
     task->start = run->stopwatch.ElapsedSeconds();
-    if (run->latest) {
-        task->preceding = run->latest->gate;
-        run->verifying = run->latest;
-    }
-    run->latest = task;
+    task->encodeSlots = SlotsFor(*run, job->Options());
+    for (const std::shared_ptr<ActiveTask> &held : std::as_const(run->active))
+        task->earlier.append(held->gate);
+    if (!run->active.isEmpty())
+        task->preceding = run->active.last()->gate;
+    run->active.append(task);
     PublishState();
     emit TaskStarted(job);
     m_workspace.SetProgress(0);
@@ -413,21 +462,14 @@ QCoro::Task<> QueueRunner::StartTaskAsync(std::shared_ptr<Run> run, JobPtr job)
     task->savedError = job->Error();
     job->Start(isTrial);
 
-    // Runs on by itself; the loop awaits its milestones.
+    // Runs on by itself; the loop hears of its milestones through ActiveTasksChanged.
     RunDetached(RunTaskAsync(run, task), m_workspace, "queue task");
-    co_await AwaitEncodedAsync(task);
 }
 
 void QueueRunner::GoOnFromEscaped(const Run &run)
 {
     if (run.escaped)
         std::rethrow_exception(run.escaped);
-}
-
-QCoro::Task<> QueueRunner::AwaitEncodedAsync(std::shared_ptr<ActiveTask> task)
-{
-    QFuture<void> milestone = task->encoded.future();
-    co_await milestone;
 }
 
 QCoro::Task<> QueueRunner::AwaitEndAsync(std::shared_ptr<ActiveTask> task)
@@ -440,9 +482,10 @@ QCoro::Task<> QueueRunner::AwaitEndAsync(std::shared_ptr<ActiveTask> task)
 
 QCoro::Task<> QueueRunner::AwaitHeldTasksAsync(std::shared_ptr<Run> run)
 {
-    // The one verified ends first; the loop never holds a third.
-    co_await AwaitEndAsync(run->verifying);
-    co_await AwaitEndAsync(run->latest);
+    // A copy: each task leaves the list as it ends.
+    const QList<std::shared_ptr<ActiveTask>> held = run->active;
+    for (const std::shared_ptr<ActiveTask> &task : held)
+        co_await AwaitEndAsync(task);
 }
 
 void QueueRunner::EndRun(Run &run, bool stopped)
@@ -486,10 +529,7 @@ QCoro::Task<> QueueRunner::RunTaskAsync(std::shared_ptr<Run> run, std::shared_pt
             run->escaped = outcome;
     }
     task->gate->End();
-    if (run->latest == task)
-        run->latest.reset();
-    if (run->verifying == task)
-        run->verifying.reset();
+    run->active.removeOne(task);
     if (self) {
         if (run->trial)
             job->RestoreStatus(task->savedStatus, task->savedError);
@@ -502,6 +542,8 @@ QCoro::Task<> QueueRunner::RunTaskAsync(std::shared_ptr<Run> run, std::shared_pt
     }
     Reach(task->encoded);
     Reach(task->done);
+    if (self)
+        emit ActiveTasksChanged();
 }
 
 QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
@@ -551,7 +593,7 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
     }
     const EncodeResult &result = *outcome;
     m_workspace.LearnEncoder(options, result.Encoder);
-    if (run->latest == task) {
+    if (LeadsQueueLine(*run, *task)) {
         m_workspace.SetProgress(100);
         m_workspace.SetQueueText(
             isTrial ? QCoreApplication::translate("QueueRunner", "100%  试压完成")
@@ -598,21 +640,37 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
     const QStringList queued = run->sources->Get();
     std::shared_ptr<SourceSnapshot> sources = run->sources;
     const RunContext context {run->stop.get_token(), run->control.get()};
-    // The task verified meanwhile ends before this one's output is verified, and before this one
-    // prepares a destination whose name could meet its files.
+    // The task started before this one ends before this one's output is verified; each task held
+    // when this one started ends before this one prepares a destination whose name could meet
+    // its files.
     auto phases = std::make_shared<EncoderService::EncodePhases>();
     std::shared_ptr<ActiveTaskGate> gate = task->gate;
     std::shared_ptr<ActiveTaskGate> preceding = task->preceding;
-    phases->AwaitDestination = [preceding](const QString &planned, const RunContext &context) {
-        if (!preceding || preceding->HasEnded() || !preceding->MayCollide(planned))
-            return false;
-        preceding->AwaitEnd(context);
-        return true;
+    const QList<std::shared_ptr<ActiveTaskGate>> earlier = task->earlier;
+    // Tasks encoding side by side plan their outputs in the order they started: each one knows
+    // the plans of those before it when it plans its own.
+    phases->AwaitDestination = [earlier, gate](const QString &planned, const RunContext &context) {
+        bool waited = false;
+        for (const std::shared_ptr<ActiveTaskGate> &other : earlier) {
+            other->AwaitPlanned(context);
+            if (other->HasEnded() || !other->MayCollide(planned))
+                continue;
+            other->AwaitEnd(context);
+            waited = true;
+        }
+        gate->SetTarget(planned);
+        return waited;
     };
     phases->EncodeEnded = [self, gate, task](const QString &target) {
         gate->SetTarget(target);
         QMetaObject::invokeMethod(
-            self.data(), [task] { Reach(task->encoded); }, Qt::QueuedConnection);
+            self.data(),
+            [self, task] {
+                Reach(task->encoded);
+                if (self)
+                    emit self->ActiveTasksChanged();
+            },
+            Qt::QueuedConnection);
     };
     phases->AwaitVerification = [preceding](const RunContext &context) {
         if (preceding)
@@ -629,27 +687,48 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
     return RunInBackground(std::move(encode));
 }
 
+bool QueueRunner::LeadsQueueLine(const Run &run, const ActiveTask &task)
+{
+    if (task.Encoding())
+        return true;
+    const bool anyEncoding
+        = std::any_of(run.active.cbegin(), run.active.cend(),
+                      [](const std::shared_ptr<ActiveTask> &held) { return held->Encoding(); });
+    return !anyEncoding && !run.active.isEmpty() && run.active.last().get() == &task;
+}
+
 void QueueRunner::OnProgress(const std::shared_ptr<Run> &run,
                              const std::shared_ptr<ActiveTask> &task, double fraction,
                              const QString &detail)
 {
-    if (m_run != run || (run->latest != task && run->verifying != task) || run->control->IsPaused())
+    if (m_run != run || !run->active.contains(task) || run->control->IsPaused())
         return;
     if (!std::isfinite(fraction))
         fraction = 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
     const JobPtr &job = task->job;
-    if (run->latest != task) {
-        // The verified task shows its phase in its own row only.
-        job->ShowProgress(fraction, run->trial.has_value());
-        return;
-    }
-    m_workspace.SetProgress(fraction * 100);
     job->ShowProgress(fraction, run->trial.has_value());
-    const double elapsed = run->stopwatch.ElapsedSeconds() - task->start;
-    const QString text = QString::number(qRound(fraction * 100)) + Text(u"%  ") + detail
+    // A task verified while others encode shows its phase in its own row only.
+    if (!LeadsQueueLine(*run, *task))
+        return;
+    // The queue line shows the encodes together: their mean progress, timed from the earliest.
+    task->fraction = fraction;
+    double sum = 0;
+    int leading = 0;
+    double start = task->start;
+    for (const std::shared_ptr<ActiveTask> &held : std::as_const(run->active)) {
+        if (!LeadsQueueLine(*run, *held))
+            continue;
+        sum += held->fraction;
+        ++leading;
+        start = std::min(start, held->start);
+    }
+    const double overall = leading > 0 ? sum / leading : fraction;
+    m_workspace.SetProgress(overall * 100);
+    const double elapsed = run->stopwatch.ElapsedSeconds() - start;
+    const QString text = QString::number(qRound(overall * 100)) + Text(u"%  ") + detail
         + QCoreApplication::translate("QueueRunner", "（")
-        + FormatRemainingEstimate(elapsed, fraction)
+        + FormatRemainingEstimate(elapsed, overall)
         + QCoreApplication::translate("QueueRunner", "）");
     m_workspace.SetQueueText(text);
     emit ProgressShown(job, fraction, text);

@@ -1,7 +1,8 @@
 // The queue's main loop: picks each eligible task in list order, encodes it on a worker, writes
 // the outcome into the task and the status, queue and progress lines; pause, resume and stop.
-// While one task's output is verified the next one already encodes: at most one encode and one
-// verification at once, each task's outcome written when it ends.
+// Several tasks encode at once where the encoder leaves cores idle (the setting, else decided from
+// the encoder), and each output is verified while later tasks encode: at most that many encodes,
+// with at most one verification beside each, each task's outcome written when it ends.
 #pragma once
 
 #include "app/PausableStopwatch.h"
@@ -51,7 +52,7 @@ public:
     bool IsRunning() const { return m_running; }
     bool IsPaused() const;
     bool IsTrial() const { return m_trial; }
-    // The task being encoded (or processed alone); the progress line follows it.
+    // The task started last (or processed alone), or null.
     JobPtr CurrentTask() const;
     // The window closes itself when a run that was stopped for closing has ended.
     bool CloseAfterStop() const { return m_closeAfterStop; }
@@ -90,6 +91,8 @@ signals:
     void FileCompleted(const tuk::EncodeOptions &options);
     // Files are no longer being added, or a stop was asked for: a run waiting for either goes on.
     void WaitOver();
+    // An active task's encode has ended, or the task itself: another one may be able to start.
+    void ActiveTasksChanged();
 
 private:
     struct Run;
@@ -104,11 +107,19 @@ private:
     QCoro::Task<> AwaitReadyAsync(std::shared_ptr<Run> run);
     // The first eligible task the run has not attempted (or the run's only task), or null.
     JobPtr NextTask(const Run &run) const;
-    // Starts the task and returns once its encode has ended (or the task has, when sooner).
-    QCoro::Task<> StartTaskAsync(std::shared_ptr<Run> run, JobPtr job);
+    // The active task whose files could include `source`, or null.
+    static std::shared_ptr<ActiveTask> HolderOf(const Run &run, const QString &source);
+    // How many encodes may run at once beside one with these options.
+    static int SlotsFor(const Run &run, const EncodeOptions &options);
+    // A task with these options may start now: fewer encodes than every active task allows, and
+    // no more than one verification beside each encode.
+    static bool HasSlotFor(const Run &run, const EncodeOptions &options);
+    // Until an active task's encode or the task itself ends.
+    QCoro::Task<> AwaitActiveChangeAsync();
+    // Starts the task; it runs on by itself.
+    void StartTask(std::shared_ptr<Run> run, JobPtr job);
     // A stop or an error that escaped a task goes on from the loop.
     static void GoOnFromEscaped(const Run &run);
-    static QCoro::Task<> AwaitEncodedAsync(std::shared_ptr<ActiveTask> task);
     // Until the task (if any) has ended: its result, failure or stop is written.
     static QCoro::Task<> AwaitEndAsync(std::shared_ptr<ActiveTask> task);
     // Until every task the run holds has ended.
@@ -124,6 +135,9 @@ private:
                                           std::shared_ptr<ActiveTask> task);
     QCoro::Task<> WaitAtPausePointAsync(std::shared_ptr<Run> run);
     void PublishState();
+    // The task's progress drives the queue line: it encodes, or it is the last task and nothing
+    // encodes.
+    static bool LeadsQueueLine(const Run &run, const ActiveTask &task);
     void OnProgress(const std::shared_ptr<Run> &run, const std::shared_ptr<ActiveTask> &task,
                     double fraction, const QString &detail);
 

@@ -20,17 +20,26 @@ Workspace::Workspace(Prompts &prompts, std::shared_ptr<UsageStore> store, AppSet
 
 Workspace::~Workspace() = default;
 
-void Workspace::SetRunState(bool running, bool paused, JobPtr current, JobPtr verifying)
+void Workspace::SetRunState(bool running, bool paused, JobList active)
 {
     const bool changed = m_flags.Running != running || m_flags.Paused != paused;
     m_flags.Running = running;
     m_flags.Paused = paused;
-    m_flags.RunningTask = current.get();
-    m_flags.VerifyingTask = verifying.get();
-    m_current = std::move(current);
-    m_verifying = std::move(verifying);
+    m_flags.Held.clear();
+    for (const JobPtr &job : std::as_const(active))
+        m_flags.Held.append(job.get());
+    m_flags.RunningTask = m_flags.Held.value(0);
+    m_active = std::move(active);
     if (changed)
         emit RunStateChanged();
+}
+
+void Workspace::SetRunState(bool running, bool paused, JobPtr current)
+{
+    JobList active;
+    if (current)
+        active.append(std::move(current));
+    SetRunState(running, paused, std::move(active));
 }
 
 void Workspace::SetAdding(bool adding)
@@ -39,16 +48,6 @@ void Workspace::SetAdding(bool adding)
         return;
     m_flags.Adding = adding;
     emit AddingChanged(adding);
-}
-
-JobList Workspace::ActiveTasks() const
-{
-    JobList active;
-    if (m_current)
-        active.append(m_current);
-    if (m_verifying)
-        active.append(m_verifying);
-    return active;
 }
 
 bool Workspace::CanEdit(const MediaJob &job) const

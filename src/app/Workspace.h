@@ -34,15 +34,12 @@ struct RunFlags
     bool Running = false;
     bool Paused = false;
     bool Adding = false;
-    // The task the queue is encoding (the progress line follows it), or null.
+    // The task the queue started last, or null.
     const MediaJob *RunningTask = nullptr;
-    // The task whose output is verified while the running task encodes, or null.
-    const MediaJob *VerifyingTask = nullptr;
+    // Every task the queue holds (encoding, or verified while others encode), newest first.
+    QList<const MediaJob *> Held;
     // The queue holds the task: it is neither edited, removed nor added again.
-    bool IsActive(const MediaJob *job) const
-    {
-        return job && (job == RunningTask || job == VerifyingTask);
-    }
+    bool IsActive(const MediaJob *job) const { return job && Held.contains(job); }
 };
 
 class Workspace : public QObject
@@ -86,10 +83,10 @@ public:
     bool IsRunning() const { return m_flags.Running; }
     bool IsPaused() const { return m_flags.Paused; }
     bool IsAdding() const { return m_flags.Adding; }
-    // The task the queue is encoding (or processing alone), or null.
-    JobPtr RunningTask() const { return m_current; }
-    // The running task and the task verified while it encodes, those there are.
-    JobList ActiveTasks() const;
+    // The task the queue started last (or processes alone), or null.
+    JobPtr RunningTask() const { return m_active.value(0); }
+    // Every task the queue holds, newest first: those encoding and those verified meanwhile.
+    JobList ActiveTasks() const { return m_active; }
     bool IsActive(const MediaJob &job) const { return m_flags.IsActive(&job); }
     RunFlags Flags() const { return m_flags; }
 
@@ -133,7 +130,8 @@ private:
     friend class QueueRunner;
     // Tests put a task into the running state without starting a run.
     friend struct WorkspaceTestAccess;
-    void SetRunState(bool running, bool paused, JobPtr current, JobPtr verifying = {});
+    void SetRunState(bool running, bool paused, JobList active);
+    void SetRunState(bool running, bool paused, JobPtr current);
 
     Prompts &m_prompts;
     std::shared_ptr<UsageStore> m_store;
@@ -143,8 +141,7 @@ private:
     EncoderService::EncoderForecast m_forecast = EncoderService::EncoderForecast::ForThisMachine();
     std::unique_ptr<TaskListModel> m_tasks;
     RunFlags m_flags;
-    JobPtr m_current;
-    JobPtr m_verifying;
+    JobList m_active;
     QString m_status;
     QString m_queueText;
     double m_progress = 0;

@@ -454,6 +454,17 @@ const QList<OptionRow> &Table()
         {QStringLiteral("--trash-originals"), QString(),
          QCoreApplication::translate("CliOptions", "替换后将原文件移到回收站（本次，不修改设置）"),
          G::Run, Sets<&CliOptions::TrashOriginals>},
+        {QStringLiteral("--jobs"), QStringLiteral("N"),
+         QCoreApplication::translate("CliOptions", "同时编码的任务数（本次，不修改设置）"), G::Run,
+         [](Parsing &p) {
+             const QString v = p.Value();
+             const std::optional<int> jobs = ParseInt(v, 1, 64);
+             if (!jobs)
+                 throw UsageError(Invalid(
+                     p.Name, v,
+                     QCoreApplication::translate("CliOptions", "请输入 1～64 之间的整数。")));
+             p.Options.Jobs = jobs;
+         }},
 
         {QStringLiteral("--settings-dir"), QCoreApplication::translate("CliOptions", "目录"),
          QCoreApplication::translate("CliOptions", "设置目录（默认与窗口版相同）"), G::General,

@@ -62,6 +62,8 @@ struct CliOptions
     std::optional<bool> KeepDates;
     // run: replaced originals go to the Trash (for this run).
     bool TrashOriginals = false;
+    // How many tasks encode at once for this run (--jobs), overriding the setting.
+    std::optional<int> Jobs;
 
     std::optional<tuk::Preset> BuiltInPreset;
     QString UserPreset;

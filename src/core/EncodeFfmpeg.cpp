@@ -2,6 +2,7 @@
 // from "-progress pipe:1", and the software fallback after a failed hardware encoder.
 #include "core/EncodeRunState.h"
 #include "core/EncoderArguments.h"
+#include "core/FrameComparison.h"
 #include "core/PathTemplates.h"
 #include "core/ProcessRunner.h"
 
@@ -80,9 +81,11 @@ ProcessResult runFfmpeg(const EncodeRunState &run)
     const EncodeRequest &request = run.request;
     ProgressParser progress(run.hooks.OnProgress, run.expectedSeconds, run.encoder,
                             run.notes.Text());
-    const QStringList arguments
-        = BuildArguments(request.Source, run.options, run.encoder, run.temporary,
-                         request.Environment.Luts, request.Trial);
+    QStringList arguments = BuildArguments(request.Source, run.options, run.encoder, run.temporary,
+                                           request.Environment.Luts, request.Trial);
+    if (!run.reference.isEmpty())
+        arguments << FrameComparison::ReferenceOutputArguments(
+            request.Source, run.options, request.Environment.Luts, run.reference);
     return ProcessRunner::Run(
         request.Environment.Ffmpeg, arguments, run.context,
         [&progress](const QString &line) { progress.Line(line); }, run.LogLine());

@@ -3,6 +3,8 @@
 #include "core/EncodeRunState.h"
 #include "core/EncodeStatistics.h"
 #include "core/EncoderValidation.h"
+#include "core/FrameComparison.h"
+#include "core/PathTemplates.h"
 #include "core/VideoFilters.h"
 
 #include <QCoreApplication>
@@ -68,10 +70,19 @@ void PrepareRun(EncodeRunState &run)
     // ffmpeg writes into the file as it is, so a private source is never readable by more people
     // while its copy is being written. Its owner still writes and reads it, even from a read-only
     // source (ffmpeg opens it again, the checks read it); the placement narrows it further.
+    // The frame check's reference pictures are the source's pictures: held beside the output
+    // like it, so no sweep takes them for a leftover, and readable by no more people.
+    if (FrameComparison::TakesReferenceDuringEncode(source, run.options)) {
+        run.referenceOutput = std::make_unique<TemporaryOutput>(
+            PathTemplates::FolderOf(run.temporary), QStringLiteral(".mkv"));
+        run.reference = run.referenceOutput->Path();
+    }
     if (run.sourceAttributes) {
         FileAttributes writable = *run.sourceAttributes;
         writable.Mode |= 0600;
         FileAttributeOps::NarrowMode(run.temporary, writable);
+        if (!run.reference.isEmpty())
+            FileAttributeOps::NarrowMode(run.reference, writable);
     }
 
     const QString logFolder = QDir(environment.SettingsDirectory).filePath(QStringLiteral("logs"));

@@ -66,6 +66,7 @@ struct EncodeRunState
         if (log)
             log->Close();
         temporaryOutput.reset(); // deleted unless it was moved into place
+        referenceOutput.reset();
         if (replacement)
             replacement->Dispose();
     }
@@ -89,9 +90,12 @@ struct EncodeRunState
     DestinationContext destination;
     QString target;
     QString temporary;
+    // The frame check's reference pictures, taken by the encode; empty without the check.
+    QString reference;
 
     std::unique_ptr<EncodeLog> log;
     std::unique_ptr<TemporaryOutput> temporaryOutput;
+    std::unique_ptr<TemporaryOutput> referenceOutput;
     std::unique_ptr<SourceReplacement> replacement;
 
     void Log(const QString &text) const

@@ -106,7 +106,8 @@ FrameCheckResult checkFramesAlone(const EncodeRunState &run)
     const EncodeEnvironment &environment = run.request.Environment;
     try {
         return FrameComparison::Check(environment.Ffmpeg, run.request.Source, run.temporary,
-                                      run.options, environment.Luts, run.LogLine(), run.context);
+                                      run.options, environment.Luts, run.LogLine(), run.context,
+                                      run.reference);
     } catch (const OperationCanceled &) {
         throw;
     } catch (const TukError &error) {
@@ -182,7 +183,7 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
         if (checkFrames && outputBytes > 0) {
             if (auto frames = FrameComparison::CheckWithFullDecode(
                     environment.Ffmpeg, source, run.temporary, options, environment.Luts,
-                    run.LogLine(), decodeContext))
+                    run.LogLine(), decodeContext, run.reference))
                 return {QString(), std::move(frames)};
         }
         return {ValidateDecodedOutput(environment.Ffmpeg, source, run.temporary, options,

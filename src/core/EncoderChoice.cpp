@@ -7,6 +7,7 @@
 #include "platform/HardwareDevices.h"
 #include "platform/TukError.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <QCoreApplication>
@@ -112,6 +113,26 @@ EncoderChoice ChooseEncoder(const QString &ffmpegPath, const EncodeOptions &opti
             return {name, {}};
     }
     return {software, QCoreApplication::translate("EncoderChoice", "硬件不可用，已回退CPU")};
+}
+
+int ParallelEncodes(const EncodeOptions &options, const EncoderTestCache &cache, int cores)
+{
+    cores = std::max(1, cores);
+    if (!options.Video)
+        return std::clamp(cores / 2, 1, 8);
+    const bool software = options.Engine == Engine::Cpu || options.Preset == Preset::ArchiveHigh;
+    if (!software) {
+        const QString prefix
+            = options.Codec == VideoCodec::H265 ? QStringLiteral("hevc_") : QStringLiteral("h264_");
+        for (const char *suffix : {"nvenc", "qsv", "amf"}) {
+            const QString family = QString::fromLatin1(suffix);
+            const std::optional<bool> known
+                = cache.Lookup(prefix + family + u':' + options.Quality.toString());
+            if (known ? *known : cache.DeviceMayExist(family))
+                return 1;
+        }
+    }
+    return std::clamp(cores / 4, 1, 4);
 }
 
 } // namespace tuk::EncoderService

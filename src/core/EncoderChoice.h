@@ -67,4 +67,12 @@ EncoderChoice ChooseEncoder(const QString &ffmpegPath, const EncodeOptions &opti
                             std::chrono::milliseconds testLimit = DefaultTestLimit,
                             TimeoutClock &clock = TimeoutClock::Steady());
 
+// How many encodes with these options a queue may run at once on `cores` cores: one where a
+// hardware encoder may be chosen (the device is the limit), else as many as the cores a
+// software encoder leaves idle allow. x264 keeps about five of eight cores busy on 1080p and
+// x265 caps its pools at four threads, so two such encodes on eight cores gain a third to a half
+// of the throughput, while on four cores or fewer a second one only competes for the same cores.
+// An audio-only encode runs on one thread.
+int ParallelEncodes(const EncodeOptions &options, const EncoderTestCache &cache, int cores);
+
 } // namespace tuk::EncoderService

@@ -65,24 +65,73 @@ int ExpectedSamples(double duration, double fps)
     return std::max(1, int(whole) + 1);
 }
 
-QString FilterGraph(const MediaInfo &source, const EncodeOptions &options,
-                    const std::optional<LutFiles> &luts)
+namespace {
+
+QString CheckPixelFormat(const EncodeOptions &options)
+{
+    return options.Preset == Preset::ArchiveHigh ? QStringLiteral("yuv422p10le")
+                                                 : QStringLiteral("yuv420p");
+}
+
+QString Sampling()
+{
+    return QStringLiteral("settb=AVTB,setpts=PTS-STARTPTS,fps=fps=1:start_time=0:round=up");
+}
+
+// The source put through the encode's own filter chain, one picture per second.
+QString ReferenceChain(const MediaInfo &source, const EncodeOptions &options,
+                       const std::optional<LutFiles> &luts)
+{
+    return Sampling() + QLatin1Char(',')
+        + VideoFilters::Build(source, options, CheckPixelFormat(options), luts);
+}
+
+// The graph with `reference` as input 0's chain.
+QString GraphWith(const MediaInfo &source, const EncodeOptions &options, const QString &reference)
 {
     const FrameSize size = PathTemplates::Dimensions(source, options, true);
-    const QString pixelFormat = options.Preset == Preset::ArchiveHigh
-        ? QStringLiteral("yuv422p10le")
-        : QStringLiteral("yuv420p");
-    const QString sampling
-        = QStringLiteral("settb=AVTB,setpts=PTS-STARTPTS,fps=fps=1:start_time=0:round=up");
-    const QString reference
-        = sampling + QLatin1Char(',') + VideoFilters::Build(source, options, pixelFormat, luts);
-    const QString output = sampling
+    const QString output = Sampling()
         + QStringLiteral(",scale=%1:%2:flags=lanczos,setsar=1,format=%3")
               .arg(size.Width)
               .arg(size.Height)
-              .arg(pixelFormat);
+              .arg(CheckPixelFormat(options));
     return QStringLiteral("[0:v:0]") + reference + QStringLiteral("[ref];[1:v:0]") + output
         + QStringLiteral("[out];[out][ref]ssim=stats_file=-:shortest=1:repeatlast=0[result]");
+}
+
+} // namespace
+
+QString FilterGraph(const MediaInfo &source, const EncodeOptions &options,
+                    const std::optional<LutFiles> &luts)
+{
+    return GraphWith(source, options, ReferenceChain(source, options, luts));
+}
+
+bool TakesReferenceDuringEncode(const MediaInfo &source, const EncodeOptions &options)
+{
+    return options.CheckFrames && options.Video && source.HasVideo;
+}
+
+QStringList ReferenceOutputArguments(const MediaInfo &source, const EncodeOptions &options,
+                                     const std::optional<LutFiles> &luts,
+                                     const QString &referencePath)
+{
+    // Frames pass as the chain gives them: the muxer neither drops nor repeats one.
+    return {QStringLiteral("-map"),        QStringLiteral("0:v:0"),
+            QStringLiteral("-vf"),         ReferenceChain(source, options, luts),
+            QStringLiteral("-an"),         QStringLiteral("-sn"),
+            QStringLiteral("-dn"),         QStringLiteral("-map_metadata"),
+            QStringLiteral("-1"),          QStringLiteral("-fps_mode"),
+            QStringLiteral("passthrough"), QStringLiteral("-c:v"),
+            QStringLiteral("ffv1"),        QStringLiteral("-f"),
+            QStringLiteral("matroska"),    referencePath};
+}
+
+QString ReferenceFilterGraph(const MediaInfo &source, const EncodeOptions &options)
+{
+    // The stored pictures are already sampled; sampling them again keeps each one as it is and
+    // gives them the timestamps the output's samples get.
+    return GraphWith(source, options, Sampling());
 }
 
 namespace {
@@ -95,7 +144,7 @@ struct ScoredRun
 
 // Runs the comparison graph; `strict` adds "-xerror" and a second output that decodes every
 // video and audio stream of the output in full.
-ScoredRun runComparison(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+ScoredRun runComparison(const QString &ffmpeg, const QString &reference, const QString &output,
                         const QString &graph, bool strict,
                         const std::function<void(const QString &)> &log, const RunContext &context)
 {
@@ -103,7 +152,7 @@ ScoredRun runComparison(const QString &ffmpeg, const MediaInfo &source, const QS
                              QStringLiteral("-v"), QStringLiteral("error")};
     if (strict)
         arguments << QStringLiteral("-xerror");
-    arguments << QStringLiteral("-i") << source.Path << QStringLiteral("-i") << output
+    arguments << QStringLiteral("-i") << reference << QStringLiteral("-i") << output
               << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map")
               << QStringLiteral("[result]") << QStringLiteral("-an") << QStringLiteral("-f")
               << QStringLiteral("null") << QStringLiteral("-");
@@ -130,28 +179,47 @@ ScoredRun runComparison(const QString &ffmpeg, const MediaInfo &source, const QS
 
 } // namespace
 
+namespace {
+
+// The reference input and the graph for it: the stored pictures, else the source itself.
+ScoredRun compare(const QString &ffmpeg, const MediaInfo &source, const QString &output,
+                  const EncodeOptions &options, const std::optional<LutFiles> &luts,
+                  const QString &reference, bool strict,
+                  const std::function<void(const QString &)> &log, const RunContext &context)
+{
+    if (!reference.isEmpty())
+        return runComparison(ffmpeg, reference, output, ReferenceFilterGraph(source, options),
+                             strict, log, context);
+    return runComparison(ffmpeg, source.Path, output, FilterGraph(source, options, luts), strict,
+                         log, context);
+}
+
+} // namespace
+
 FrameCheckResult Check(const QString &ffmpeg, const MediaInfo &source, const QString &output,
                        const EncodeOptions &options, const std::optional<LutFiles> &luts,
-                       const std::function<void(const QString &)> &log, const RunContext &context)
+                       const std::function<void(const QString &)> &log, const RunContext &context,
+                       const QString &reference)
 {
     if (!source.HasVideo || !options.Video)
         return {false, 0, 0,
                 QCoreApplication::translate("FrameComparison", "没有可对比的视频画面")};
-    const ScoredRun run = runComparison(ffmpeg, source, output, FilterGraph(source, options, luts),
-                                        false, log, context);
+    const ScoredRun run
+        = compare(ffmpeg, source, output, options, luts, reference, false, log, context);
     return run.Scores.Result(run.ExitCode, ExpectedSamples(source.Duration, source.Fps));
 }
 
 std::optional<FrameCheckResult>
 CheckWithFullDecode(const QString &ffmpeg, const MediaInfo &source, const QString &output,
                     const EncodeOptions &options, const std::optional<LutFiles> &luts,
-                    const std::function<void(const QString &)> &log, const RunContext &context)
+                    const std::function<void(const QString &)> &log, const RunContext &context,
+                    const QString &reference)
 {
     if (!source.HasVideo || !options.Video)
         return std::nullopt;
     try {
-        const ScoredRun run = runComparison(ffmpeg, source, output,
-                                            FilterGraph(source, options, luts), true, log, context);
+        const ScoredRun run
+            = compare(ffmpeg, source, output, options, luts, reference, true, log, context);
         if (run.ExitCode != 0)
             return std::nullopt;
         return run.Scores.Result(run.ExitCode, ExpectedSamples(source.Duration, source.Fps));

@@ -65,12 +65,29 @@ int ExpectedSamples(double duration, double fps);
 QString FilterGraph(const MediaInfo &source, const EncodeOptions &options,
                     const std::optional<LutFiles> &luts);
 
+// Whether an encode with these options takes the check's reference pictures as it runs.
+bool TakesReferenceDuringEncode(const MediaInfo &source, const EncodeOptions &options);
+
+// The encode's second output: the source's pictures, one per second, through the encode's filter
+// chain in the check's pixel format, stored losslessly (FFV1 in Matroska) at `referencePath`.
+// The source is then decoded once for both outputs, and the check reads only these pictures
+// instead of decoding the whole source again.
+QStringList ReferenceOutputArguments(const MediaInfo &source, const EncodeOptions &options,
+                                     const std::optional<LutFiles> &luts,
+                                     const QString &referencePath);
+
+// The graph comparing input 1 (the output) with input 0, the pictures ReferenceOutputArguments
+// stored.
+QString ReferenceFilterGraph(const MediaInfo &source, const EncodeOptions &options);
+
 // Runs the check with `ffmpeg`. Lines of both streams reach `log` (statistics lines prefixed
-// "SSIM "), possibly from two threads at once. Throws only when the tool cannot run, or
+// "SSIM "), possibly from two threads at once. With a `reference` the encode stored, the output is
+// compared with it rather than with the source. Throws only when the tool cannot run, or
 // OperationCanceled.
 FrameCheckResult Check(const QString &ffmpeg, const MediaInfo &source, const QString &output,
                        const EncodeOptions &options, const std::optional<LutFiles> &luts,
-                       const std::function<void(const QString &)> &log, const RunContext &context);
+                       const std::function<void(const QString &)> &log, const RunContext &context,
+                       const QString &reference = {});
 
 // The check and the output's full decode in one run of `ffmpeg`: with "-xerror", the output's
 // video and audio streams are also decoded in full, each picture once for both. Gives the check's
@@ -80,7 +97,8 @@ FrameCheckResult Check(const QString &ffmpeg, const MediaInfo &source, const QSt
 std::optional<FrameCheckResult>
 CheckWithFullDecode(const QString &ffmpeg, const MediaInfo &source, const QString &output,
                     const EncodeOptions &options, const std::optional<LutFiles> &luts,
-                    const std::function<void(const QString &)> &log, const RunContext &context);
+                    const std::function<void(const QString &)> &log, const RunContext &context,
+                    const QString &reference = {});
 
 } // namespace FrameComparison
 

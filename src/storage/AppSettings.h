@@ -29,6 +29,9 @@ struct AppSettings
     bool KeepDates = true;
     // A replaced original goes to the Trash instead of being deleted.
     bool TrashOriginals = false;
+    // How many tasks a queue run encodes at once; 0 lets the run decide from the cores the
+    // chosen encoder leaves idle.
+    int ParallelEncodes = 0;
 
     bool operator==(const AppSettings &) const = default;
 

@@ -55,6 +55,10 @@ SettingsDialog::SettingsDialog(QWidget *owner, const AppSettings &current,
                  tr("LUT1 文件路径，可留空"));
     m_lut2 = Box(QStringLiteral("settings-lut2"), QStringLiteral("LUT2"), current.Lut2,
                  tr("LUT2 文件路径，可留空"));
+    m_parallel
+        = Box(QStringLiteral("settings-parallel"), tr("同时编码的任务数"),
+              current.ParallelEncodes > 0 ? QString::number(current.ParallelEncodes) : QString(),
+              tr("留空为自动（按编码器留下的空闲核心）"));
 
     auto *content = new QWidget;
     QVBoxLayout *stack = VerticalStack(content, 24, 24);
@@ -71,6 +75,7 @@ SettingsDialog::SettingsDialog(QWidget *owner, const AppSettings &current,
                               {QStringLiteral("{custom3}"), m_custom3}}));
     stack->addWidget(Section(tr("默认 LUT 文件"), QString(),
                              {{QStringLiteral("LUT1"), m_lut1}, {QStringLiteral("LUT2"), m_lut2}}));
+    stack->addWidget(Section(tr("队列"), QString(), {{tr("同时编码"), m_parallel}}));
     stack->addWidget(TemplateHelp());
 
     auto *file = new WrapText(tr("配置文件：") + settingsFilePath, 12, colors::AppSecondary);
@@ -147,14 +152,22 @@ AppSettings SettingsDialog::Entered() const
     settings.Custom2 = m_custom2->text();
     settings.Custom3 = m_custom3->text();
     settings.DefaultPathsInitialized = true;
+    const QString parallel = m_parallel->text().trimmed();
+    bool number = true;
+    const int count = parallel.isEmpty() ? 0 : parallel.toInt(&number);
+    if (!number || count < 0 || count > 64)
+        throw TukError(TukError::Kind::InvalidOperation,
+                       tr("同时编码的任务数请填写 1～64 之间的整数，留空为自动。"));
+    settings.ParallelEncodes = count;
     return settings;
 }
 
 void SettingsDialog::Save()
 {
-    const AppSettings settings = Entered();
     try {
+        const AppSettings settings = Entered();
         m_save(settings);
+        m_saved = settings;
     } catch (const TukError &error) {
         m_error->setText(error.message());
         m_error->setVisible(true);
@@ -167,7 +180,6 @@ void SettingsDialog::Save()
         done(Failed);
         return;
     }
-    m_saved = settings;
     done(Saved);
 }
 

@@ -36,7 +36,7 @@ public:
     std::exception_ptr Failure() const { return m_failure; }
 
 private:
-    // What the boxes hold, as it would be saved.
+    // What the boxes hold, as it would be saved. Throws TukError for a count that is no number.
     AppSettings Entered() const;
     QLineEdit *Box(const QString &name, const QString &label, const QString &value,
                    const QString &placeholder);
@@ -58,6 +58,7 @@ private:
     QLineEdit *m_custom3 = nullptr;
     QLineEdit *m_lut1 = nullptr;
     QLineEdit *m_lut2 = nullptr;
+    QLineEdit *m_parallel = nullptr;
     QLabel *m_error = nullptr;
 };
 

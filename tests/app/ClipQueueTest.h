@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(clip.isEmpty());
+        // One encode at a time, whatever the machine's cores: the tests that want more say so.
+        ChangeSettings([](AppSettings &settings) { settings.ParallelEncodes = 1; });
         QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
                          [this](const JobPtr &job) { started.append(job); });
     }

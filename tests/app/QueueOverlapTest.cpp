@@ -1,7 +1,8 @@
 // The queue verifying one task while it encodes the next, with the real ffmpeg behind a wrapper
 // script that logs when each of its runs begins and ends (with the run's process group) and
 // stretches encodes and verifications so that the two phases meet: pause, stop, a failed
-// verification, tasks whose files could meet, and the rules for the two active tasks.
+// verification, tasks whose files could meet, and the rules for the active tasks; with one encode
+// at a time, and with two.
 #include "ClipQueueTest.h"
 #include "app/QueueRunner.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -238,7 +240,115 @@ bool SecondVerifiesAlone(const QList<LoggedRun> &runs)
         && verifies.last().Began > encodes.at(1).Ended && verifies.last().Open();
 }
 
+// Two encodes are running at once.
+bool TwoEncodesAtOnce(const QList<LoggedRun> &runs)
+{
+    const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
+    return std::count_if(encodes.cbegin(), encodes.cend(),
+                         [](const LoggedRun &run) { return run.Open(); })
+        == 2;
+}
+
 } // namespace
+
+TEST_F(QueueOverlap, TwoEncodesRunAtOnceEachVerifiedWhileOthersEncode)
+{
+    ChangeSettings([](AppSettings &settings) { settings.ParallelEncodes = 2; });
+    Wrap(1.0, 0.5);
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4")),
+                              Copy(QStringLiteral("c.mp4"))});
+    JobList activeWithTwoEncodes;
+    WhenRuns(TwoEncodesAtOnce, [&] { activeWithTwoEncodes = workspace.ActiveTasks(); });
+    QSet<const MediaJob *> ledQueueLine;
+    QObject::connect(&runner, &QueueRunner::ProgressShown, &workspace,
+                     [&](const JobPtr &job) { ledQueueLine.insert(job.get()); });
+    Sync(runner.RunJobsAsync());
+    EXPECT_EQ(activeWithTwoEncodes, (JobList {jobs[1], jobs[0]}));
+    for (const JobPtr &job : jobs)
+        EXPECT_TRUE(job->Completed()) << job->Error().toStdString();
+    EXPECT_EQ(started, jobs);
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral("处理结束：成功 3，失败 0，待检查 0，已替换 0。"));
+    const RunSummary &summary = runner.LastSummary();
+    EXPECT_EQ(summary.Processed, 3);
+    EXPECT_FALSE(summary.Stopped);
+    // Every encoding task drove the overall queue line.
+    EXPECT_EQ(ledQueueLine.size(), 3);
+    const QList<LoggedRun> encodes = OfKind(Runs(), QStringLiteral("encode"));
+    ASSERT_EQ(encodes.size(), 3);
+    EXPECT_LT(encodes.at(1).Began, encodes.at(0).Ended);
+    EXPECT_TRUE(workspace.ActiveTasks().isEmpty());
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+}
+
+TEST_F(QueueOverlap, PauseAndStopHoldForTwoEncodes)
+{
+    ChangeSettings([](AppSettings &settings) { settings.ParallelEncodes = 2; });
+    Wrap(1.0, 0);
+    const JobList jobs = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4")),
+                              Copy(QStringLiteral("c.mp4"))});
+    QList<qint64> groups;
+    bool bothStopped = false;
+    WhenRuns(TwoEncodesAtOnce, [&] {
+        for (const LoggedRun &run : OfKind(Runs(), QStringLiteral("encode")))
+            if (run.Open())
+                groups.append(run.Group);
+        runner.TogglePause();
+        EXPECT_EQ(workspace.StatusText(), QStringLiteral("已暂停"));
+        bothStopped = tuk::test::eventually([&] {
+            return std::all_of(groups.cbegin(), groups.cend(),
+                               [](qint64 group) { return WholeGroupIn(group, 'T'); });
+        });
+        // Both are held: neither can be edited.
+        EXPECT_FALSE(workspace.CanEdit(*jobs[0]));
+        EXPECT_FALSE(workspace.CanEdit(*jobs[1]));
+        EXPECT_TRUE(workspace.CanEdit(*jobs[2]));
+        runner.Stop();
+    });
+    Sync(runner.RunJobsAsync());
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_TRUE(bothStopped);
+    EXPECT_EQ(jobs[0]->Status(), QStringLiteral("已停止"));
+    EXPECT_EQ(jobs[1]->Status(), QStringLiteral("已停止"));
+    EXPECT_EQ(jobs[2]->Status(), QStringLiteral("待处理"));
+    const RunSummary &summary = runner.LastSummary();
+    EXPECT_TRUE(summary.Stopped);
+    EXPECT_EQ(summary.Processed, 2);
+    EXPECT_EQ(summary.Failed, 0);
+    EXPECT_EQ(workspace.StatusText(), QStringLiteral("已停止整个队列，未完成的任务保留在列表"));
+    EXPECT_TRUE(workspace.ActiveTasks().isEmpty());
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+    for (qint64 group : groups)
+        EXPECT_TRUE(tuk::test::eventually([group] { return GroupMembers(group).isEmpty(); },
+                                          std::chrono::seconds(2)));
+}
+
+TEST_F(QueueOverlap, TwoEncodesWhoseOutputsCouldMeetPrepareOneAfterTheOther)
+{
+    ChangeSettings([](AppSettings &settings) { settings.ParallelEncodes = 2; });
+    Wrap(0, 1.0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("one")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("two")));
+    const QString first = folder.filePath(QStringLiteral("one/clip.mp4"));
+    const QString second = folder.filePath(QStringLiteral("two/clip.mp4"));
+    ASSERT_TRUE(QFile::copy(clip, first));
+    ASSERT_TRUE(QFile::copy(clip, second));
+    const JobList jobs = Add({first, second});
+    const QString output = folder.filePath(QStringLiteral("out"));
+    editor.Edit({jobs, nullptr}, [&](EncodeOptions &o) {
+        o.OutputTemplate = output + QStringLiteral("/{name}.{f}");
+    });
+    Sync(runner.RunJobsAsync());
+    EXPECT_EQ(jobs[0]->LastOutput(), output + QStringLiteral("/clip.mp4"));
+    EXPECT_EQ(jobs[1]->LastOutput(), output + QStringLiteral("/clip (1).mp4"));
+    const QList<LoggedRun> runs = Runs();
+    const QList<LoggedRun> verifies = OfKind(runs, QStringLiteral("verify"));
+    const QList<LoggedRun> encodes = OfKind(runs, QStringLiteral("encode"));
+    ASSERT_EQ(encodes.size(), 2);
+    ASSERT_FALSE(verifies.isEmpty());
+    EXPECT_GT(encodes.at(1).Began, verifies.first().Ended);
+}
 
 TEST_F(QueueOverlap, PauseStopsBothActiveTasksWhichStayHeldUntilTheyEnd)
 {

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "FakeTool.h"
@@ -26,6 +27,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 
 #include <fcntl.h>
@@ -529,6 +531,88 @@ TEST_F(EncodeRunTest, CancellationLeavesNoTemporaryFileAndTheSourceIntact)
     }
     EXPECT_TRUE(statistics.successes.empty());
     EXPECT_EQ(journal(), QStringList());
+}
+
+TEST_F(EncodeRunTest, FrameCheckReadsReferencePicturesTheEncodeTookAndRemovesThem)
+{
+    // Logs each frame check's arguments and whether the encode's reference output was written;
+    // with the flag file present, the encode fails after writing it.
+    const QString log = dir.filePath(QStringLiteral("runs.log"));
+    const QString failFlag = dir.filePath(QStringLiteral("fail"));
+    const QString script = dir.filePath(QStringLiteral("ffmpeg"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"(#!/bin/bash
+prev= ref=
+for a in "$@"; do
+  [ "$prev" = matroska ] && ref=$a
+  case "$a" in *ssim=stats_file*) echo "check $*" >> '%2';; esac
+  prev=$a
+done
+'%1' "$@"
+rc=$?
+if [ -n "$ref" ]; then
+  [ -s "$ref" ] && echo "reference $ref" >> '%2'
+  [ -e '%3' ] && exit 1
+fi
+exit $rc
+)")
+                   .arg(test::FfmpegPath(), log, failFlag)
+                   .toUtf8());
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                    | QFileDevice::ExeOwner));
+    environment.Ffmpeg = script;
+    options.ReplaceSource = true;
+    options.CheckFrames = true;
+
+    enum class Ending { Placed, EncodeFails, Stopped };
+    for (const Ending ending : {Ending::Placed, Ending::EncodeFails, Ending::Stopped}) {
+        SCOPED_TRACE(int(ending));
+        QFile::remove(log);
+        QFile::remove(folder + QStringLiteral("/clip.mp4"));
+        if (ending == Ending::EncodeFails)
+            QFile(failFlag).open(QIODevice::WriteOnly);
+        else
+            QFile::remove(failFlag);
+        const MediaInfo info = source(QStringLiteral("large.mp4"));
+        std::stop_source stop;
+        onProgress = [&](const EncodeProgress &p) {
+            if (ending == Ending::Stopped && p.Fraction >= 0.99)
+                stop.request_stop();
+        };
+        std::optional<EncodeResult> result;
+        try {
+            result = encode(info, {stop.get_token(), nullptr});
+        } catch (const OperationCanceled &) {
+            EXPECT_EQ(ending, Ending::Stopped);
+        } catch (const TukError &) {
+            EXPECT_EQ(ending, Ending::EncodeFails);
+        }
+        QFile logged(log);
+        ASSERT_TRUE(logged.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(logged.readAll()).split(u'\n');
+        // The encode wrote the reference beside the output, under a held temporary's name.
+        const QStringList references = lines.filter(
+            QRegularExpression(QStringLiteral("^reference .*/clips/\\.tuk-[0-9a-f]{32}\\.mkv$")));
+        EXPECT_EQ(references.size(), 1) << lines.join(u'|').toStdString();
+        if (ending == Ending::Placed) {
+            ASSERT_TRUE(result);
+            EXPECT_TRUE(result->SourceReplaced) << result->Note.toStdString();
+            EXPECT_TRUE(result->Note.startsWith(QStringLiteral("每秒画面检查：2/2 个样本")));
+            // The check compared the output with those pictures and never read the source.
+            const QStringList checks = lines.filter(QRegularExpression(QStringLiteral("^check ")));
+            ASSERT_FALSE(checks.isEmpty());
+            for (const QString &check : checks) {
+                EXPECT_FALSE(check.contains(QStringLiteral(" ") + info.Path + QStringLiteral(" ")))
+                    << check.toStdString();
+                EXPECT_TRUE(check.contains(QStringLiteral(" ") + references.value(0).mid(10)
+                                           + QStringLiteral(" ")))
+                    << check.toStdString();
+            }
+        }
+        EXPECT_EQ(files(), QStringList {QStringLiteral("clip.mp4")});
+    }
 }
 
 TEST_F(EncodeRunTest, SourceChangedDuringTheEncodeIsRefused)

@@ -2,10 +2,13 @@
 // cases that start no tool or cannot run one.
 #include "core/FrameComparison.h"
 
+#include "core/EncoderArguments.h"
+#include "core/MediaProbe.h"
 #include "platform/TukError.h"
 #include "support/MediaFixtures.h"
 #include "support/TestPrinters.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -93,6 +96,50 @@ TEST_F(FrameCheckWithFfmpeg, FaithfulEncodePasses)
               QStringLiteral("每秒画面检查：2/2 个样本，最低 SSIM ")
                   + QString::number(result.Minimum, 'f', 4));
     EXPECT_EQ(logged.filter(QRegularExpression(QStringLiteral("^SSIM n:\\d+ "))).size(), 2);
+}
+
+// The reference pictures the encode takes as its second output give the very samples the check
+// computed from the source; the check then reads only them and the output.
+TEST_F(FrameCheckWithFfmpeg, ReferenceTakenDuringTheEncodeGivesTheSameSamples)
+{
+    const MediaInfo probed = MediaProbe(test::FfprobePath()).Read(sourcePath);
+    EncodeOptions whole = options();
+    whole.Audio = false; // the source has none
+    EncodeOptions halved = whole;
+    halved.ApplyPreset(Preset::ShareSmall);
+    halved.Audio = false;
+    for (const EncodeOptions &encode : {whole, halved}) {
+        const QString output = folder->filePath(QStringLiteral("output.mp4"));
+        const QString reference = folder->filePath(QStringLiteral("reference.mkv"));
+        const QStringList arguments
+            = EncoderService::BuildArguments(probed, encode, QStringLiteral("libx264"), output,
+                                             std::nullopt, std::nullopt)
+            + FrameComparison::ReferenceOutputArguments(probed, encode, std::nullopt, reference);
+        const auto encoded = test::RunTool(test::FfmpegPath(), arguments);
+        ASSERT_TRUE(encoded.Ok()) << encoded.Describe().toStdString();
+
+        const auto check = [&](const QString &from, QStringList &samples) {
+            std::mutex lock;
+            return FrameComparison::Check(
+                test::FfmpegPath(), probed, output, encode, std::nullopt,
+                [&](const QString &line) {
+                    std::lock_guard guard(lock);
+                    if (line.startsWith(QStringLiteral("SSIM ")))
+                        samples << line;
+                },
+                {}, from);
+        };
+        QStringList fromSource;
+        QStringList fromReference;
+        const FrameCheckResult old = check({}, fromSource);
+        const FrameCheckResult now = check(reference, fromReference);
+        EXPECT_EQ(now, old);
+        EXPECT_EQ(fromReference, fromSource);
+        EXPECT_EQ(fromSource.size(), 2);
+        EXPECT_TRUE(now.Passed) << now.Detail.toStdString();
+        QFile::remove(output);
+        QFile::remove(reference);
+    }
 }
 
 TEST_F(FrameCheckWithFfmpeg, OtherPicturesFail)

@@ -517,6 +517,8 @@ struct RunningQueue : Rows
     {
         AppSettings settings = window->Session().Settings();
         settings.Ffmpeg = writeScript(tools, QStringLiteral("ffmpeg"), "exec sleep 60");
+        // One task running, whatever the machine's cores.
+        settings.ParallelEncodes = 1;
         window->Session().SaveSettings(settings);
         for (int row = 0; row < Work().Tasks().Count(); ++row)
             MediaJobBuilder(Task(row))

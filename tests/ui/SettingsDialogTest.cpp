@@ -117,6 +117,32 @@ TEST_F(SettingsDialogTest, FailedSaveShowsTheMessageAndKeepsTheDialogOpen)
     EXPECT_EQ(m_saves.size(), 1);
 }
 
+TEST_F(SettingsDialogTest, ParallelEncodesAreAutomaticWhenEmptyAndRefusedWhenNoCount)
+{
+    auto awaited = Open();
+    ASSERT_NE(m_dialog, nullptr);
+    auto *error = m_dialog->findChild<QLabel *>(QStringLiteral("settings-error"));
+    EXPECT_EQ(Box("settings-parallel")->text(), QString());
+    EXPECT_EQ(Box("settings-parallel")->placeholderText(),
+              QStringLiteral("留空为自动（按编码器留下的空闲核心）"));
+
+    for (const QString &wrong : {QStringLiteral("两个"), QStringLiteral("65")}) {
+        Retype("settings-parallel", wrong);
+        Click(m_dialog, QStringLiteral("保存"));
+        EXPECT_FALSE(awaited->Done());
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->text(),
+                  QStringLiteral("同时编码的任务数请填写 1～64 之间的整数，留空为自动。"));
+    }
+    EXPECT_TRUE(m_saves.isEmpty());
+
+    Retype("settings-parallel", QStringLiteral(" 3 "));
+    Click(m_dialog, QStringLiteral("保存"));
+    ASSERT_TRUE(awaited->Wait());
+    ASSERT_EQ(m_saves.size(), 1);
+    EXPECT_EQ(m_saves[0].ParallelEncodes, 3);
+}
+
 TEST_F(SettingsDialogTest, LeavingWithoutSavingChangesNothing)
 {
     const std::pair<const char *, std::function<void(SettingsDialog *)>> ways[] = {
