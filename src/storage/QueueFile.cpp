@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QHash>
 
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 namespace tuk {
 
@@ -27,24 +29,47 @@ constexpr qint64 maxQueueBytes = 256 * 1024 * 1024;
 
 // Numbers are read from their text (the payload is parsed with every number kept as written), so
 // doubles come back bit for bit and decimals keep their scale.
-QByteArray numberText(const rapidjson::Value &v, const char *key)
+std::string_view numberText(const rapidjson::Value &v, const char *key)
 {
     if (!v.IsString())
         throw TypeError(QCoreApplication::translate("QueueFile", "成员“%1”应为数字")
                             .arg(QString::fromUtf8(key)));
-    return QByteArray(v.GetString(), qsizetype(v.GetStringLength()));
+    return {v.GetString(), v.GetStringLength()};
 }
 
 template<typename Int>
 Int integer(const rapidjson::Value &v, const char *key, Int low = std::numeric_limits<Int>::min(),
             Int high = std::numeric_limits<Int>::max())
 {
-    bool ok = false;
-    const qlonglong value = numberText(v, key).toLongLong(&ok);
-    if (!ok || value < low || value > high)
+    const std::string_view text = numberText(v, key);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
         throw TypeError(QCoreApplication::translate("QueueFile", "成员“%1”超出范围")
                             .arg(QString::fromUtf8(key)));
     return Int(value);
+}
+
+// Reads the members of `object` through an index of the table's keys: a task has dozens of
+// members and a list ten thousand tasks.
+template<typename Record>
+void readIndexed(const rapidjson::Value &object, const char *name, const Fields<Record> &fields,
+                 Record &record)
+{
+    requireObject(object, name);
+    static const QHash<QByteArray, const Field<Record> *> index = [&fields] {
+        QHash<QByteArray, const Field<Record> *> keys;
+        for (const Field<Record> &f : fields)
+            keys.insert(QByteArray(f.Key), &f);
+        return keys;
+    }();
+    const ReadContext context;
+    for (const auto &m : object.GetObject()) {
+        const auto found = index.constFind(
+            QByteArray::fromRawData(m.name.GetString(), qsizetype(m.name.GetStringLength())));
+        if (found != index.cend())
+            (*found)->Read(m.value, context, record);
+    }
 }
 
 struct Int
@@ -70,9 +95,10 @@ struct Real
     static void write(PrettyWriter &w, double v) { writeDouble(w, v); }
     static double read(const rapidjson::Value &v, const ReadContext &, const char *key)
     {
-        bool ok = false;
-        const double value = numberText(v, key).toDouble(&ok);
-        if (!ok)
+        const std::string_view text = numberText(v, key);
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size())
             throw TypeError(QCoreApplication::translate("QueueFile", "成员“%1”应为数字")
                                 .arg(QString::fromUtf8(key)));
         return value;
@@ -84,8 +110,8 @@ struct Exact
     static void write(PrettyWriter &w, const Decimal &v) { writeRawNumber(w, v.toString()); }
     static Decimal read(const rapidjson::Value &v, const ReadContext &, const char *key)
     {
-        const std::optional<Decimal> value
-            = Decimal::parse(QString::fromLatin1(numberText(v, key)));
+        const std::optional<Decimal> value = Decimal::parse(
+            QString::fromLatin1(numberText(v, key).data(), qsizetype(numberText(v, key).size())));
         if (!value)
             throw TypeError(QCoreApplication::translate("QueueFile", "成员“%1”应为数字")
                                 .arg(QString::fromUtf8(key)));
@@ -125,7 +151,7 @@ struct AudioTracks
             writeObject(w, track, audioTrackFields());
         w.EndArray();
     }
-    static QList<AudioTrackInfo> read(const rapidjson::Value &v, const ReadContext &c,
+    static QList<AudioTrackInfo> read(const rapidjson::Value &v, const ReadContext &,
                                       const char *key)
     {
         if (!v.IsArray())
@@ -134,7 +160,7 @@ struct AudioTracks
         QList<AudioTrackInfo> tracks;
         for (const rapidjson::Value &item : v.GetArray()) {
             AudioTrackInfo track;
-            readObject(item, c, key, audioTrackFields(), track);
+            readIndexed(item, key, audioTrackFields(), track);
             tracks.append(std::move(track));
         }
         return tracks;
@@ -217,7 +243,7 @@ std::optional<MediaInfo> readInfo(const rapidjson::Value *v, const char *key,
         return std::nullopt;
     MediaInfo info;
     info.Path = ownPath;
-    readObject(*v, {}, key, mediaInfoFields(), info);
+    readIndexed(*v, key, mediaInfoFields(), info);
     if (const rapidjson::Value *path = member(*v, "Path"))
         info.Path = stringOrNull(*path, "Path");
     return info;
@@ -374,14 +400,14 @@ QList<MediaJobRecord> QueueFile::Decode(const QByteArray &payload)
         QList<EncodeOptions> distinct;
         for (const rapidjson::Value &item : options->GetArray()) {
             EncodeOptions read;
-            readObject(item, {}, "Options", optionFields(), read);
+            readIndexed(item, "Options", optionFields(), read);
             distinct.append(std::move(read));
         }
         QList<MediaJobRecord> records;
         records.reserve(tasks->Size());
         for (const rapidjson::Value &item : tasks->GetArray()) {
             MediaJobRecord record;
-            readObject(item, {}, "Tasks", taskFields(), record);
+            readIndexed(item, "Tasks", taskFields(), record);
             if (record.Path.isEmpty())
                 throw damaged(QCoreApplication::translate("QueueFile", "任务缺少源文件路径"));
             const rapidjson::Value *index = member(item, "Options");
@@ -400,9 +426,16 @@ QList<MediaJobRecord> QueueFile::Decode(const QByteArray &payload)
     }
 }
 
+// The payload is compressed inside the envelope: tasks of one folder repeat most of their text,
+// and a list of ten thousand shrinks from megabytes, which every save would have to flush, to a
+// few hundred kilobytes.
 QList<MediaJobRecord> QueueFile::Read(const QString &file) const
 {
-    return Decode(SealedFile(FilePath(), maxQueueBytes).Read(file).Payload);
+    const QByteArray compressed = SealedFile(FilePath(), maxQueueBytes).Read(file).Payload;
+    const QByteArray payload = qUncompress(compressed);
+    if (payload.isEmpty())
+        throw damaged(QCoreApplication::translate("QueueFile", "压缩数据无效"));
+    return Decode(payload);
 }
 
 QueueFile::Loaded QueueFile::Load() const
@@ -427,7 +460,7 @@ QueueFile::Loaded QueueFile::Load() const
         try {
             QList<MediaJobRecord> restored = Read(sealed.BackupPath());
             ConfigEnvelope envelope = ConfigEnvelope::createNew();
-            sealed.Write(envelope, Encode(restored));
+            sealed.Write(envelope, qCompress(Encode(restored), 1));
             return {std::move(restored),
                     QCoreApplication::translate(
                         "QueueFile", "任务列表文件已损坏，已从上一次备份恢复。损坏的文件已另存为：")
@@ -453,7 +486,7 @@ QueueFile::Loaded QueueFile::Load() const
 
 void QueueFile::Save(const QList<MediaJobRecord> &tasks) const
 {
-    const QByteArray payload = Encode(tasks);
+    const QByteArray payload = qCompress(Encode(tasks), 1);
     const FileLock lock = FileLock::acquire(LockFilePath());
     ConfigEnvelope envelope = ConfigEnvelope::createNew();
     SealedFile(FilePath(), maxQueueBytes).Write(envelope, payload);
