@@ -5,11 +5,14 @@
 // facts, and the start-up to the first painted main window against a minimal Qt Widgets window
 // (bench_window_minimal), measured side by side in alternating rounds. The minimal window shows no
 // text; a second ratio puts one line of Chinese into it, which separates the font system's first
-// load (a few tens of milliseconds for the CJK fonts) from the window's own start.
+// load (a few tens of milliseconds for the CJK fonts) from the window's own start. The task list
+// file: saving the 10,000 tasks (the part on the writer thread, and the snapshot the window's
+// thread takes for it), its size per task, and a start that restores them, to the painted window.
 //
 //   bench_window [TASKS] [ROUNDS]
 #include "FirstPaint.h"
 
+#include "storage/QueueFile.h"
 #include "ui/AppStyle.h"
 #include "ui/MainWindow.h"
 #include "ui/TaskListView.h"
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -87,7 +91,7 @@ JobList ProbedTasks(int count)
 }
 
 // The program's own start, as main.cpp does it, up to the first painted main window.
-int StartupChild(int argc, char **argv, const QString &settings)
+int StartupChild(int argc, char **argv, const QString &settings, bool keepList)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TukPress"));
@@ -96,6 +100,7 @@ int StartupChild(int argc, char **argv, const QString &settings)
     ui::MainWindowOptions options;
     options.SettingsDirectory = settings;
     options.RegisterOpen = true;
+    options.KeepTaskList = keepList;
     ui::MainWindow window(options);
     ui::ApplyStyleSheet(app);
     bench::FirstPaint watch(window);
@@ -133,8 +138,9 @@ double TimeStart(const QString &program, const QStringList &arguments, const QSt
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
-        return StartupChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--startup-child") == 0)
+        return StartupChild(argc, argv, QString::fromLocal8Bit(argv[2]),
+                            argc == 4 && std::strcmp(argv[3], "--keep-list") == 0);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -227,6 +233,40 @@ int main(int argc, char **argv)
     std::printf("memory per task: %.2f KB\n", double(withRows - withFacts) / count);
     std::fflush(stdout);
 
+    // The task list file of these tasks.
+    const QueueFile queueFile(dir.filePath(QStringLiteral("queue")));
+    QDir().mkpath(dir.filePath(QStringLiteral("queue")));
+    std::vector<double> snapshotMs;
+    std::vector<double> saveMs;
+    std::vector<double> encodeMs;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        QList<MediaJobRecord> records;
+        records.reserve(count);
+        for (const JobPtr &job : tasks)
+            records.append(job->Record());
+        snapshotMs.push_back(ElapsedMs(timer));
+        timer.restart();
+        const QByteArray encoded = QueueFile::Encode(records);
+        encodeMs.push_back(ElapsedMs(timer));
+        timer.restart();
+        queueFile.Save(records);
+        saveMs.push_back(ElapsedMs(timer));
+    }
+    const double fileBytes = double(QFileInfo(queueFile.FilePath()).size());
+    std::printf("queue save %d tasks: %.1f ms\n", count, Median(saveMs));
+    std::printf("queue snapshot on the window thread %d tasks: %.1f ms\n", count,
+                Median(snapshotMs));
+    std::printf("queue encode %d tasks: %.1f ms\n", count, Median(encodeMs));
+    QElapsedTimer loadTimer;
+    loadTimer.start();
+    const qsizetype loadedCount = queueFile.Load().Tasks.size();
+    std::printf("queue file read %lld tasks: %.1f ms\n", qlonglong(loadedCount),
+                ElapsedMs(loadTimer));
+    std::printf("queue file bytes per task: %.0f\n", fileBytes / count);
+    std::fflush(stdout);
+
     const QString self = QCoreApplication::applicationFilePath();
     const QString minimal
         = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_window_minimal");
@@ -251,6 +291,20 @@ int main(int argc, char **argv)
         for (int i = 0; i < 3; ++i)
             starts[(round + i) % 3]();
     }
+    // Starts that restore the saved list, each from a copy of the file (a start rewrites it).
+    std::vector<double> restoreMs;
+    for (int round = 0; round < rounds; ++round) {
+        const QString home = dir.filePath(QStringLiteral("restore%1").arg(round));
+        const QString settings = home + QStringLiteral("/Documents/TukPress");
+        QDir().mkpath(settings);
+        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::copy(queueFile.FilePath(), settings + QStringLiteral("/queue.json"));
+        restoreMs.push_back(TimeStart(
+            self, {QStringLiteral("--startup-child"), settings, QStringLiteral("--keep-list")},
+            home));
+    }
+    std::printf("queue restore %d tasks: %.1f ms\n", count, Median(restoreMs));
+
     const double mainMedian = Median(mainMs);
     const double minimalMedian = Median(minimalMs);
     const double textMedian = Median(textMs);

@@ -25,6 +25,10 @@ AppSession::AppSession(Prompts &prompts, const AppSessionOptions &options, QObje
     m_runner->SetStampLogLines(m_debugMode);
     if (options.RegisterOpen)
         m_store->RegisterOpen();
+    if (options.KeepTaskList) {
+        m_taskList = std::make_unique<QueuePersistence>(*m_workspace, m_store->Directory());
+        m_taskList->Restore();
+    }
 }
 
 AppSession::~AppSession() = default;

@@ -6,6 +6,7 @@
 #include "app/FileAdder.h"
 #include "app/PresetSaveRules.h"
 #include "app/Prompts.h"
+#include "app/QueuePersistence.h"
 #include "app/QueueRunner.h"
 #include "app/ReplacementArming.h"
 #include "app/TaskActions.h"
@@ -42,6 +43,8 @@ struct AppSessionOptions
         QString Videos;
     };
     std::optional<Folders> DefaultFolders;
+    // The task list is restored from the settings folder and kept there as it changes.
+    bool KeepTaskList = false;
 };
 
 class AppSession : public QObject
@@ -90,6 +93,8 @@ public:
     FileAdder &Adder() { return *m_adder; }
     TaskActions &Actions() { return *m_actions; }
     QueueRunner &Runner() { return *m_runner; }
+    // The kept task list, or null when the session does not keep one.
+    QueuePersistence *TaskListFile() { return m_taskList.get(); }
 
 signals:
     void SettingsChanged(const tuk::AppSettings &settings);
@@ -110,6 +115,8 @@ private:
     std::unique_ptr<FileAdder> m_adder;
     std::unique_ptr<TaskActions> m_actions;
     std::unique_ptr<QueueRunner> m_runner;
+    // Last: it writes the list one final time while the workspace still exists.
+    std::unique_ptr<QueuePersistence> m_taskList;
 };
 
 } // namespace tuk

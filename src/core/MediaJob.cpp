@@ -29,6 +29,68 @@ std::shared_ptr<MediaJob> MediaJob::DuplicateOf(const MediaJob &original)
     return copy;
 }
 
+std::shared_ptr<MediaJob> MediaJob::Restored(const MediaJobRecord &record)
+{
+    auto job = std::make_shared<MediaJob>(record.Path);
+    job->m_info = record.Info;
+    job->m_outputInfo = record.OutputInfo;
+    job->m_options = record.Options;
+    job->m_lastOutput = record.LastOutput;
+    job->m_logPath = record.LogPath;
+    job->m_error = record.Error;
+    job->m_outputBytes = record.OutputBytes;
+    job->m_sourceBytes = record.SourceBytes;
+    job->m_completed = record.Completed;
+    job->m_sourceReplaced = record.SourceReplaced;
+    job->m_skipped = record.Skipped;
+    switch (record.Phase) {
+    case TaskPhase::AwaitingProbe:
+        job->m_status = TaskStatus::AwaitingProbe();
+        break;
+    case TaskPhase::ProbeFailed:
+        job->m_status = TaskStatus::ProbeFailed();
+        break;
+    case TaskPhase::Pending:
+    case TaskPhase::Skipped:
+        job->ResetToPending();
+        if (record.Skipped)
+            job->m_status = TaskStatus::Skipped();
+        break;
+    case TaskPhase::Preparing:
+    case TaskPhase::Encoding:
+        job->m_completed = false;
+        job->ResetToPending();
+        if (record.Skipped)
+            job->m_status = TaskStatus::Skipped();
+        if (job->m_info)
+            job->m_error = QCoreApplication::translate("MediaJob", "上次运行在此任务时中断");
+        break;
+    case TaskPhase::Finished:
+        job->m_status = TaskStatus::Finished(record.OutputBytes, record.SourceBytes);
+        break;
+    case TaskPhase::NeedsReview:
+        job->m_status = TaskStatus::NeedsReview(record.OutputBytes);
+        break;
+    case TaskPhase::KeptLarger:
+        job->m_status = TaskStatus::KeptLarger(record.OutputBytes);
+        break;
+    case TaskPhase::Failed:
+        job->m_status = TaskStatus::Failed();
+        break;
+    case TaskPhase::Stopped:
+        job->m_status = TaskStatus::Stopped();
+        break;
+    }
+    return job;
+}
+
+MediaJobRecord MediaJob::Record() const
+{
+    return {m_path,           m_info,    m_outputInfo,  m_options,     m_lastOutput,
+            m_logPath,        m_error,   m_outputBytes, m_sourceBytes, m_completed,
+            m_sourceReplaced, m_skipped, m_status.Phase};
+}
+
 void MediaJob::SetSourceBytes(std::int64_t bytes)
 {
     m_sourceBytes = bytes;

@@ -16,6 +16,27 @@ namespace tuk {
 
 struct EncodeResult;
 
+// Everything a task is, as a value: what a saved task list keeps of it. The status is its phase
+// alone; its text and colour follow from the phase and the sizes.
+struct MediaJobRecord
+{
+    QString Path;
+    std::optional<MediaInfo> Info;
+    std::optional<MediaInfo> OutputInfo;
+    EncodeOptions Options;
+    QString LastOutput;
+    QString LogPath;
+    QString Error;
+    std::int64_t OutputBytes = 0;
+    std::int64_t SourceBytes = 0;
+    bool Completed = false;
+    bool SourceReplaced = false;
+    bool Skipped = false;
+    TaskPhase Phase = TaskPhase::AwaitingProbe;
+
+    friend bool operator==(const MediaJobRecord &, const MediaJobRecord &) = default;
+};
+
 // The task's state changes only through the named transitions below; each one announces the
 // change once (PropertyChanged), so a row never shows half of an update and no writer has to
 // remember to announce it.
@@ -29,6 +50,16 @@ public:
     // A new task for the same source with the same facts and options, waiting to run (or showing
     // its probe failure again): a duplicate never carries an outcome.
     static std::shared_ptr<MediaJob> DuplicateOf(const MediaJob &original);
+    // The task as a record had it. A task recorded while it was being prepared, encoded or
+    // checked never finished: it comes back waiting to run, its information text saying that
+    // the last run ended in it.
+    static std::shared_ptr<MediaJob> Restored(const MediaJobRecord &record);
+    MediaJobRecord Record() const;
+    // True while the phase is one a run holds the task in.
+    static bool IsRunPhase(TaskPhase phase)
+    {
+        return phase == TaskPhase::Preparing || phase == TaskPhase::Encoding;
+    }
 
     const QString &Path() const { return m_path; }
     const std::optional<MediaInfo> &Info() const { return m_info; }

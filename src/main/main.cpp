@@ -117,6 +117,8 @@ int main(int argc, char **argv)
     tuk::ui::MainWindowOptions options;
     options.RegisterOpen = true;
     options.SmokeDirectory = startup.SmokeDirectory;
+    // The self-test keeps its own folder and starts with an empty list.
+    options.KeepTaskList = !startup.SmokeDirectory;
     if (startup.SmokeDirectory)
         options.SettingsDirectory = QDir(*startup.SmokeDirectory).filePath(QStringLiteral("data"));
 

@@ -11,6 +11,7 @@
 #include "storage/DateTimeText.h"
 #include "storage/JsonSupport.h"
 #include "storage/LegacySettingsImport.h"
+#include "storage/SealedFile.h"
 #include "storage/UsageStatistics.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QUuid>
 
 namespace tuk {
 
@@ -45,48 +45,10 @@ TukError unreadable(const QString &reason, std::exception_ptr cause = nullptr)
                           std::move(cause));
 }
 
-// Temporaries of writes that never finished (the writer was killed or lost its power). Every
-// write holds the store lock while its temporary exists, so under the lock none is in use.
-void removeStaleTemporaries(const QString &directory)
+SealedFile sealedSettings(const QString &path)
 {
-    static const QRegularExpression name(QStringLiteral("^AppSetting\\.Json\\.tmp-[0-9a-f]{32}$"));
-    const QDir folder(directory);
-    for (const QString &entry : folder.entryList({settingsFileName + QStringLiteral(".tmp-*")},
-                                                 QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.match(entry).hasMatch())
-            DurableFile::removeIfExists(folder.filePath(entry));
-    }
+    return SealedFile(path, maxSettingsBytes);
 }
-
-bool isStrictBase64(const QString &text)
-{
-    if (text.size() % 4 != 0)
-        return false;
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
-    return pattern.match(text).hasMatch();
-}
-
-// Deletes a leftover temporary file when a write ends, whatever happened.
-class TemporaryFileGuard
-{
-public:
-    explicit TemporaryFileGuard(QString path)
-        : m_path(std::move(path))
-    { }
-    ~TemporaryFileGuard()
-    {
-        try {
-            DurableFile::removeIfExists(m_path);
-        } catch (const TukError &) {
-            // The write's own outcome matters more than a temporary file that stays behind.
-        }
-    }
-    TemporaryFileGuard(const TemporaryFileGuard &) = delete;
-    TemporaryFileGuard &operator=(const TemporaryFileGuard &) = delete;
-
-private:
-    QString m_path;
-};
 
 } // namespace
 
@@ -284,35 +246,11 @@ FileLock UsageStore::Lock() const
 
 UsageStore::Loaded UsageStore::Decode(const QString &path) const
 {
-    const QByteArray bytes = DurableFile::readAll(path, maxSettingsBytes);
-
-    std::optional<ConfigEnvelope> envelope;
-    try {
-        envelope = ConfigEnvelope::fromJson(bytes);
-    } catch (const json::TypeError &e) {
-        throw unreadable(e.message(), std::current_exception());
-    }
-    if (!envelope)
-        throw TukError::data(QCoreApplication::translate("UsageStore", "空配置"));
-
-    if (envelope->Project != QStringLiteral("TukPress") || envelope->Version.trimmed().isEmpty()
-        || envelope->Created.isNull() || !DateTimeText::parse(envelope->Created))
-        throw TukError::data(QCoreApplication::translate("UsageStore", "配置头无效"));
-
-    const QString data = envelope->Data.isNull() ? QStringLiteral("") : envelope->Data;
-    if (Hash(data).compare(envelope->Sha2, Qt::CaseInsensitive) != 0)
-        throw TukError::data(QCoreApplication::translate("UsageStore", "SHA-256校验失败"));
-
-    if (!isStrictBase64(data))
-        throw unreadable(QCoreApplication::translate("UsageStore", "data 不是有效的 Base64 文本"));
-    const auto decoded
-        = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        throw unreadable(QCoreApplication::translate("UsageStore", "data 不是有效的 Base64 文本"));
+    const SealedFile::Content sealed = sealedSettings(FilePath()).Read(path);
 
     AppStateJson::Result payload;
     try {
-        payload = AppStateJson::read(*decoded);
+        payload = AppStateJson::read(sealed.Payload);
     } catch (const json::TypeError &e) {
         throw unreadable(e.message(), std::current_exception());
     }
@@ -336,7 +274,7 @@ UsageStore::Loaded UsageStore::Decode(const QString &path) const
         throw TukError::data(
             QCoreApplication::translate("UsageStore", "配置内容无效或版本不受支持"));
 
-    return {*envelope, state};
+    return {sealed.Envelope, state};
 }
 
 UsageStore::Loaded UsageStore::Load()
@@ -358,8 +296,7 @@ UsageStore::Loaded UsageStore::Load()
             first);
     Loaded restored = Decode(backup);
     if (DurableFile::exists(FilePath()))
-        DurableFile::moveNoReplace(FilePath(),
-                                   FilePath() + QStringLiteral(".corrupt-") + NewGuid());
+        sealedSettings(FilePath()).MoveAside();
     Save(restored.Envelope, restored.State);
     SetNotice(recoveryNotice());
     return restored;
@@ -367,24 +304,7 @@ UsageStore::Loaded UsageStore::Load()
 
 void UsageStore::Save(ConfigEnvelope &envelope, const AppState &state) const
 {
-    envelope.Data = QString::fromLatin1(AppStateJson::write(state).toBase64());
-    envelope.Sha2 = Hash(envelope.Data);
-    const QByteArray bytes = envelope.toJson();
-
-    removeStaleTemporaries(m_directory);
-    const QString temporary = FilePath() + QStringLiteral(".tmp-") + NewGuid();
-    const TemporaryFileGuard guard(temporary);
-    DurableFile::writeNew(temporary, bytes);
-    if (DurableFile::exists(FilePath()))
-        DurableFile::replaceKeepingBackup(temporary, FilePath(),
-                                          FilePath() + QStringLiteral(".bak"));
-    else
-        DurableFile::moveNoReplace(temporary, FilePath());
-}
-
-QString UsageStore::NewGuid()
-{
-    return QUuid::createUuid().toString(QUuid::Id128);
+    sealedSettings(FilePath()).Write(envelope, AppStateJson::write(state));
 }
 
 } // namespace tuk

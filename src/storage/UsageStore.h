@@ -86,7 +86,6 @@ private:
     Loaded Load();
     void Save(ConfigEnvelope &envelope, const AppState &state) const;
     void SetNotice(const QString &text);
-    static QString NewGuid();
 
     QString m_directory;
     mutable std::mutex m_noticeMutex;

@@ -100,6 +100,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     AppSessionOptions sessionOptions;
     sessionOptions.SettingsDirectory = options.SettingsDirectory;
     sessionOptions.RegisterOpen = options.RegisterOpen;
+    sessionOptions.KeepTaskList = options.KeepTaskList;
     m_session = std::make_unique<AppSession>(m_prompts, sessionOptions);
     AppSession *session = m_session.get();
     m_pathEditor = std::make_unique<OutputPathEditor>(session->Workspace(), session->Editor());
@@ -639,6 +640,18 @@ QCoro::Task<> MainWindow::OpenedAsync()
         co_await ui::ShowMessageAsync(this, tr("配置文件"), notice);
         if (!self)
             co_return;
+    }
+    if (QueuePersistence *taskList = m_session->TaskListFile()) {
+        const QString damaged = taskList->Notice();
+        if (!damaged.isEmpty()) {
+            taskList->ClearNotice();
+            co_await ui::ShowMessageAsync(this, tr("任务列表"), damaged);
+            if (!self)
+                co_return;
+        }
+        // Files still being read when the list was saved are read again.
+        if (const QStringList unprobed = taskList->UnprobedSources(); !unprobed.isEmpty())
+            RunUi(AddFilesAsync(unprobed));
     }
     emit Opened();
     if (m_options.RegisterOpen && !m_options.SmokeDirectory)

@@ -41,6 +41,8 @@ struct MainWindowOptions
     bool RegisterOpen = true;
     // The self-test's folder when the window runs the self-test.
     std::optional<QString> SmokeDirectory;
+    // The task list is restored at start and kept in the settings folder as it changes.
+    bool KeepTaskList = false;
 };
 
 class MainWindow : public QWidget

@@ -1,6 +1,9 @@
 // The real `tukpress` program under a real X server (Xvfb): it maps its window, closes when the
 // window manager asks, writes the geometry it had on screen, shows files given on its command
-// line; and without any display it says so in one line instead of aborting.
+// line, finds its task list again after a close or a kill; and without any display it says so in
+// one line instead of aborting.
+#include "core/StaleTemporaries.h"
+#include "storage/QueueFile.h"
 #include "storage/UsageStore.h"
 #include "support/DesktopSession.h"
 #include "support/MediaFixtures.h"
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -351,6 +356,223 @@ TEST_F(WindowProcess, WithoutDisplaySaysSoInOneLine)
         EXPECT_TRUE(run.readAllStandardOutput().isEmpty());
         EXPECT_FALSE(QDir(SettingsFolder()).exists());
     }
+}
+
+// Points of the window at its default size (1240×820, as the geometry test above checks):
+// task rows, the codec and size choices of the parameters panel, the start button.
+struct Point
+{
+    int X;
+    int Y;
+};
+constexpr Point row(int index)
+{
+    return {90, 168 + 40 * index};
+}
+constexpr Point h265Choice {920, 226};
+constexpr Point x264Choice {1142, 226};
+constexpr Point halfSizeChoice {992, 366};
+constexpr Point startButton {1157, 766};
+
+class TaskListKept : public WindowProcess
+{
+protected:
+    QList<tuk::MediaJobRecord> Saved() const
+    {
+        return tuk::QueueFile(SettingsFolder()).Load().Tasks;
+    }
+
+    // Waits for the saved list to satisfy `condition` while the program runs.
+    bool AwaitSaved(const std::function<bool(const QList<tuk::MediaJobRecord> &)> &condition,
+                    std::chrono::milliseconds limit = 120s)
+    {
+        return tuk::test::eventually(
+            [&] {
+                return program.state() == QProcess::Running && QFile::exists(QueuePath())
+                    && condition(Saved());
+            },
+            limit);
+    }
+
+    QString QueuePath() const { return tuk::QueueFile(SettingsFolder()).FilePath(); }
+
+    bool Click(Point point) const
+    {
+        return Helper("tuk_click_window",
+                      {windowTitle, QString::number(point.X), QString::number(point.Y)})
+                   .Code
+            == 0;
+    }
+
+    // Clicks the task's row, then each choice, until the saved list shows `done`: a click that
+    // came before the window had laid the rows out is simply repeated.
+    bool Choose(int task, const QList<Point> &choices,
+                const std::function<bool(const tuk::EncodeOptions &)> &done)
+    {
+        return tuk::test::eventually(
+            [&] {
+                if (!Click(row(task)))
+                    return false;
+                for (const Point &choice : choices)
+                    if (!Click(choice))
+                        return false;
+                return AwaitSaved(
+                    [&](const QList<tuk::MediaJobRecord> &tasks) {
+                        return tasks.size() > task && done(tasks[task].Options);
+                    },
+                    2s);
+            },
+            120s);
+    }
+
+    QStringList Media(const QStringList &names)
+    {
+        QList<tuk::test::MediaRecipe> recipes;
+        for (const QString &name : names)
+            recipes.append(
+                {name,
+                 {QStringLiteral("testsrc2=s=160x96:d=1"), QStringLiteral("sine=d=1")},
+                 {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
+                  QStringLiteral("aac"), QStringLiteral("-shortest")}});
+        return tuk::test::GenerateMedia(home.filePath(QStringLiteral("media")), recipes);
+    }
+
+    QStringList Temporaries() const
+    {
+        QStringList found;
+        const QDir folder(home.filePath(QStringLiteral("media")));
+        for (const QString &name :
+             folder.entryList({QStringLiteral(".tuk-*")}, QDir::Files | QDir::Hidden))
+            if (tuk::StaleTemporaries::IsTemporaryOutputName(name))
+                found.append(name);
+        return found;
+    }
+
+    bool Close()
+    {
+        return Helper("tuk_send_delete_window", {windowTitle}).Code == 0 && WaitForExit() == 0;
+    }
+};
+
+bool AllPending(const QList<tuk::MediaJobRecord> &tasks, int count)
+{
+    return tasks.size() == count
+        && std::all_of(tasks.cbegin(), tasks.cend(), [](const tuk::MediaJobRecord &task) {
+               return task.Phase == tuk::TaskPhase::Pending;
+           });
+}
+
+TEST_F(TaskListKept, ThreeTasksComeBackWithTheirOptions)
+{
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("media"))));
+    const QStringList files
+        = Media({QStringLiteral("一.mp4"), QStringLiteral("二.mp4"), QStringLiteral("三.mp4")});
+    ASSERT_EQ(files.size(), 3);
+    Start(files);
+    ASSERT_TRUE(WaitForWindow()) << Diagnostics().toStdString();
+    ASSERT_TRUE(AwaitSaved([](const auto &tasks) { return AllPending(tasks, 3); }))
+        << Diagnostics().toStdString();
+
+    ASSERT_TRUE(Choose(1, {h265Choice}, [](const tuk::EncodeOptions &options) {
+        return options.Codec == tuk::VideoCodec::H265;
+    })) << Diagnostics().toStdString();
+    ASSERT_TRUE(Choose(2, {x264Choice, halfSizeChoice}, [](const tuk::EncodeOptions &options) {
+        return options.Engine == tuk::Engine::Cpu && options.Size == 2;
+    })) << Diagnostics().toStdString();
+    const QList<tuk::MediaJobRecord> before = Saved();
+    ASSERT_TRUE(Close()) << Diagnostics().toStdString();
+
+    // The next start writes the list it restored at once; without the backup of the file it
+    // read, that write is what shows the start is over.
+    ASSERT_TRUE(QFile::remove(QueuePath() + QStringLiteral(".bak")));
+    Start({});
+    ASSERT_TRUE(WaitForWindow()) << Diagnostics().toStdString();
+    ASSERT_TRUE(tuk::test::eventually(
+        [&] { return QFile::exists(QueuePath() + QStringLiteral(".bak")); }, 120s))
+        << Diagnostics().toStdString();
+    const QList<tuk::MediaJobRecord> after = Saved();
+    ASSERT_EQ(after.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].Path, files[i]);
+        EXPECT_EQ(after[i].Phase, tuk::TaskPhase::Pending);
+        EXPECT_EQ(after[i].Options, before[i].Options);
+        EXPECT_EQ(after[i].Info, before[i].Info);
+    }
+    EXPECT_EQ(after[0].Options.Codec, tuk::VideoCodec::H264);
+    EXPECT_EQ(after[1].Options.Codec, tuk::VideoCodec::H265);
+    EXPECT_EQ(after[2].Options.Engine, tuk::Engine::Cpu);
+    EXPECT_TRUE(Close()) << Diagnostics().toStdString();
+}
+
+TEST_F(TaskListKept, AKillDuringTheSecondEncodeResumesThere)
+{
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("media"))));
+    const QStringList files
+        = Media({QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")});
+    ASSERT_EQ(files.size(), 3);
+    // A stand-in ffmpeg: the first encode of b.mp4 into its temporary output says so and hangs
+    // there; everything else is the real ffmpeg.
+    const QString marker = home.filePath(QStringLiteral("second-encode-started"));
+    const QString standIn = home.filePath(QStringLiteral("ffmpeg"));
+    {
+        QFile script(standIn);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "case \"$*\" in *b.mp4*/.tuk-*)\n"
+                                    "  if [ ! -e '%1' ]; then : > '%1'; exec sleep 600; fi;;\n"
+                                    "esac\n"
+                                    "exec '%2' \"$@\"\n")
+                         .arg(marker, tuk::test::FfmpegPath())
+                         .toUtf8());
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+    {
+        tuk::UsageStore store(SettingsFolder());
+        tuk::AppSettings settings = store.LoadSettings();
+        settings.Ffmpeg = standIn;
+        store.SaveSettings(settings);
+    }
+
+    Start(files);
+    ASSERT_TRUE(WaitForWindow()) << Diagnostics().toStdString();
+    ASSERT_TRUE(AwaitSaved([](const auto &tasks) { return AllPending(tasks, 3); }))
+        << Diagnostics().toStdString();
+    // Once: a second click on the running queue's button would pause it.
+    ASSERT_TRUE(Click(startButton));
+    ASSERT_TRUE(AwaitSaved([&](const QList<tuk::MediaJobRecord> &tasks) {
+        return QFile::exists(marker) && tasks.size() == 3 && tasks[0].Completed
+            && tuk::MediaJob::IsRunPhase(tasks[1].Phase);
+    })) << Diagnostics().toStdString();
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_FALSE(Temporaries().isEmpty()) << "the kill left no temporary to clean up";
+    const QString firstOutput = Saved()[0].LastOutput;
+
+    Start({});
+    ASSERT_TRUE(WaitForWindow()) << Diagnostics().toStdString();
+    ASSERT_TRUE(AwaitSaved([](const QList<tuk::MediaJobRecord> &tasks) {
+        return tasks.size() == 3 && tasks[1].Phase == tuk::TaskPhase::Pending;
+    })) << Diagnostics().toStdString();
+    const QList<tuk::MediaJobRecord> restored = Saved();
+    EXPECT_TRUE(restored[0].Completed);
+    EXPECT_EQ(restored[0].Phase, tuk::TaskPhase::Finished);
+    EXPECT_EQ(restored[0].LastOutput, firstOutput);
+    EXPECT_TRUE(QFile::exists(firstOutput));
+    EXPECT_FALSE(restored[1].Completed);
+    EXPECT_EQ(restored[1].Error, QStringLiteral("上次运行在此任务时中断"));
+    EXPECT_EQ(restored[2].Phase, tuk::TaskPhase::Pending);
+    EXPECT_TRUE(tuk::test::eventually([&] { return Temporaries().isEmpty(); }, 60s))
+        << Temporaries().join(u' ').toStdString();
+
+    ASSERT_TRUE(Click(startButton));
+    ASSERT_TRUE(AwaitSaved([](const QList<tuk::MediaJobRecord> &tasks) {
+        return tasks.size() == 3
+            && std::all_of(tasks.cbegin(), tasks.cend(),
+                           [](const tuk::MediaJobRecord &task) { return task.Completed; });
+    })) << Diagnostics().toStdString();
+    EXPECT_TRUE(Temporaries().isEmpty());
+    EXPECT_TRUE(Close()) << Diagnostics().toStdString();
 }
 
 } // namespace
