@@ -127,7 +127,8 @@ public:
     // Milliseconds from starting the program to the first pixel of its main window painted on the
     // screen (the centre of the first top-level window it maps, no longer the root's black), as
     // the user sees it; -1 when that does not happen within a minute. The program then ends.
-    // Each start gets a home of its own with no session bus, as the suite's window tests run it.
+    // The program runs with `home` as its home and no session bus, as the suite's window tests run
+    // it.
     double TimeFirstPixel(const QString &program, const QStringList &arguments, const QString &home)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -301,33 +302,33 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
-    // Three starts per round in a rotating order, so a change of the machine's load falls on each.
+    // Each program has a home of its own for all its starts; a first, unmeasured start of each
+    // leaves the settings in place, so the figures are those of a user's everyday start.
+    QString homes[3];
+    for (int i = 0; i < 3; ++i) {
+        homes[i] = dir.filePath(QStringLiteral("home%1").arg(i));
+        QDir().mkpath(homes[i]);
+        QFile::setPermissions(homes[i], QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     std::vector<double> mainMs;
     std::vector<double> minimalMs;
     std::vector<double> textMs;
-    for (int round = 0; round < rounds; ++round) {
-        const QString home = dir.filePath(QStringLiteral("home%1").arg(round));
-        const std::function<void()> starts[] = {
-            [&] {
-                mainMs.push_back(server.TimeFirstPixel(tukpress, {}, home + QStringLiteral("/a")));
-            },
-            [&] {
-                minimalMs.push_back(
-                    server.TimeFirstPixel(minimal, {}, home + QStringLiteral("/b")));
-            },
-            [&] {
-                textMs.push_back(server.TimeFirstPixel(minimal, {QStringLiteral("--text")},
-                                                       home + QStringLiteral("/c")));
-            },
-        };
-        for (const char *sub : {"/a", "/b", "/c"}) {
-            QDir().mkpath(home + QLatin1String(sub));
-            QFile::setPermissions(home + QLatin1String(sub),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+    const std::function<void()> starts[] = {
+        [&] { mainMs.push_back(server.TimeFirstPixel(tukpress, {}, homes[0])); },
+        [&] { minimalMs.push_back(server.TimeFirstPixel(minimal, {}, homes[1])); },
+        [&] {
+            textMs.push_back(server.TimeFirstPixel(minimal, {QStringLiteral("--text")}, homes[2]));
+        },
+    };
+    for (const std::function<void()> &start : starts)
+        start();
+    mainMs.clear();
+    minimalMs.clear();
+    textMs.clear();
+    // Three starts per round in a rotating order, so a change of the machine's load falls on each.
+    for (int round = 0; round < rounds; ++round)
         for (int i = 0; i < 3; ++i)
             starts[(round + i) % 3]();
-    }
     const double mainMedian = Median(mainMs);
     const double minimalMedian = Median(minimalMs);
     const double textMedian = Median(textMs);
