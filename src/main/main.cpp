@@ -136,19 +136,6 @@ int main(int argc, char **argv)
         return app.exec();
     }
     tuk::ui::ApplyStyleSheet(app);
-    // The store failed when this start was counted, after the window came up: the same end as
-    // a store that cannot be opened at all.
-    QObject::connect(window.get(), &tuk::ui::MainWindow::StoreFailed, window.get(),
-                     [&window, &configError, &startup](const QString &text) {
-                         if (startup.SmokeDirectory) {
-                             WriteSmokeFailure(*startup.SmokeDirectory, text);
-                             QCoreApplication::exit(1);
-                             return;
-                         }
-                         configError = std::make_unique<tuk::ui::ConfigErrorWindow>(text);
-                         configError->show();
-                         window->hide();
-                     });
     if (!startup.Files.isEmpty()) {
         QObject::connect(
             window.get(), &tuk::ui::MainWindow::Opened, window.get(),

@@ -33,7 +33,6 @@
 #include "ui/SavePresetDialog.h"
 #include "ui/SelectionCheckBox.h"
 #include "ui/SettingsDialog.h"
-#include "ui/StartupOptions.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui/TaskRowDelegate.h"
@@ -55,7 +54,6 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -101,8 +99,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 
     AppSessionOptions sessionOptions;
     sessionOptions.SettingsDirectory = options.SettingsDirectory;
-    // Counted once the window is on the screen (RegisterOpenAsync).
-    sessionOptions.RegisterOpen = false;
+    sessionOptions.RegisterOpen = options.RegisterOpen;
     m_session = std::make_unique<AppSession>(m_prompts, sessionOptions);
     AppSession *session = m_session.get();
     m_pathEditor = std::make_unique<OutputPathEditor>(session->Workspace(), session->Editor());
@@ -624,33 +621,6 @@ void MainWindow::showEvent(QShowEvent *event)
     }
 }
 
-void MainWindow::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    if (!m_painted) {
-        m_painted = true;
-        // The children paint after the window in the same pass; the frame is out once it ends.
-        QTimer::singleShot(0, this, &MainWindow::FirstPainted);
-    }
-}
-
-QCoro::Task<bool> MainWindow::RegisterOpenAsync()
-{
-    QPointer<MainWindow> self(this);
-    // A window that is never exposed (started minimised) paints nothing: then a little later.
-    if (!m_painted)
-        co_await qCoro(this, &MainWindow::FirstPainted, std::chrono::seconds(2));
-    if (!self)
-        co_return false;
-    try {
-        m_session->Store().RegisterOpen();
-    } catch (...) {
-        emit StoreFailed(FailureText(std::current_exception()));
-        co_return false;
-    }
-    co_return true;
-}
-
 QCoro::Task<> MainWindow::OpenedAsync()
 {
     QPointer<MainWindow> self(this);
@@ -663,8 +633,6 @@ QCoro::Task<> MainWindow::OpenedAsync()
             if (!folder.isEmpty())
                 StaleTemporaries::Remove(folder);
     });
-    if (m_options.RegisterOpen && (!co_await RegisterOpenAsync() || !self))
-        co_return;
     const QString notice = m_session->StoreNotice();
     if (!notice.isEmpty()) {
         m_session->ClearStoreNotice();

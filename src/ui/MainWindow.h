@@ -77,16 +77,10 @@ public:
 signals:
     // The window has opened and shown its pending store notice.
     void Opened();
-    // The window's first frame is on the screen.
-    void FirstPainted();
-    // Counting this start in the store failed once the window was up: the program cannot work
-    // on that store, as when it cannot open it. `text` says why.
-    void StoreFailed(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -103,9 +97,6 @@ private:
     void BuildParametersPanel();
     void WireParametersPanel();
     QCoro::Task<> OpenedAsync();
-    // Counts this start in the store once the first frame is on the screen: the count is
-    // written through to the disk, which the user should not wait for. False when it failed.
-    QCoro::Task<bool> RegisterOpenAsync();
     QCoro::Task<> ExitFlowAsync();
     QCoro::Task<> UnsavedExitAsync(QString message);
     void RemoveSelected();
@@ -143,7 +134,6 @@ private:
     std::unique_ptr<OutputPathEditor> m_pathEditor;
 
     bool m_opened = false;
-    bool m_painted = false;
     bool m_exitDialogOpen = false;
     bool m_exitWithoutSaving = false;
     bool m_confirmingStop = false;
