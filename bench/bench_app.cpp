@@ -1,8 +1,10 @@
-// App-layer figures: adding 1,000 copies of one tiny file (the cost beyond the bare ffprobe runs,
-// per file), and a model of 10,000 tasks (memory per task, select-all with the edit state).
+// App-layer figures: adding 1,000 copies of one tiny file against the same probes run `nproc` at
+// a time by `xargs -P` (once with a near-free stand-in probe that prints the real ffprobe's answer,
+// so the figure is the app's own cost per file, once with the real ffprobe), and a model of 10,000
+// tasks (memory per task, select-all with the edit state).
 #include "app/AppSession.h"
 #include "app/SelectionView.h"
-#include "core/ProcessRunner.h"
+#include "core/MediaProbe.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -12,7 +14,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace tuk;
@@ -66,9 +71,23 @@ int main(int argc, char **argv)
         paths.append(copy);
     }
 
-    // Bare ffprobe runs through the same process runner, one after the other, alternating in
-    // rounds with the adding so a change in the machine's load falls on both. Adding probes side
-    // by side, so the ratio shows what that gains beyond the app's own work.
+    // The real ffprobe's answer for the clip, printed by the stand-in whatever it is asked.
+    const QString ffprobe = Tool("ffprobe");
+    QProcess probeOnce;
+    probeOnce.start(ffprobe, MediaProbe::Arguments(source));
+    probeOnce.waitForFinished(-1);
+    const QString answer = dir.filePath(QStringLiteral("answer.json"));
+    const QString standIn = dir.filePath(QStringLiteral("probe-stand-in"));
+    {
+        QFile file(answer);
+        file.open(QIODevice::WriteOnly);
+        file.write(probeOnce.readAllStandardOutput());
+        QFile script(standIn);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nexec cat '" + answer.toLocal8Bit() + "'\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     SilentPrompts prompts;
     AppSessionOptions options;
     options.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
@@ -78,36 +97,55 @@ int main(int argc, char **argv)
     TaskEditor &editor = session.Editor();
     FileAdder &adder = session.Adder();
     TaskActions &actions = session.Actions();
-    const QString ffprobe = Tool("ffprobe");
-    AppSettings settings = session.Settings();
-    settings.Ffprobe = ffprobe;
-    session.UseUnsavedSettings(settings);
-    constexpr int round = 50;
-    double bareMs = 0;
-    double addMs = 0;
+    const QString jobs = QString::number(std::max(1u, std::thread::hardware_concurrency()));
+    // xargs puts each path last, where the program puts it.
+    QStringList probeArguments = MediaProbe::Arguments(QString());
+    probeArguments.removeLast();
+
+    // Rounds alternate between the two sides, so a change in the machine's load falls on both.
     JobList added;
-    QElapsedTimer timer;
-    for (int first = 0; first < files; first += round) {
-        const QStringList batch = paths.mid(first, round);
-        timer.start();
-        for (const QString &path : batch)
-            ProcessRunner::Run(ffprobe,
-                               {QStringLiteral("-v"), QStringLiteral("error"),
-                                QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
-                                QStringLiteral("-of"), QStringLiteral("json"), path},
-                               {});
-        bareMs += double(timer.nsecsElapsed()) / 1e6;
-        timer.restart();
-        added += QCoro::waitFor(adder.AddFilesAsync(batch));
-        addMs += double(timer.nsecsElapsed()) / 1e6;
-    }
-    int probed = 0;
-    for (const JobPtr &job : added)
-        probed += job->Info() ? 1 : 0;
-    std::printf("add files: %d files (%d probed)\n", files, probed);
-    std::printf("  bare ffprobe total %.0f ms, AddFilesAsync total %.0f ms\n", bareMs, addMs);
-    std::printf("add %d files: %.3f (adding / sequential bare probes; goal <= 0.25)\n", files,
-                addMs / bareMs);
+    const auto measure = [&](const QString &probe) {
+        AppSettings settings = session.Settings();
+        settings.Ffprobe = probe;
+        session.UseUnsavedSettings(settings);
+        actions.ClearList();
+        constexpr int round = 50;
+        double parallelMs = 0;
+        double addMs = 0;
+        QElapsedTimer timer;
+        for (int first = 0; first < files; first += round) {
+            const QStringList batch = paths.mid(first, round);
+            QProcess xargs;
+            xargs.setStandardOutputFile(QProcess::nullDevice());
+            xargs.start(QStringLiteral("xargs"),
+                        QStringList {QStringLiteral("-0"), QStringLiteral("-P"), jobs,
+                                     QStringLiteral("-n"), QStringLiteral("1"), probe}
+                            + probeArguments);
+            xargs.waitForStarted(-1);
+            timer.start();
+            xargs.write(batch.join(QChar(0)).toLocal8Bit());
+            xargs.closeWriteChannel();
+            xargs.waitForFinished(-1);
+            parallelMs += double(timer.nsecsElapsed()) / 1e6;
+            timer.restart();
+            added = QCoro::waitFor(adder.AddFilesAsync(batch));
+            addMs += double(timer.nsecsElapsed()) / 1e6;
+        }
+        int probed = 0;
+        for (const JobPtr &job : added)
+            probed += job->Info() ? 1 : 0;
+        return std::tuple {parallelMs, addMs, probed};
+    };
+    const auto [standInParallel, standInAdd, standInProbed] = measure(standIn);
+    std::printf("add %d files vs parallel probes: %.3f (adding with a near-free stand-in probe / "
+                "the same probes by xargs -P %s; %.0f ms / %.0f ms; last round %d of %d probed)\n",
+                files, standInAdd / standInParallel, qPrintable(jobs), standInAdd, standInParallel,
+                standInProbed, int(added.size()));
+    const auto [realParallel, realAdd, realProbed] = measure(ffprobe);
+    std::printf("add %d files vs parallel ffprobe: %.3f (adding with the real ffprobe / the same "
+                "ffprobe runs by xargs -P %s; %.0f ms / %.0f ms; last round %d of %d probed)\n",
+                files, realAdd / realParallel, qPrintable(jobs), realAdd, realParallel, realProbed,
+                int(added.size()));
 
     // A model of many tasks, all probed, as after a big drop.
     const MediaInfo info
@@ -121,7 +159,8 @@ int main(int argc, char **argv)
         job->Probed(info, EncodeOptions {}, {});
         many.append(job);
     }
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     workspace.Tasks().Insert(0, many);
     const double insertMs = double(timer.nsecsElapsed()) / 1e6;
     const long after = ResidentKb();

@@ -1,8 +1,9 @@
 // Encode run cost: EncoderService::Encode replacing its source with ShareLarge on libx264
 // (frame check off, then on) against a bare ffmpeg running the same encode arguments, alternately
 // on a generated 1080p clip. Every child of the run goes through a timing shim, so the run's wall
-// time splits into its phases (probe, encode, full decode, SSIM), the commit after the last child,
-// and what our own code adds beyond the child processes.
+// time splits into its phases (probe, encode, full decode, SSIM) and the commit after the last
+// child; our own code is measured as this process's own CPU time (getrusage of the process)
+// against the CPU of every child it reaped in the run (the tools, through their shims).
 //
 // The batch figure: six 1080p 6 s clips of mixed difficulty (from clean to the grain ShareLarge
 // still passes the frame check with) with
@@ -29,6 +30,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -144,8 +147,20 @@ double epochNow()
 struct RunTiming
 {
     double wall = 0;
-    std::map<QString, double> phases; // child phases, "commit" and "own code"
+    std::map<QString, double> phases; // child phases and "commit"
+    double ownCpu = 0; // seconds of this process's CPU during the run
+    double childCpu = 0; // seconds of CPU of the children reaped during the run
 };
+
+double cpuSeconds(int who)
+{
+    rusage usage {};
+    ::getrusage(who, &usage);
+    const auto s = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return s(usage.ru_utime) + s(usage.ru_stime);
+}
 
 class SilentPrompts : public tuk::Prompts
 {
@@ -381,6 +396,8 @@ int run(int argc, char **argv)
         QFile::remove(record);
         tuk::ClaimedOutputs claimed;
         const double startEpoch = epochNow();
+        const double ownBefore = cpuSeconds(RUSAGE_SELF);
+        const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
         const auto start = Clock::now();
         const tuk::EncodeResult result = tuk::EncoderService::Encode({.Environment = environment,
                                                                       .Source = source,
@@ -390,15 +407,14 @@ int run(int argc, char **argv)
         const double endEpoch = epochNow();
         RunTiming timing;
         timing.wall = seconds(start, Clock::now());
-        double children = 0;
+        timing.ownCpu = cpuSeconds(RUSAGE_SELF) - ownBefore;
+        timing.childCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
         double lastChildEnd = startEpoch;
         for (const ChildSpan &span : readSpans(record)) {
             timing.phases[span.phase] += span.end - span.start;
-            children += span.end - span.start;
             lastChildEnd = std::max(lastChildEnd, span.end);
         }
         timing.phases[QStringLiteral("commit")] = endEpoch - lastChildEnd;
-        timing.phases[QStringLiteral("own code")] = timing.wall - children;
         if (!result.SourceReplaced)
             std::fprintf(stderr, "the run kept the source: %s\n", qPrintable(result.Note));
         return timing;
@@ -420,8 +436,8 @@ int run(int argc, char **argv)
         on.push_back(withCheck.wall);
         ratioOff.push_back(withoutCheck.wall / b);
         ratioOn.push_back(withCheck.wall / b);
-        ownOff.push_back(withoutCheck.phases.at(QStringLiteral("own code")) / withoutCheck.wall);
-        ownOn.push_back(withCheck.phases.at(QStringLiteral("own code")) / withCheck.wall);
+        ownOff.push_back(withoutCheck.ownCpu / (withoutCheck.ownCpu + withoutCheck.childCpu));
+        ownOn.push_back(withCheck.ownCpu / (withCheck.ownCpu + withCheck.childCpu));
         for (const auto &[phase, value] : withCheck.phases)
             sharesOn[phase].push_back(value / withCheck.wall);
         for (const auto &[phase, value] : withoutCheck.phases)
@@ -439,7 +455,7 @@ int run(int argc, char **argv)
                 median(ratioOn));
     const QStringList order
         = {QStringLiteral("probe"), QStringLiteral("encode"), QStringLiteral("full decode"),
-           QStringLiteral("SSIM"),  QStringLiteral("commit"), QStringLiteral("own code")};
+           QStringLiteral("SSIM"), QStringLiteral("commit")};
     for (const auto &[label, shares] :
          {std::pair {"frame check off", &sharesOff}, std::pair {"frame check on ", &sharesOn}}) {
         std::printf("phase shares, %s:", label);
@@ -450,14 +466,11 @@ int run(int argc, char **argv)
         }
         std::printf("\n");
     }
-    std::printf("own code beyond child processes: %.3f %% (check off), %.3f %% (check on) of the "
-                "wall time; target <= 1 %%\n",
-                100 * median(ownOff), 100 * median(ownOn));
-    std::printf(
-        "own code outside the commit's disk flushes: %.3f %% (check off), %.3f %% (check on)\n",
-        100 * (median(ownOff) - median(sharesOff[QStringLiteral("commit")])),
-        100 * (median(ownOn) - median(sharesOn[QStringLiteral("commit")])));
-    std::printf("(an upper bound: each timing shim's own start-up and exit count as our code)\n");
+    std::printf("own CPU share: %.3f %% (check off; TukPress's own CPU / its own + its children's "
+                "CPU in the run; target <= 1 %%)\n",
+                100 * median(ownOff));
+    std::printf("own CPU share, check on: %.3f %% (the same with the frame check)\n",
+                100 * median(ownOn));
 
     // The whole road once: the 1080p source compressed, verified and put in its own place.
     QFile::remove(sourcePath);

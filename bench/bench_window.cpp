@@ -2,16 +2,16 @@
 // selection model with the window's refresh (task list, parameters panel, frame), one click of
 // a choice in the parameters panel applied to every task with the window refreshed, painting a
 // viewport of rows while scrolling, the resident memory each task costs the window beyond its
-// facts, and the start-up to the first painted main window against a minimal Qt Widgets window
-// (bench_window_minimal), measured side by side in alternating rounds. The minimal window shows no
-// text; a second ratio puts one line of Chinese into it, which separates the font system's first
-// load (a few tens of milliseconds for the CJK fonts) from the window's own start. The task list
-// file: saving the 10,000 tasks (the part on the writer thread, and the snapshot the window's
-// thread takes for it), its size per task, and a start that restores them, to the painted window.
+// facts, and the start-up of the real `tukpress` program to the first painted pixel of its window
+// on an X server of its own (Xvfb) against a minimal Qt Widgets window (bench_window_minimal)
+// measured the same way, side by side in alternating rounds. The minimal window shows no text; a
+// second ratio puts one line of Chinese into it, which separates the font system's first load (a
+// few tens of milliseconds for the CJK fonts) from the window's own start. The task list file:
+// saving the 10,000 tasks (the part on the writer thread, and the snapshot the window's thread
+// takes for it), its size per task, and a start of the real program that restores them, to its
+// first painted pixel.
 //
 //   bench_window [TASKS] [ROUNDS]
-#include "FirstPaint.h"
-
 #include "storage/QueueFile.h"
 #include "ui/AppStyle.h"
 #include "ui/MainWindow.h"
@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -30,6 +29,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,58 +92,121 @@ JobList ProbedTasks(int count)
     return jobs;
 }
 
-// The program's own start, as main.cpp does it, up to the first painted main window.
-int StartupChild(int argc, char **argv, const QString &settings, bool keepList)
+// One X server for the start-up figures, on a display number it picks itself, with a black root
+// so a window's first painted pixels stand out from what lay under it before.
+class XServer
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TukPress"));
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
-    ui::ApplyAppLook(app);
-    ui::MainWindowOptions options;
-    options.SettingsDirectory = settings;
-    options.RegisterOpen = true;
-    options.KeepTaskList = keepList;
-    ui::MainWindow window(options);
-    ui::ApplyStyleSheet(app);
-    bench::FirstPaint watch(window);
-    window.show();
-    return app.exec();
-}
+public:
+    bool Start()
+    {
+        m_process.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-br"),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        QByteArray line;
+        while (!line.contains('\n') && m_process.waitForReadyRead(30000))
+            line += m_process.readAllStandardOutput();
+        if (!line.contains('\n'))
+            return false;
+        m_name = QStringLiteral(":") + QString::fromLatin1(line.trimmed());
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        m_display = XOpenDisplay(m_name.toLatin1().constData());
+        if (!m_display)
+            return false;
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        return true;
+    }
 
-// Milliseconds from starting the program to its "painted" line; each start gets a home and a
-// settings folder of its own, as on a first start without an older store to import.
-double TimeStart(const QString &program, const QStringList &arguments, const QString &home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    // The offscreen platform's notes on every start would bury the figures.
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    QByteArray output;
-    while (!output.contains("painted") && process.waitForReadyRead(60000))
-        output += process.readAllStandardOutput();
-    const double ms = ElapsedMs(timer);
-    process.waitForFinished(60000);
-    return output.contains("painted") ? ms : -1;
-}
+    ~XServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    // Milliseconds from starting the program to the first pixel of its main window painted on the
+    // screen (the centre of the first top-level window it maps, no longer the root's black), as
+    // the user sees it; -1 when that does not happen within a minute. The program then ends.
+    // The program runs with `home` as its home and no session bus, as the suite's window tests run
+    // it.
+    double TimeFirstPixel(const QString &program, const QStringList &arguments, const QString &home)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                           home + QStringLiteral("/.local/state"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+        environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        while (XPending(m_display)) {
+            XEvent stale;
+            XNextEvent(m_display, &stale);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, arguments);
+        Window window = 0;
+        XWindowAttributes attributes {};
+        double ms = -1;
+        while (timer.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+            while (!window && XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == MapNotify && !event.xmap.override_redirect
+                    && XGetWindowAttributes(m_display, event.xmap.window, &attributes))
+                    window = event.xmap.window;
+            }
+            if (window && Painted(window, attributes)) {
+                ms = ElapsedMs(timer);
+                break;
+            }
+            usleep(500);
+        }
+        process.kill();
+        process.waitForFinished(10000);
+        return ms;
+    }
+
+private:
+    bool Painted(Window window, const XWindowAttributes &attributes)
+    {
+        constexpr int side = 32;
+        XImage *image = XGetImage(m_display, window, std::max(0, attributes.width / 2 - side / 2),
+                                  std::max(0, attributes.height / 2 - side / 2), side, side,
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        bool painted = false;
+        for (int y = 0; y < image->height && !painted; ++y)
+            for (int x = 0; x < image->width && !painted; ++x)
+                painted = (XGetPixel(image, x, y) & 0xffffff) != 0;
+        XDestroyImage(image);
+        return painted;
+    }
+
+    QProcess m_process;
+    QString m_name;
+    Display *m_display = nullptr;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--startup-child") == 0)
-        return StartupChild(argc, argv, QString::fromLocal8Bit(argv[2]),
-                            argc == 4 && std::strcmp(argv[3], "--keep-list") == 0);
-
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
@@ -267,30 +332,41 @@ int main(int argc, char **argv)
     std::printf("queue file bytes per task: %.0f\n", fileBytes / count);
     std::fflush(stdout);
 
-    const QString self = QCoreApplication::applicationFilePath();
+    const QString tukpress = QCoreApplication::applicationDirPath() + QStringLiteral("/tukpress");
     const QString minimal
         = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_window_minimal");
-    // Three starts per round in a rotating order, so a change of the machine's load falls on each.
+    XServer server;
+    if (!server.Start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    // Each program has a home of its own for all its starts; a first, unmeasured start of each
+    // leaves the settings in place, so the figures are those of a user's everyday start.
+    QString homes[3];
+    for (int i = 0; i < 3; ++i) {
+        homes[i] = dir.filePath(QStringLiteral("home%1").arg(i));
+        QDir().mkpath(homes[i]);
+        QFile::setPermissions(homes[i], QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     std::vector<double> mainMs;
     std::vector<double> minimalMs;
     std::vector<double> textMs;
-    for (int round = 0; round < rounds; ++round) {
-        const QString home = dir.filePath(QStringLiteral("home%1").arg(round));
-        QDir().mkpath(home);
-        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const std::function<void()> starts[] = {
-            [&] {
-                mainMs.push_back(TimeStart(self,
-                                           {QStringLiteral("--startup-child"),
-                                            home + QStringLiteral("/Documents/TukPress")},
-                                           home));
-            },
-            [&] { minimalMs.push_back(TimeStart(minimal, {}, home)); },
-            [&] { textMs.push_back(TimeStart(minimal, {QStringLiteral("--text")}, home)); },
-        };
+    const std::function<void()> starts[] = {
+        [&] { mainMs.push_back(server.TimeFirstPixel(tukpress, {}, homes[0])); },
+        [&] { minimalMs.push_back(server.TimeFirstPixel(minimal, {}, homes[1])); },
+        [&] {
+            textMs.push_back(server.TimeFirstPixel(minimal, {QStringLiteral("--text")}, homes[2]));
+        },
+    };
+    for (const std::function<void()> &start : starts)
+        start();
+    mainMs.clear();
+    minimalMs.clear();
+    textMs.clear();
+    // Three starts per round in a rotating order, so a change of the machine's load falls on each.
+    for (int round = 0; round < rounds; ++round)
         for (int i = 0; i < 3; ++i)
             starts[(round + i) % 3]();
-    }
     // Starts that restore the saved list, each from a copy of the file (a start rewrites it).
     std::vector<double> restoreMs;
     for (int round = 0; round < rounds; ++round) {
@@ -299,19 +375,24 @@ int main(int argc, char **argv)
         QDir().mkpath(settings);
         QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::copy(queueFile.FilePath(), settings + QStringLiteral("/queue.json"));
-        restoreMs.push_back(TimeStart(
-            self, {QStringLiteral("--startup-child"), settings, QStringLiteral("--keep-list")},
-            home));
+        restoreMs.push_back(server.TimeFirstPixel(tukpress, {}, home));
     }
-    std::printf("queue restore %d tasks: %.1f ms\n", count, Median(restoreMs));
-
+    std::printf("queue restore %d tasks: %.1f ms (the real program to its first painted pixel)\n",
+                count, Median(restoreMs));
     const double mainMedian = Median(mainMs);
     const double minimalMedian = Median(minimalMs);
     const double textMedian = Median(textMs);
-    std::printf("startup main window: %.1f ms\n", mainMedian);
-    std::printf("startup minimal window: %.1f ms\n", minimalMedian);
-    std::printf("startup minimal window with text: %.1f ms\n", textMedian);
-    std::printf("startup ratio: %.2f\n", minimalMedian > 0 ? mainMedian / minimalMedian : 0);
-    std::printf("startup ratio against text: %.2f\n", textMedian > 0 ? mainMedian / textMedian : 0);
+    std::printf("start-up tukpress: %.1f ms (the real program to its first painted pixel, Xvfb)\n",
+                mainMedian);
+    std::printf(
+        "start-up minimal window: %.1f ms (a bare Qt Widgets window, measured the same way)\n",
+        minimalMedian);
+    std::printf("start-up minimal window with text: %.1f ms (the same with one line of Chinese)\n",
+                textMedian);
+    std::printf("start-up vs minimal window: %.2f (tukpress / minimal window)\n",
+                minimalMedian > 0 ? mainMedian / minimalMedian : 0);
+    std::printf(
+        "start-up vs minimal window with text: %.2f (tukpress / minimal window with text)\n",
+        textMedian > 0 ? mainMedian / textMedian : 0);
     return 0;
 }

@@ -1,8 +1,6 @@
 // The baseline of bench_window's start-up figure: the least a Qt Widgets program does to show a
 // window of the main window's size and title. With "--text" it also shows one line of Chinese in
 // the window's font, so the font system's first load is on both sides.
-#include "FirstPaint.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,7 +23,6 @@ int main(int argc, char **argv)
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(new QLabel(QStringLiteral("任务列表")));
     }
-    tuk::bench::FirstPaint watch(window);
     window.show();
     return app.exec();
 }

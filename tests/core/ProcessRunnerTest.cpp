@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,31 @@ TEST_F(ProcessRunnerTest, CancellationKillsTheWholeGroupAndReapsIt)
         return state == 0 || state == 'Z';
     }));
     EXPECT_EQ(tuk::test::openDescriptorCount(), descriptorsBefore);
+}
+
+TEST_F(ProcessRunnerTest, ToolDiesWithTheProgramKilledOutright)
+{
+    // The program runs the tool on a worker thread, as the queue does; nothing of ours can run
+    // once it is killed, so only the kernel can end the tool.
+    const QString tool = script("tool", "echo $$\nexec sleep 60");
+    QProcess parent;
+    parent.start(QStringLiteral(TUK_RUNNER_PARENT), {tool});
+    ASSERT_TRUE(parent.waitForStarted());
+    QByteArray output;
+    while (!output.contains('\n') && parent.waitForReadyRead(10000))
+        output += parent.readAllStandardOutput();
+    const qint64 pid = output.trimmed().toLongLong();
+    ASSERT_GT(pid, 0) << output.constData();
+    ASSERT_TRUE(eventually([&] { return processState(pid) == 'S'; }));
+    ::kill(pid_t(parent.processId()), SIGKILL);
+    ASSERT_TRUE(parent.waitForFinished());
+    const bool ended = eventually([&] {
+        const char state = processState(pid);
+        return state == 0 || state == 'Z';
+    });
+    if (!ended)
+        ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(ProcessRunnerTest, AlreadyCancelledTokenStartsNothing)

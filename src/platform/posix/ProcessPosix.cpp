@@ -1,7 +1,8 @@
-// POSIX child processes: fork and exec into a new process group (with a parent-death signal on
-// Linux, which posix_spawn cannot set), close-on-exec pipes, signals to the whole group, and
-// reaping that never races with a signal (the child is waited for without being reaped first,
-// so its id cannot be reused while we may still signal it).
+// POSIX child processes: started without copying this process (on Linux a clone that shares our
+// memory and holds us until it has exec'd, elsewhere fork), into a new process group with a
+// parent-death signal on Linux, which posix_spawn cannot set; close-on-exec pipes, signals to the
+// whole group, and reaping that never races with a signal (the child is waited for without being
+// reaped first, so its id cannot be reused while we may still signal it).
 #include "platform/Process.h"
 
 #include "platform/TukError.h"
@@ -25,7 +26,10 @@
 
 #ifdef __linux__
 #include <linux/close_range.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #endif
 
 extern char **environ;
@@ -120,8 +124,9 @@ private:
     bool m_afterCarriageReturn = false;
 };
 
-// Everything the child needs, prepared before the fork: between fork and exec the child may
-// only make system calls (no allocation, no locks: another thread may have held them).
+// Everything the child needs, prepared before it starts: until exec the child may only make
+// system calls (no allocation, no locks: another thread may have held them). On Linux the child
+// runs in our memory on a stack of its own, so it also writes nothing of ours but `failure`.
 struct ChildSetup
 {
     const char *program;
@@ -129,44 +134,64 @@ struct ChildSetup
     char *const *environment;
     int output;
     int error;
-    int report;
     pid_t parent;
+    // Where a child that could not exec tells why: our memory on Linux, a pipe elsewhere.
+    int report;
+    volatile int failure;
 };
 
-[[noreturn]] void childFailed(int report, int error)
+__attribute__((no_sanitize("address"))) [[noreturn]] void childFailed(ChildSetup &setup, int error)
 {
+#ifdef __linux__
+    setup.failure = error;
+#else
     ssize_t written;
     do {
-        written = ::write(report, &error, sizeof error);
+        written = ::write(setup.report, &error, sizeof error);
     } while (written < 0 && errno == EINTR);
+#endif
     ::_exit(127);
 }
 
 // Puts `fd` at `target` without the close-on-exec flag.
-bool placeDescriptor(int fd, int target)
+__attribute__((no_sanitize("address"))) bool placeDescriptor(int fd, int target)
 {
     if (fd == target)
         return ::fcntl(fd, F_SETFD, 0) == 0;
     return ::dup2(fd, target) == target;
 }
 
-[[noreturn]] void runChild(const ChildSetup &setup)
+// Not instrumented: the child runs on a stack the sanitizer does not know, in memory it shares
+// with us, where it must leave no bookkeeping behind.
+__attribute__((no_sanitize("address"))) __attribute__((no_sanitize("undefined"))) [[noreturn]] void
+runChild(ChildSetup &setup)
 {
     // Its own process group: pause, resume and kill reach whatever the tool starts too.
     if (::setpgid(0, 0) != 0)
-        childFailed(setup.report, errno);
+        childFailed(setup, errno);
 #ifdef __linux__
     // An encoder must not outlive the program that started it, even when that program is killed
     // outright. If the parent already died before this line, no signal would ever come.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
-        childFailed(setup.report, errno);
+        childFailed(setup, errno);
     if (::getppid() != setup.parent)
         ::_exit(127);
 #endif
+    // Every handler of ours goes before signals are let in: in shared memory it would act on our
+    // state (a signal bridge would report a signal that never reached us). The listed ones also
+    // lose an "ignore" the tool should not inherit.
     struct sigaction defaultAction
     { };
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction current
+        { };
+        if (sig == SIGKILL || sig == SIGSTOP || ::sigaction(sig, nullptr, &current) != 0)
+            continue;
+        if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN)
+            ::sigaction(sig, &defaultAction, nullptr);
+    }
     for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
                     SIGUSR1, SIGUSR2, SIGALRM})
         ::sigaction(sig, &defaultAction, nullptr);
@@ -175,7 +200,7 @@ bool placeDescriptor(int fd, int target)
     if (input < 0 || !placeDescriptor(input, STDIN_FILENO)
         || !placeDescriptor(setup.output, STDOUT_FILENO)
         || !placeDescriptor(setup.error, STDERR_FILENO))
-        childFailed(setup.report, errno);
+        childFailed(setup, errno);
         // Nothing else this process has open reaches the tool, whoever opened it without O_CLOEXEC.
 #ifdef __linux__
     const bool marked = ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0;
@@ -192,8 +217,46 @@ bool placeDescriptor(int fd, int target)
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execve(setup.program, setup.argv, setup.environment);
-    childFailed(setup.report, errno);
+    childFailed(setup, errno);
 }
+
+#ifdef __linux__
+int cloneEntry(void *setup)
+{
+    runChild(*static_cast<ChildSetup *>(setup));
+}
+
+// Starts the child without copying this process: fork would copy the page tables of every
+// mapping (tens of milliseconds of our CPU with a large heap and many threads). The child shares
+// our memory and runs on its own stack; CLONE_VFORK holds this thread until it has exec'd or
+// died, so the stack and `setup` outlive its use of them. Returns the id, or -1 with errno.
+//
+// The child's parent-death signal is tied to this thread: a child must be waited for on the
+// thread that started it.
+pid_t startChild(ChildSetup &setup)
+{
+    // The set-up above touches little stack, but the libc calls it makes may be intercepted.
+    constexpr std::size_t stackSize = 256 * 1024;
+    void *stack = ::mmap(nullptr, stackSize, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED)
+        return -1;
+    const pid_t pid = ::clone(cloneEntry, static_cast<char *>(stack) + stackSize,
+                              CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+    const int error = errno;
+    ::munmap(stack, stackSize);
+    errno = error;
+    return pid;
+}
+#else
+pid_t startChild(ChildSetup &setup)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        runChild(setup);
+    return pid;
+}
+#endif
 
 } // namespace
 
@@ -342,44 +405,65 @@ std::unique_ptr<Process> Process::start(const QString &program, const QStringLis
         argv.push_back(item.data());
     argv.push_back(nullptr);
 
+    ChildSetup setup {encoded.front().constData(),
+                      argv.data(),
+                      environ,
+                      outputPipe[1],
+                      errorPipe[1],
+                      ::getpid(),
+                      -1,
+                      0};
+#ifndef __linux__
     // The child reports a failed set-up or exec through this pipe; a successful exec closes it.
     int reportPipe[2] = {-1, -1};
     if (::pipe2(reportPipe, O_CLOEXEC) != 0)
         throw fail(errno);
-    const ChildSetup setup {encoded.front().constData(),
-                            argv.data(),
-                            environ,
-                            outputPipe[1],
-                            errorPipe[1],
-                            reportPipe[1],
-                            ::getpid()};
+    setup.report = reportPipe[1];
+#endif
 
-    // No handler of this process may run in the child before exec: it would act on a copy of
-    // our state (a signal bridge would report a signal that never reached us).
+    // No handler of this process may run in the child before it has put them all back to the
+    // default. The system call itself, since the C library's masks leave out the signals it
+    // keeps for itself.
     sigset_t all;
     sigset_t previous;
-    sigfillset(&all);
+    std::memset(&all, 0xff, sizeof all);
+#ifdef __linux__
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &previous, NSIG / 8);
+#else
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        runChild(setup);
-    const int forkError = errno;
+#endif
+    const pid_t pid = startChild(setup);
+    const int startError = errno;
+#ifdef __linux__
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous, nullptr, NSIG / 8);
+#else
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    closeDescriptor(reportPipe[1]);
+#endif
     if (pid < 0) {
+#ifndef __linux__
         closeDescriptor(reportPipe[0]);
-        throw fail(forkError);
+        closeDescriptor(reportPipe[1]);
+#endif
+        throw fail(startError);
     }
     // Also set here, so a signal to the group cannot miss a child that has not run yet.
     ::setpgid(pid, pid);
 
+#ifdef __linux__
+    // The child has exec'd or ended by now: it wrote its error before ending.
+    const int childError = setup.failure;
+#else
+    closeDescriptor(reportPipe[1]);
     int childError = 0;
     ssize_t got;
     do {
         got = ::read(reportPipe[0], &childError, sizeof childError);
     } while (got < 0 && errno == EINTR);
     closeDescriptor(reportPipe[0]);
-    if (got > 0) {
+    if (got <= 0)
+        childError = 0;
+#endif
+    if (childError != 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         throw fail(childError);
