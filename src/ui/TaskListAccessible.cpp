@@ -99,8 +99,8 @@ public:
         if (t != QAccessible::Name)
             return {};
         return m_button == RowButton::Play
-            ? QCoreApplication::translate("TaskRowDelegate", "播放输出文件")
-            : QCoreApplication::translate("TaskRowDelegate", "打开输出文件所在目录");
+            ? QCoreApplication::translate("tuk::ui::TaskRowDelegate", "播放输出文件")
+            : QCoreApplication::translate("tuk::ui::TaskRowDelegate", "打开输出文件所在目录");
     }
     void setText(QAccessible::Text, const QString &) override { }
 
