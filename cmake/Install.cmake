@@ -57,15 +57,21 @@ install(FILES "${CMAKE_SOURCE_DIR}/dist/linux/tukpress-cli.bash-completion"
     RENAME tukpress-cli)
 
 # Manual pages and the changelog are installed compressed, reproducibly (no name or time stamp
-# in the gzip header), as Debian expects them.
+# in the gzip header), as Debian expects them. The English manual pages are the default ones;
+# the Chinese ones go where man finds them for a Chinese locale.
 find_program(TUK_GZIP gzip REQUIRED)
 set(compressed_dir "${CMAKE_BINARY_DIR}/dist")
 set(compressed_files "")
-foreach(source docs/man/tukpress.1 docs/man/tukpress-cli.1 dist/linux/changelog)
+foreach(entry docs/man/en/tukpress.1:man/man1 docs/man/en/tukpress-cli.1:man/man1
+    docs/man/tukpress.1:man/zh_CN/man1 docs/man/tukpress-cli.1:man/zh_CN/man1
+    dist/linux/changelog:doc)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 source)
+    list(GET entry 1 folder)
     get_filename_component(name "${source}" NAME)
-    set(output "${compressed_dir}/${name}.gz")
+    set(output "${compressed_dir}/${folder}/${name}.gz")
     add_custom_command(OUTPUT "${output}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${compressed_dir}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${compressed_dir}/${folder}"
         COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" "${TUK_GZIP}"
             "${CMAKE_SOURCE_DIR}/${source}" "${output}"
         DEPENDS "${CMAKE_SOURCE_DIR}/${source}"
@@ -73,7 +79,10 @@ foreach(source docs/man/tukpress.1 docs/man/tukpress-cli.1 dist/linux/changelog)
     list(APPEND compressed_files "${output}")
 endforeach()
 add_custom_target(tuk_compressed_docs ALL DEPENDS ${compressed_files})
-install(FILES "${compressed_dir}/tukpress.1.gz" "${compressed_dir}/tukpress-cli.1.gz"
-    DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install(FILES "${compressed_dir}/changelog.gz" "${CMAKE_SOURCE_DIR}/dist/linux/copyright"
+foreach(folder man1 zh_CN/man1)
+    install(FILES "${compressed_dir}/man/${folder}/tukpress.1.gz"
+        "${compressed_dir}/man/${folder}/tukpress-cli.1.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/${folder}")
+endforeach()
+install(FILES "${compressed_dir}/doc/changelog.gz" "${CMAKE_SOURCE_DIR}/dist/linux/copyright"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tukpress")

@@ -44,6 +44,9 @@ QWidget *LabelledRow(const QString &label, QWidget *control, bool top)
     QGridLayout *grid = Grid(QStringLiteral("80,*"));
     row->setLayout(grid);
     QLabel *caption = SingleLineText(label, 14, colors::AppSecondary);
+    // A screen reader names a control (a combo box above all, whose own name is its current
+    // item) by the caption that labels it.
+    caption->setBuddy(control);
     if (top) {
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         caption->setContentsMargins(0, 8, 0, 0);

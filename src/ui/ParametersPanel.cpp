@@ -185,6 +185,9 @@ QWidget *ParametersPanel::CustomRow(const QString &label, CustomValueBox *box)
     row->setLayout(grid);
     QLabel *caption = Text(label, 12, colors::AppSecondary);
     caption->setWordWrap(false);
+    // Read out by the caption beside it, as a screen reader finds a labelled field.
+    caption->setBuddy(box);
+    box->setAccessibleName(label);
     grid->addWidget(caption, 0, 0);
     grid->addWidget(box, 0, 1);
     return row;

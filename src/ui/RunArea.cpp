@@ -27,6 +27,7 @@ RunArea::RunArea(QWidget *parent)
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
+    m_progress->setAccessibleName(tr("编码进度"));
     m_progress->setFixedHeight(4);
 
     Command(m_stop, tr("停止"), QStringLiteral("stop"), false);

@@ -2,6 +2,7 @@
 #include "ui/TaskListView.h"
 
 #include "ui/TaskColumns.h"
+#include "ui/TaskListAccessible.h"
 #include "ui/TaskRowDelegate.h"
 
 #include <QKeyEvent>
@@ -18,6 +19,7 @@ TaskListView::TaskListView(QWidget *parent)
     : QListView(parent)
     , m_delegate(new TaskRowDelegate(this))
 {
+    InstallTaskListAccessibility();
     setObjectName(QStringLiteral("task-list"));
     setProperty("class", QStringLiteral("task-list"));
     setItemDelegate(m_delegate);
@@ -156,14 +158,18 @@ bool TaskListView::MoveToRowButton(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Right: {
         const RowButton next = focused == RowButton::None ? RowButton::Play : RowButton::Folder;
-        if (m_delegate->ButtonUsable(index, next))
+        if (m_delegate->ButtonUsable(index, next)) {
             m_delegate->SetKeyboardButton(next);
+            NotifyRowFocus(this, index, next);
+        }
         break;
     }
-    case Qt::Key_Left:
-        m_delegate->SetKeyboardButton(focused == RowButton::Folder ? RowButton::Play
-                                                                   : RowButton::None);
+    case Qt::Key_Left: {
+        const RowButton previous = focused == RowButton::Folder ? RowButton::Play : RowButton::None;
+        m_delegate->SetKeyboardButton(previous);
+        NotifyRowFocus(this, index, previous);
         break;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:

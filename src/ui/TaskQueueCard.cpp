@@ -100,6 +100,7 @@ TaskQueueCard::TaskQueueCard(TaskListModel &model, QWidget *parent)
     setObjectName(QStringLiteral("task-card"));
     AddClass(this, QStringLiteral("surface"));
     m_list->setModel(&model);
+    m_list->setAccessibleName(tr("任务列表"));
 
     auto *layout = new QVBoxLayout(this);
     // The style sheet's border already keeps the children inside it.

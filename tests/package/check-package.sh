@@ -2,9 +2,10 @@
 # Builds the Debian package of a build tree with CPack and checks it as a user's system would
 # see it: lintian finds no error; the control fields name the package, its version and its
 # Depends (the shared libraries' packages and ffmpeg); the files land under /usr with root as
-# owner; the desktop entry, AppStream data and manual pages are valid; the manual page of
-# tukpress-cli names every command, option and exit code of its help and every TUKPRESS_
-# variable the programs read. The package is then unpacked into a fresh root, where the
+# owner; the desktop entry, AppStream data and manual pages are valid; the English manual pages
+# are the default ones and the Chinese ones those of Chinese locales, and each manual page of
+# tukpress-cli names every command, option and exit code of the help in its language and every
+# TUKPRESS_ variable the programs read. The package is then unpacked into a fresh root, where the
 # unpacked tukpress-cli probes a generated clip and the unpacked window passes its self-test
 # under xvfb-run, both with the tool links the package ships.
 # Usage: check-package.sh BUILD_DIR SOURCE_DIR
@@ -52,6 +53,7 @@ for path in usr/bin/tukpress usr/bin/tukpress-cli usr/libexec/tukpress/tukpress 
     usr/share/icons/hicolor/scalable/apps/tukpress.svg \
     usr/share/metainfo/io.github.tukpress.TukPress.metainfo.xml \
     usr/share/man/man1/tukpress.1.gz usr/share/man/man1/tukpress-cli.1.gz \
+    usr/share/man/zh_CN/man1/tukpress.1.gz usr/share/man/zh_CN/man1/tukpress-cli.1.gz \
     usr/share/bash-completion/completions/tukpress-cli usr/share/doc/tukpress/copyright \
     usr/share/doc/tukpress/changelog.gz; do
     [ -e "$root/$path" ] || fail "the package lacks /$path"
@@ -79,28 +81,47 @@ for tool in ffmpeg ffprobe; do
     esac
 done
 
-# The manual pages render without a warning; tukpress-cli's names everything its help names.
+# The manual pages render without a warning; each tukpress-cli page names everything the help in
+# its language names. An exit code in the help follows the heading or a separator of the list.
 cli="$root/usr/bin/tukpress-cli"
-help=$(HOME="$work/home" "$cli" --help) || fail "the unpacked tukpress-cli --help failed"
-for page in tukpress tukpress-cli; do
-    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/$page.1.gz" \
-        >"$work/$page.txt" 2>"$work/$page.warnings" || fail "man cannot show $page.1"
-    [ ! -s "$work/$page.warnings" ] || fail "$page.1 has warnings: $(cat "$work/$page.warnings")"
-done
-manual=$(cat "$work/tukpress-cli.txt")
-for option in $(grep -o -- '--[a-z0-9][a-z0-9-]*' <<<"$help" | sort -u); do
-    grep -qF -- "$option" <<<"$manual" || fail "the manual page lacks the option $option"
-done
-for command in $(sed -n 's/^  tukpress-cli \([a-z][a-z-]*\).*/\1/p' <<<"$help" | sort -u); do
-    grep -qE -- "^       $command( |$)" <<<"$manual" || fail "the manual page lacks the command $command"
-done
-for code in $(sed -n '/^退出码/,/^$/p' <<<"$help" | grep -oE '(^|[；：])[0-9]+' | tr -dc '0-9\n'); do
-    grep -qE -- "^       $code( |$)" <<<"$manual" || fail "the manual page lacks the exit code $code"
-done
-for variable in $(grep -rhoE '(qgetenv|qEnvironmentVariable[A-Za-z]*)\("TUKPRESS_[A-Z_]+"' \
-    "$source/src" | grep -oE 'TUKPRESS_[A-Z_]+' | sort -u); do
-    grep -qF -- "$variable" <<<"$manual" || fail "the manual page lacks the variable $variable"
-done
+variables=$(grep -rhoE '(qgetenv|qEnvironmentVariable[A-Za-z]*)\("TUKPRESS_[A-Z_]+"' \
+    "$source/src" | grep -oE 'TUKPRESS_[A-Z_]+' | sort -u)
+[ -n "$variables" ] || fail "no TUKPRESS_ variable found in the sources"
+check_manual() { # LANGUAGE FOLDER EXIT_HEADING EXIT_SEPARATORS
+    local language=$1 folder=$2 heading=$3 separators=$4 page help manual option command code codes
+    for page in tukpress tukpress-cli; do
+        LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 \
+            -l "$root/usr/share/man/$folder/$page.1.gz" >"$work/$language-$page.txt" \
+            2>"$work/$language-$page.warnings" || fail "man cannot show the $language $page.1"
+        [ ! -s "$work/$language-$page.warnings" ] \
+            || fail "the $language $page.1 has warnings: $(cat "$work/$language-$page.warnings")"
+    done
+    help=$(HOME="$work/home" TUKPRESS_LANG=$language "$cli" --help) \
+        || fail "the unpacked tukpress-cli --help failed in $language"
+    manual=$(cat "$work/$language-tukpress-cli.txt")
+    for option in $(grep -o -- '--[a-z0-9][a-z0-9-]*' <<<"$help" | sort -u); do
+        grep -qF -- "$option" <<<"$manual" || fail "the $language manual page lacks the option $option"
+    done
+    for command in $(sed -n 's/^  tukpress-cli \([a-z][a-z-]*\).*/\1/p' <<<"$help" | sort -u); do
+        grep -qE -- "^       $command( |$)" <<<"$manual" \
+            || fail "the $language manual page lacks the command $command"
+    done
+    codes=$(sed -n "/^$heading/,/^\$/p" <<<"$help" | grep -oE "(^|$separators)[0-9]+" | tr -dc '0-9\n')
+    [ -n "$codes" ] || fail "no exit codes found in the $language help"
+    for code in $codes; do
+        grep -qE -- "^       $code( |$)" <<<"$manual" \
+            || fail "the $language manual page lacks the exit code $code"
+    done
+    for variable in $variables; do
+        grep -qF -- "$variable" <<<"$manual" \
+            || fail "the $language manual page lacks the variable $variable"
+    done
+}
+check_manual en man1 'Exit codes' '(: |; )'
+check_manual zh zh_CN/man1 '退出码' '[；：]'
+# man finds the English pages by default and the Chinese ones for a Chinese locale.
+grep -q '^NAME' "$work/en-tukpress-cli.txt" || fail "the default tukpress-cli.1 is not the English one"
+grep -q '^名称' "$work/zh-tukpress-cli.txt" || fail "the zh_CN tukpress-cli.1 is not the Chinese one"
 
 # The unpacked programs at work, started through /usr/bin, with the tools of their tool/ folder.
 check_probe "$cli" "$work"

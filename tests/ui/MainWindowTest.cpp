@@ -463,6 +463,19 @@ TEST(MainWindow, KeyboardReachesTheRowMenuAndButtons)
     EXPECT_TRUE(spoken.contains(
         QStringLiteral("MP4 视频图标，tasks-a.mp4，视频＋音频，45.78 MB，MP4 · 视＋音，待处理")))
         << spoken.join(u'|').toStdString();
+    // The row's painted buttons are its accessible children; they leave with their task.
+    QAccessibleInterface *row = table->child(0);
+    ASSERT_EQ(row->childCount(), 2);
+    EXPECT_EQ(row->child(0)->text(QAccessible::Name), QStringLiteral("播放输出文件"));
+    EXPECT_EQ(row->child(1)->text(QAccessible::Name), QStringLiteral("打开输出文件所在目录"));
+    EXPECT_EQ(row->child(1)->parent(), row);
+    EXPECT_EQ(row->indexOfChild(row->child(1)), 1);
+    ASSERT_NE(row->child(0)->actionInterface(), nullptr);
+    EXPECT_TRUE(row->child(0)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    EXPECT_EQ(table->child(1)->childCount(), 0);
+    const QAccessible::Id rowId = QAccessible::uniqueId(row);
+    const QAccessible::Id buttonId = QAccessible::uniqueId(row->child(0));
 
     // The icon's tool tip is its label.
     const QPoint icon(ui::TaskRowDelegate::ColumnRect(f.RowRect(1), 0).left() + 14,
@@ -474,6 +487,9 @@ TEST(MainWindow, KeyboardReachesTheRowMenuAndButtons)
 
     f.Work().Tasks().Remove(f.Work().Tasks().Jobs());
     f.window->RefreshSelection();
+    EXPECT_EQ(table->childCount(), 0);
+    EXPECT_EQ(QAccessible::accessibleInterface(rowId), nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(buttonId), nullptr);
     EXPECT_EQ(KeyboardMenu(f.List(), Qt::Key_Menu), QStringLiteral("blank-menu"));
 }
 
