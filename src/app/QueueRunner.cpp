@@ -338,6 +338,7 @@ std::shared_ptr<QueueRunner::Run> QueueRunner::BeginRun(const AppSettings &setti
     run->environment.StampLogLines = m_stampLogLines;
     run->environment.KeepDates = settings.KeepDates;
     run->environment.TrashOriginals = settings.TrashOriginals;
+    run->environment.KeepSubtitles = settings.KeepSubtitles;
     m_run = run;
     m_running = true;
     m_trial = trial.has_value();

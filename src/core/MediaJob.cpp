@@ -56,6 +56,7 @@ void MediaJob::Edit(EncodeOptions options)
 {
     m_options = std::move(options);
     m_completed = false;
+    m_proof.reset();
     ResetToPending();
     Announce();
 }
@@ -81,6 +82,7 @@ void MediaJob::SetSkipped(bool skipped)
 void MediaJob::Retry()
 {
     m_completed = false;
+    m_proof.reset();
     ResetToPending();
     if (m_info)
         m_error.clear();
@@ -133,6 +135,7 @@ void MediaJob::Finish(const EncodeResult &result)
 {
     m_lastOutput = result.Output;
     m_outputInfo = result.Info;
+    m_proof = result.Proof;
     m_outputBytes = result.Bytes;
     m_sourceReplaced = result.SourceReplaced;
     m_completed = true;
@@ -144,6 +147,13 @@ void MediaJob::Finish(const EncodeResult &result)
     else
         m_status = TaskStatus::Finished(result.Bytes, m_sourceBytes);
     Announce();
+}
+
+QString MediaJob::WithSummary(const QString &base) const
+{
+    if (!m_proof)
+        return base;
+    return base.isEmpty() ? m_proof->Text() : base + u'\n' + m_proof->Text();
 }
 
 void MediaJob::RestoreStatus(const TaskStatus &status, const QString &error)

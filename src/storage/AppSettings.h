@@ -29,6 +29,8 @@ struct AppSettings
     bool KeepDates = true;
     // A replaced original goes to the Trash instead of being deleted.
     bool TrashOriginals = false;
+    // Outputs keep the subtitles their container can carry.
+    bool KeepSubtitles = false;
 
     bool operator==(const AppSettings &) const = default;
 
