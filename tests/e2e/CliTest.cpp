@@ -166,7 +166,9 @@ TEST_F(Cli, DebugModeStampsEveryLogLineWithItsTime)
     const QStringList plain = firstLogLines();
     ASSERT_GE(plain.size(), 4);
     EXPECT_EQ(plain.first(), QStringLiteral("源：") + clip);
-    EXPECT_TRUE(plain.last().startsWith(QStringLiteral("完成：")));
+    // The run's end, then what it checked and kept.
+    EXPECT_TRUE(plain.at(plain.size() - 2).startsWith(QStringLiteral("完成：")));
+    EXPECT_TRUE(plain.last().startsWith(QStringLiteral("核对：")));
 
     QFile debug(settings + QStringLiteral("/debug.txt"));
     ASSERT_TRUE(debug.open(QIODevice::WriteOnly));
