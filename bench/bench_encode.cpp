@@ -14,13 +14,23 @@
 // during a round weighs on both sides alike); printed as "batch vs bare loop, check on: R" and
 // "batch vs bare loop, check off: R" with the load average of the machine.
 //
+// What keeping a replaced file's identity and its recording's metadata adds to the replacing
+// batch: the same calls the run makes for it (the source's attributes read when the run begins
+// and again by the replacement, the temporary narrowed to the source's permissions and given its
+// whole identity, the probes' recording facts compared, the summary line), timed on the batch's
+// files right after each replacing batch; printed as "replacement identity cost: R", the batch's
+// wall time over that time less this work.
+//
 // Usage: bench_encode [pairs] [batch rounds]   (defaults 3 and 3; "bench_encode 0 3" runs only
 // the batch figure, "bench_encode 3 0" only the single-run figures)
 #include "app/AppSession.h"
+#include "core/EncodeProof.h"
 #include "core/EncodeRun.h"
 #include "core/EncoderArguments.h"
+#include "core/KeptMetadata.h"
 #include "core/MediaProbe.h"
 #include "core/ProcessRunner.h"
+#include "platform/FileAttributes.h"
 #include "platform/TukError.h"
 
 #include <QCoreApplication>
@@ -294,10 +304,40 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
         return wall;
     };
 
-    std::vector<double> ratioOn, ratioOff;
+    // The identity and metadata work of one replacing batch, on the files it has just replaced.
+    const QString scratch = dir.filePath(QStringLiteral("scratch.mp4"));
+    const auto identityWork = [&] {
+        double total = 0;
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            const tuk::MediaInfo before = tuk::MediaProbe(ffprobe).Read(pristine.at(i));
+            const tuk::MediaInfo after = tuk::MediaProbe(ffprobe).Read(sources.at(i));
+            QFile::remove(scratch);
+            QFile::copy(sources.at(i), scratch);
+            const auto start = Clock::now();
+            const tuk::FileAttributes attributes = tuk::FileAttributeOps::Read(pristine.at(i));
+            tuk::FileAttributeOps::Read(pristine.at(i));
+            tuk::FileAttributeOps::NarrowMode(scratch, attributes);
+            const QStringList unkept = tuk::FileAttributeOps::GiveIdentity(scratch, attributes);
+            const QStringList lost = tuk::KeptMetadata::Lost(before, after);
+            tuk::EncodeProof proof;
+            proof.MetadataLost = lost;
+            const QString line = proof.Text();
+            total += seconds(start, Clock::now());
+            if (!unkept.isEmpty() || line.isEmpty())
+                std::fprintf(stderr, "identity not fully kept: %s\n",
+                             qPrintable(unkept.join(u',')));
+        }
+        QFile::remove(scratch);
+        return total;
+    };
+
+    std::vector<double> ratioOn, ratioOff, identityCost;
     double bareBefore = bareSum();
     for (int round = 0; round < rounds; ++round) {
         const double on = batch(true);
+        const double identity = identityWork();
+        if (on > identity)
+            identityCost.push_back(on / (on - identity));
         const double bareBetween = bareSum();
         const double off = batch(false);
         const double bareAfter = bareSum();
@@ -324,6 +364,7 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
     std::printf("batch vs bare loop, check on: %.3f (medians; the batch replacing its sources "
                 "after the per-second frame check / the same %d bare encodes one after another)\n",
                 median(ratioOn), clips);
+    std::printf("replacement identity cost: %.4f (target <= 1.01)\n", median(identityCost));
     return 0;
 }
 

@@ -353,6 +353,7 @@ std::shared_ptr<QueueRunner::Run> QueueRunner::BeginRun(const AppSettings &setti
     run->environment.TrashOriginals = settings.TrashOriginals;
     run->parallel = std::max(0, settings.ParallelEncodes);
     run->cores = QThread::idealThreadCount();
+    run->environment.KeepSubtitles = settings.KeepSubtitles;
     m_run = run;
     m_running = true;
     m_trial = trial.has_value();

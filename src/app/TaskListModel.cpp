@@ -41,7 +41,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return QFileInfo(job->Path()).fileName();
     case Qt::ToolTipRole:
-        return job->Error().isEmpty() ? job->Path() + u'\n' + job->LastOutput() : job->Error();
+        return job->WithSummary(job->Error().isEmpty() ? job->Path() + u'\n' + job->LastOutput()
+                                                       : job->Error());
     case JobRole:
         return QVariant::fromValue(job);
     case StatusRole:

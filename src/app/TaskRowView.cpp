@@ -67,7 +67,8 @@ TaskRowView DescribeTaskRow(const MediaJob &job, const FileExistsProbe &exists)
             row.ButtonsEnabled = false; // a test that fails means the file is not usable
         }
     }
-    row.ToolTip = !job.Error().isEmpty() ? job.Error() : job.Path() + u'\n' + job.LastOutput();
+    row.ToolTip = job.WithSummary(!job.Error().isEmpty() ? job.Error()
+                                                         : job.Path() + u'\n' + job.LastOutput());
     // A waiting task the start would refuse says so now, with the reason as its tool tip.
     if (const QString refusal = StartRefusal(job); !refusal.isEmpty()) {
         row.StatusText = QCoreApplication::translate("TaskRow", "⚠ 需调整参数");

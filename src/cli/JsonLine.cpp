@@ -48,6 +48,7 @@ const QList<JsonLine::Field<MediaInfo>> &JsonLine::mediaFields()
         field<M>("Rotation", &M::Rotation),
         field<M>("AudioTracks", &M::AudioTracks),
         field<M>("VideoEncoding", &M::VideoEncoding),
+        field<M>("SubtitleCodecs", &M::SubtitleCodecs),
         field<M>("Hdr", &M::Hdr),
         field<M>("DisplaySize", &M::DisplaySize),
         field<M>("TrackLabel", &M::TrackLabel),
@@ -73,6 +74,30 @@ const QList<JsonLine::Field<DisplaySize>> &JsonLine::displaySizeFields()
     static const QList<Field<D>> fields {
         field<D>("Width", &D::Width),
         field<D>("Height", &D::Height),
+    };
+    return fields;
+}
+
+const QList<JsonLine::Field<EncodeProof>> &JsonLine::proofFields()
+{
+    using P = EncodeProof;
+    static const QList<Field<P>> fields {
+        field<P>("SourceBytes", &P::SourceBytes),
+        field<P>("OutputBytes", &P::OutputBytes),
+        field<P>("ExpectedDuration", &P::ExpectedSeconds),
+        field<P>("OutputDuration", &P::OutputSeconds),
+        field<P>("Video", &P::Video),
+        field<P>("AudioStreams", &P::AudioStreams),
+        field<P>("SourceAudioStreams", &P::SourceAudioStreams),
+        field<P>("SubtitleStreams", &P::SubtitleStreams),
+        field<P>("SourceSubtitleStreams", &P::SourceSubtitleStreams),
+        field<P>("MetadataLost", &P::MetadataLost),
+        field<P>("MinimumSsim", &P::MinimumSsim),
+        field<P>(
+            "Original",
+            [](const P &proof) { return QString::fromLatin1(OriginalFateKey(proof.Original)); }),
+        field<P>("OriginalAt", &P::OriginalAt),
+        field<P>("Text", &P::Text),
     };
     return fields;
 }
@@ -133,6 +158,33 @@ JsonLine &JsonLine::Add(const char *key, const DisplaySize &size)
 {
     m_writer.Key(key);
     Object(size, displaySizeFields());
+    return *this;
+}
+
+JsonLine &JsonLine::Add(const char *key, const QStringList &values)
+{
+    m_writer.Key(key);
+    m_writer.StartArray();
+    for (const QString &value : values)
+        String(value);
+    m_writer.EndArray();
+    return *this;
+}
+
+JsonLine &JsonLine::Add(const char *key, const std::optional<double> &value)
+{
+    m_writer.Key(key);
+    if (value)
+        Double(*value);
+    else
+        m_writer.Null();
+    return *this;
+}
+
+JsonLine &JsonLine::Add(const char *key, const EncodeProof &proof)
+{
+    m_writer.Key(key);
+    Object(proof, proofFields());
     return *this;
 }
 

@@ -1,6 +1,7 @@
 // One JSON object per output line, written with RapidJSON.
 #pragma once
 
+#include "core/EncodeProof.h"
 #include "core/MediaInfo.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tuk::cli {
 
@@ -31,6 +33,11 @@ public:
     JsonLine &Add(const char *key, double value);
     JsonLine &Add(const char *key, const QList<AudioTrackInfo> &tracks);
     JsonLine &Add(const char *key, const DisplaySize &size);
+    JsonLine &Add(const char *key, const QStringList &values);
+    // Null when there is no value.
+    JsonLine &Add(const char *key, const std::optional<double> &value);
+    // What a run checked and kept, as one object member.
+    JsonLine &Add(const char *key, const EncodeProof &proof);
     // The media facts, one member per field of the record.
     JsonLine &AddMedia(const MediaInfo &info);
     // Closes the object and returns its text.
@@ -68,6 +75,7 @@ private:
     static const QList<Field<MediaInfo>> &mediaFields();
     static const QList<Field<AudioTrackInfo>> &audioTrackFields();
     static const QList<Field<DisplaySize>> &displaySizeFields();
+    static const QList<Field<EncodeProof>> &proofFields();
 
     void String(const QString &value);
     void Double(double value);

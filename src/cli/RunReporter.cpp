@@ -141,10 +141,14 @@ void RunReporter::Ended(const JobPtr &job)
             line.Add("Output", job->LastOutput())
                 .Add("Bytes", std::int64_t(job->OutputBytes()))
                 .Add("Note", job->Error());
+        if (!failed && !stopped && job->Proof())
+            line.Add("Proof", *job->Proof());
         m_console.Out(line.Text());
         return;
     }
     m_console.Out(Position(job) + job->Status() + QStringLiteral("  ") + TerminalText(job->Path()));
+    if (job->Phase() != TaskPhase::Failed && job->Phase() != TaskPhase::Stopped && job->Proof())
+        m_console.Out(QStringLiteral("    ") + TerminalText(job->Proof()->Text()));
 }
 
 void RunReporter::TrialEnded(const JobPtr &job, const TerminalPrompts &prompts, bool stopped,

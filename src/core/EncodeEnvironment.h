@@ -35,6 +35,9 @@ struct EncodeEnvironment
     bool KeepDates = true;
     // A replaced original goes to the Trash instead of being deleted.
     bool TrashOriginals = false;
+    // Every task keeps the subtitles its output can carry (a task's own options may ask for
+    // that too).
+    bool KeepSubtitles = false;
 };
 
 } // namespace tuk

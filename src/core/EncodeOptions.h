@@ -45,6 +45,8 @@ struct EncodeOptions
     bool ReplaceSource = false;
     bool CheckFrames = false;
     bool HdrToSdr = false;
+    // Subtitle streams the output container can carry are kept; otherwise every one is dropped.
+    bool KeepSubtitles = false;
 
     // Decimals compare by value, so 23 and 23.0 make equal records.
     friend bool operator==(const EncodeOptions &, const EncodeOptions &) = default;

@@ -1,5 +1,6 @@
 // The place phase of an encode run: the destination rules once more, then the verified output
 // moved into place or handed to the journaled replacement of the source, and the statistics.
+#include "core/EncodeProof.h"
 #include "core/EncodeRunState.h"
 #include "core/EncodeStatistics.h"
 #include "core/RunControl.h"
@@ -32,6 +33,8 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
 
     bool needsReview = verified.NeedsReview;
     bool sourceReplaced = false;
+    OriginalFate original = OriginalFate::Untouched;
+    QString originalAt;
     if (placement.Move || !run.replacement) {
         if (run.sourceAttributes) {
             FileAttributeOps::NarrowMode(run.temporary, *run.sourceAttributes);
@@ -50,6 +53,12 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
             = run.replacement->Commit(run.temporary, run.target, run.options.Overwrite,
                                       environment.SettingsDirectory, context.token);
         sourceReplaced = replaced.SourceChanged;
+        originalAt = replaced.OriginalAt;
+        original = !sourceReplaced           ? OriginalFate::Untouched
+            : replaced.OriginalInTrash       ? OriginalFate::InTrash
+            : !replaced.OriginalAt.isEmpty() ? OriginalFate::KeptBeside
+            : !replaced.Warning.isEmpty()    ? OriginalFate::Retained
+                                             : OriginalFate::Deleted;
         if (!replaced.Unkept.isEmpty())
             run.notes.Add(
                 QCoreApplication::translate("EncodePlace", "未能保留原文件的%1")
@@ -81,10 +90,28 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
         }
     }
 
+    const MediaInfo &source = request.Source;
+    EncodeProof proof;
+    proof.SourceBytes = run.sourceBytes;
+    proof.OutputBytes = verified.Bytes;
+    proof.ExpectedSeconds = run.expectedSeconds;
+    proof.OutputSeconds = verified.Info.Duration;
+    proof.Video = verified.Info.HasVideo;
+    proof.AudioStreams = verified.Info.AudioCount;
+    proof.SourceAudioStreams = source.AudioCount;
+    proof.SubtitleStreams = int(verified.Info.SubtitleCodecs.size());
+    proof.SourceSubtitleStreams = int(source.SubtitleCodecs.size());
+    proof.MetadataLost = verified.MetadataLost;
+    proof.MinimumSsim = verified.MinimumSsim;
+    proof.Original = original;
+    proof.OriginalAt = original == OriginalFate::Untouched ? QString() : originalAt;
+
     run.Log(QStringLiteral("完成：") + run.target); // untranslated: a fixed log text
-    return {
-        run.target,     verified.Bytes, run.encoder,         run.notes.Text(),
-        sourceReplaced, needsReview,    verified.KeptLarger, verified.Info.WithPath(run.target)};
+    // The log's last line, as the result shows it.
+    run.Log(proof.Text());
+    return {run.target,     verified.Bytes, run.encoder,         run.notes.Text(),
+            sourceReplaced, needsReview,    verified.KeptLarger, verified.Info.WithPath(run.target),
+            proof};
 }
 
 } // namespace tuk::EncoderService

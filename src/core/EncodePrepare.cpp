@@ -30,6 +30,8 @@ void PrepareRun(EncodeRunState &run)
     const std::optional<TrialRange> &trial = request.Trial;
 
     run.options = request.Options;
+    if (environment.KeepSubtitles)
+        run.options.KeepSubtitles = true;
     if (trial) {
         trial->Validate(source.Duration);
         run.options.ReplaceSource = false;

@@ -1,11 +1,13 @@
 // What an encode run returns once its output is in place.
 #pragma once
 
+#include "core/EncodeProof.h"
 #include "core/MediaInfo.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace tuk {
 
@@ -25,6 +27,8 @@ struct EncodeResult
     bool KeptLarger = false;
     // The probe of the output, with Path set to Output.
     MediaInfo Info;
+    // What the run checked and kept; none for a result that no run produced.
+    std::optional<EncodeProof> Proof;
 
     friend bool operator==(const EncodeResult &, const EncodeResult &) = default;
 };

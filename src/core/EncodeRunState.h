@@ -131,6 +131,10 @@ struct VerifiedOutput
     // The kinds of stream the output lacks, as a note; empty when none.
     QString LostStreams;
     bool NeedsReview = false;
+    // The recording facts the output lost, for the summary.
+    QStringList MetadataLost;
+    // The frame check's lowest accepted SSIM, when it compared any sample.
+    std::optional<double> MinimumSsim;
 };
 
 // Validation, the encoder, the destination, the temporary output and the log.

@@ -5,6 +5,7 @@
 #include "core/EncodeRunState.h"
 #include "core/FrameComparison.h"
 #include "core/KeptMetadata.h"
+#include "core/KeptSubtitles.h"
 #include "core/MediaDescription.h"
 #include "core/MediaProbe.h"
 #include "core/PathTemplates.h"
@@ -42,7 +43,11 @@ void checkProbedOutput(const MediaInfo &source, const EncodeOptions &options,
     if (options.Audio)
         expectedAudio = options.IsMp3() ? 1 : std::max(1, source.AudioCount);
     if (output.HasVideo != options.Video || output.AudioCount != expectedAudio
-        || (options.Audio && options.IsMp3() && output.MaxChannels != 2))
+        || (options.Audio && options.IsMp3() && output.MaxChannels != 2)
+        || output.SubtitleCodecs.size()
+            != KeptSubtitles::For(source, options.KeepSubtitles,
+                                  PathTemplates::ExtensionOf(output.Path))
+                   .Kept.size())
         throw TukError::data(QCoreApplication::translate("EncodeVerify", "输出轨道校验失败。"));
 
     const double tolerance = std::max(1.0, expectedSeconds * 0.01);
@@ -206,9 +211,16 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
     verified.Info = MediaProbe(environment.Ffprobe).Read(run.temporary, context);
     checkProbedOutput(source, options, verified.Info, run.expectedSeconds);
     // A container that cannot carry a tag is no reason to refuse the output, only to say so.
-    if (const QStringList lost = KeptMetadata::Lost(source, verified.Info); !lost.isEmpty())
+    verified.MetadataLost = KeptMetadata::Lost(source, verified.Info);
+    if (!verified.MetadataLost.isEmpty())
         run.notes.Add(QCoreApplication::translate("EncodeVerify", "元数据未能保留：%1")
-                          .arg(lost.join(QCoreApplication::translate("EncodeVerify", "、"))));
+                          .arg(verified.MetadataLost.join(
+                              QCoreApplication::translate("EncodeVerify", "、"))));
+
+    const QString extension = PathTemplates::ExtensionOf(run.temporary);
+    run.notes.Add(
+        KeptSubtitles::DroppedNote(KeptSubtitles::For(source, options.KeepSubtitles, extension),
+                                   options.KeepSubtitles, extension));
 
     run.Report(0.98, QCoreApplication::translate("EncodeVerify", "正在完整解码校验…"));
     const DecodeOutcome decoded = decoding.get();
@@ -233,6 +245,8 @@ VerifiedOutput VerifyOutput(EncodeRunState &run)
         const FrameCheckResult check = decoded.Frames ? *decoded.Frames : checkFramesAlone(run);
         run.Log(check.Detail);
         run.notes.Add(check.Detail);
+        if (check.Samples > 0)
+            verified.MinimumSsim = check.Minimum;
         if (!check.Passed) {
             verified.NeedsReview = true;
             run.notes.Add(

@@ -2,6 +2,7 @@
 #include "core/EncoderArguments.h"
 
 #include "core/EncoderValidation.h"
+#include "core/KeptSubtitles.h"
 #include "core/OutputShape.h"
 #include "core/VideoFilters.h"
 
@@ -139,8 +140,17 @@ QStringList BuildArguments(const MediaInfo &source, const EncodeOptions &options
     }
 
     args << QStringLiteral("-map_metadata") << QStringLiteral("0")
-         << QStringLiteral("-map_chapters") << QStringLiteral("0") << QStringLiteral("-sn")
-         << QStringLiteral("-dn");
+         << QStringLiteral("-map_chapters") << QStringLiteral("0");
+    // "-sn" would drop explicitly mapped subtitles too, so it stands only when none is kept.
+    const KeptSubtitles::Plan subtitles
+        = KeptSubtitles::For(source, options.KeepSubtitles, PathTemplates::ExtensionOf(outputPath));
+    if (subtitles.Kept.isEmpty())
+        args << QStringLiteral("-sn");
+    for (const KeptSubtitles::KeptStream &kept : subtitles.Kept)
+        args << QStringLiteral("-map") << QStringLiteral("0:s:%1").arg(kept.SourceIndex);
+    for (qsizetype i = 0; i < subtitles.Kept.size(); ++i)
+        args << QStringLiteral("-c:s:%1").arg(i) << subtitles.Kept.at(i).Codec;
+    args << QStringLiteral("-dn");
 
     if (options.Video) {
         const QString pixelFormat = pixelFormatFor(options, encoder);

@@ -31,7 +31,8 @@ bool operator==(const MediaInfo &a, const MediaInfo &b)
         && a.MaxChannels == b.MaxChannels && a.Primaries == b.Primaries && a.Transfer == b.Transfer
         && a.Matrix == b.Matrix && a.Range == b.Range && sameDouble(a.SampleAspect, b.SampleAspect)
         && a.Rotation == b.Rotation && a.AudioTracks == b.AudioTracks
-        && a.VideoEncoding == b.VideoEncoding && a.Tags == b.Tags;
+        && a.VideoEncoding == b.VideoEncoding && a.Tags == b.Tags
+        && a.SubtitleCodecs == b.SubtitleCodecs;
 }
 
 bool MediaInfo::Hdr() const

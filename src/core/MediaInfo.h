@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -49,6 +50,8 @@ struct MediaInfo
     // The container's tags (creation time, location, camera make and model, …) by their key as
     // the container spells it.
     QMap<QString, QString> Tags;
+    // The codec of each subtitle stream, in stream order (empty where ffprobe names none).
+    QStringList SubtitleCodecs;
 
     // Every field compared; two not-a-number doubles compare equal.
     friend bool operator==(const MediaInfo &a, const MediaInfo &b);

@@ -118,6 +118,7 @@ void MediaJob::Edit(EncodeOptions options)
 {
     m_options = std::move(options);
     m_completed = false;
+    m_proof.reset();
     ResetToPending();
     Announce();
 }
@@ -143,6 +144,7 @@ void MediaJob::SetSkipped(bool skipped)
 void MediaJob::Retry()
 {
     m_completed = false;
+    m_proof.reset();
     ResetToPending();
     if (m_info)
         m_error.clear();
@@ -195,6 +197,7 @@ void MediaJob::Finish(const EncodeResult &result)
 {
     m_lastOutput = result.Output;
     m_outputInfo = result.Info;
+    m_proof = result.Proof;
     m_outputBytes = result.Bytes;
     m_sourceReplaced = result.SourceReplaced;
     m_completed = true;
@@ -206,6 +209,13 @@ void MediaJob::Finish(const EncodeResult &result)
     else
         m_status = TaskStatus::Finished(result.Bytes, m_sourceBytes);
     Announce();
+}
+
+QString MediaJob::WithSummary(const QString &base) const
+{
+    if (!m_proof)
+        return base;
+    return base.isEmpty() ? m_proof->Text() : base + u'\n' + m_proof->Text();
 }
 
 void MediaJob::RestoreStatus(const TaskStatus &status, const QString &error)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/EncodeOptions.h"
+#include "core/EncodeProof.h"
 #include "core/MediaInfo.h"
 #include "core/TaskStatus.h"
 
@@ -64,6 +65,11 @@ public:
     const QString &Path() const { return m_path; }
     const std::optional<MediaInfo> &Info() const { return m_info; }
     const std::optional<MediaInfo> &OutputInfo() const { return m_outputInfo; }
+    // What the last run checked and kept.
+    const std::optional<EncodeProof> &Proof() const { return m_proof; }
+    // The result as the user reads it: `base` (the note, or what stands in for one), then the
+    // summary line of the last run when there is one.
+    QString WithSummary(const QString &base) const;
     const EncodeOptions &Options() const { return m_options; }
     const QString &LastOutput() const { return m_lastOutput; }
     const QString &LogPath() const { return m_logPath; }
@@ -127,6 +133,7 @@ private:
     QString m_path;
     std::optional<MediaInfo> m_info;
     std::optional<MediaInfo> m_outputInfo;
+    std::optional<EncodeProof> m_proof;
     EncodeOptions m_options;
     QString m_lastOutput;
     QString m_logPath;

@@ -262,6 +262,7 @@ MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
     int audioCount = 0;
     int maxChannels = 0;
     const Value *video = nullptr;
+    QStringList subtitleCodecs;
     for (const Value &entry : streams->GetArray()) {
         const Value &stream = requireObject(entry, "streams[]");
         duration = std::max(duration, ParseReal(textOf(stream, "duration")));
@@ -296,6 +297,8 @@ MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
             tracks.append(track);
             ++audioCount;
             maxChannels = std::max(maxChannels, track.Channels);
+        } else if (type == QLatin1String("subtitle")) {
+            subtitleCodecs << textOf(stream, "codec_name");
         } else if (type == QLatin1String("video") && !video) {
             bool coverPicture = false;
             if (const Value *disposition = memberOf(stream, "disposition")) {
@@ -322,6 +325,7 @@ MediaInfo MediaProbe::Parse(const QString &path, const QByteArray &json)
     info.Duration = duration;
     info.MaxChannels = maxChannels;
     info.Tags = containerTags;
+    info.SubtitleCodecs = subtitleCodecs;
     if (video) {
         if (const Value *sideData = memberOf(*video, "side_data_list")) {
             for (const Value &element : requireArray(*sideData, "side_data_list").GetArray()) {

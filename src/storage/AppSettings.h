@@ -32,6 +32,8 @@ struct AppSettings
     // How many tasks a queue run encodes at once; 0 lets the run decide from the cores the
     // chosen encoder leaves idle.
     int ParallelEncodes = 0;
+    // Outputs keep the subtitles their container can carry.
+    bool KeepSubtitles = false;
 
     bool operator==(const AppSettings &) const = default;
 

@@ -39,6 +39,7 @@ const Fields<AppSettings> &settings()
         field<Flag>("KeepDates", &S::KeepDates),
         field<Flag>("TrashOriginals", &S::TrashOriginals),
         field<Int32>("ParallelEncodes", &S::ParallelEncodes),
+        field<Flag>("KeepSubtitles", &S::KeepSubtitles),
     };
     return fields;
 }

@@ -153,6 +153,7 @@ void fillOther(const Node &n, UserOtherPreset &o)
     read(n.member("Lut1Strength"), "Lut1Strength", o.Lut1Strength);
     read(n.member("Lut2Strength"), "Lut2Strength", o.Lut2Strength);
     read(n.member("HdrToSdr"), "HdrToSdr", o.HdrToSdr);
+    read(n.member("KeepSubtitles"), "KeepSubtitles", o.KeepSubtitles);
 }
 
 void fillPath(const Node &n, UserPathPreset &p)
@@ -268,6 +269,7 @@ QByteArray UserPresetFile::toJson() const
             write(w, "Lut1Strength", o.Lut1Strength);
             write(w, "Lut2Strength", o.Lut2Strength);
             write(w, "HdrToSdr", o.HdrToSdr);
+            write(w, "KeepSubtitles", o.KeepSubtitles);
         });
         writeSection(w, "Path", s.Path,
                      [&w](const UserPathPreset &p) { write(w, "Template", p.Template); });

@@ -53,6 +53,7 @@ struct UserOtherPreset
     std::optional<std::int32_t> Lut1Strength;
     std::optional<std::int32_t> Lut2Strength;
     std::optional<bool> HdrToSdr;
+    std::optional<bool> KeepSubtitles;
 
     bool operator==(const UserOtherPreset &) const = default;
 };

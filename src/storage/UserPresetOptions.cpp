@@ -81,7 +81,7 @@ UserPresetFile UserPresetOptions::CapturePreset(const QString &name, const Encod
         sections.Other = UserOtherPreset {o.Other,        OptionNames::nameOf(o.Transform),
                                           o.LoadLut1,     o.LoadLut2,
                                           o.Lut1Strength, o.Lut2Strength,
-                                          o.HdrToSdr};
+                                          o.HdrToSdr,     o.KeepSubtitles};
     }
     if (pathTemplate)
         sections.Path = UserPathPreset {*pathTemplate};
@@ -132,6 +132,7 @@ void UserPresetOptions::ApplyCompatible(const UserPresetSections &sections, Enco
         applyInt(x->Lut1Strength, o.Lut1Strength, 0, 200);
         applyInt(x->Lut2Strength, o.Lut2Strength, 0, 200);
         applyFlag(x->HdrToSdr, o.HdrToSdr);
+        applyFlag(x->KeepSubtitles, o.KeepSubtitles);
     }
     if (const auto &p = sections.Path) {
         // untranslated: the window's marker for several templates, never a template

@@ -9,6 +9,7 @@
 #include "ui/Stack.h"
 #include "ui/WrapText.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,21 @@ SettingsDialog::SettingsDialog(QWidget *owner, const AppSettings &current,
     stack->addWidget(Section(tr("默认 LUT 文件"), QString(),
                              {{QStringLiteral("LUT1"), m_lut1}, {QStringLiteral("LUT2"), m_lut2}}));
     stack->addWidget(Section(tr("队列"), QString(), {{tr("同时编码"), m_parallel}}));
+    m_keepDates = Switch(QStringLiteral("settings-keep-dates"), tr("输出文件保留原文件日期"),
+                         current.KeepDates);
+    m_keepSubtitles
+        = Switch(QStringLiteral("settings-keep-subtitles"),
+                 tr("输出文件保留字幕（MKV 原样保留，MP4 转为 mov_text）"), current.KeepSubtitles);
+    m_trashOriginals = Switch(QStringLiteral("settings-trash-originals"),
+                              tr("替换后将原文件移到回收站"), current.TrashOriginals);
+    auto *keeping = new QWidget;
+    keeping->setToolTip(tr("替换原文件时，文件的权限、所有者和日期总会保留。"));
+    QVBoxLayout *keepingStack = VerticalStack(keeping, 4, 0);
+    keepingStack->addWidget(Heading(tr("输出与替换"), true));
+    keepingStack->addWidget(m_keepDates, 0, Qt::AlignLeft);
+    keepingStack->addWidget(m_keepSubtitles, 0, Qt::AlignLeft);
+    keepingStack->addWidget(m_trashOriginals, 0, Qt::AlignLeft);
+    stack->addWidget(keeping);
     stack->addWidget(TemplateHelp());
 
     auto *file = new WrapText(tr("配置文件：") + settingsFilePath, 12, colors::AppSecondary);
@@ -120,6 +136,15 @@ QWidget *SettingsDialog::Section(const QString &title, const QString &toolTip,
     return section;
 }
 
+QCheckBox *SettingsDialog::Switch(const QString &name, const QString &text, bool checked)
+{
+    auto *box = new QCheckBox(text);
+    box->setObjectName(name);
+    box->setAccessibleName(text);
+    box->setChecked(checked);
+    return box;
+}
+
 QWidget *SettingsDialog::TemplateHelp()
 {
     auto *help = new QWidget;
@@ -159,6 +184,9 @@ AppSettings SettingsDialog::Entered() const
         throw TukError(TukError::Kind::InvalidOperation,
                        tr("同时编码的任务数请填写 1～64 之间的整数，留空为自动。"));
     settings.ParallelEncodes = count;
+    settings.KeepDates = m_keepDates->isChecked();
+    settings.KeepSubtitles = m_keepSubtitles->isChecked();
+    settings.TrashOriginals = m_trashOriginals->isChecked();
     return settings;
 }
 

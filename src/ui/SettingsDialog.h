@@ -1,5 +1,5 @@
-// The settings dialog: tool paths, default output folders, custom path variables and default
-// look-up tables, saved through the caller's store.
+// The settings dialog: tool paths, default output folders, custom path variables, default
+// look-up tables and what outputs and replacements keep, saved through the caller's store.
 #pragma once
 
 #include "storage/AppSettings.h"
@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -43,6 +44,7 @@ private:
     QWidget *Section(const QString &title, const QString &toolTip,
                      const QList<QPair<QString, QLineEdit *>> &rows);
     QWidget *TemplateHelp();
+    QCheckBox *Switch(const QString &name, const QString &text, bool checked);
     void Save();
 
     AppSettings m_current;
@@ -59,6 +61,9 @@ private:
     QLineEdit *m_lut1 = nullptr;
     QLineEdit *m_lut2 = nullptr;
     QLineEdit *m_parallel = nullptr;
+    QCheckBox *m_keepDates = nullptr;
+    QCheckBox *m_keepSubtitles = nullptr;
+    QCheckBox *m_trashOriginals = nullptr;
     QLabel *m_error = nullptr;
 };
 

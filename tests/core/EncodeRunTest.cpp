@@ -9,6 +9,7 @@
 #include "platform/TukError.h"
 #include "support/ErrorText.h"
 #include "support/MediaFixtures.h"
+#include "support/ScratchFileSystem.h"
 #include "support/TestPrinters.h"
 
 #include <QCryptographicHash>
@@ -913,5 +914,159 @@ TEST_F(EncodeRunTest, RecordingFactsAndTrackLanguagesSurviveOrTheResultSaysWhich
                 languages << stream[QStringLiteral("tags")][QStringLiteral("language")].toString();
         }
         EXPECT_EQ(languages, QStringList({QStringLiteral("eng"), QStringLiteral("fra")})) << c.name;
+    }
+}
+
+TEST_F(EncodeRunTest, SubtitlesKeptWhereTheContainerCarriesThemOrTheResultSaysSo)
+{
+    const QString srt = dir.filePath(QStringLiteral("words.srt"));
+    {
+        QFile file(srt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,200 --> 00:00:01,500\n你好，字幕\n\n");
+    }
+    const QString made = test::GenerateMedia(
+        dir.path(),
+        test::MediaRecipe {
+            QStringLiteral("subtitled.mkv"),
+            {QStringLiteral("testsrc2=s=160x96:r=25:d=2"), QStringLiteral("sine=f=440:d=2")},
+            {QStringLiteral("-i"), srt, QStringLiteral("-map"), QStringLiteral("0:v"),
+             QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
+             QStringLiteral("2:s"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+             QStringLiteral("-qp"), QStringLiteral("0"), QStringLiteral("-pix_fmt"),
+             QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+             QStringLiteral("-c:s"), QStringLiteral("srt")}});
+    ASSERT_FALSE(made.isEmpty());
+
+    const struct
+    {
+        const char *name;
+        Preset preset;
+        bool keep;
+        // The output's subtitle codecs; none means the result says they were dropped.
+        QStringList kept;
+    } cases[] = {
+        {"into MKV without the option", Preset::ArchiveHigh, false, {}},
+        {"into MKV as it is", Preset::ArchiveHigh, true, {QStringLiteral("subrip")}},
+        {"into MP4 without the option", Preset::ArchiveStandard, false, {}},
+        {"into MP4 as mov_text", Preset::ArchiveStandard, true, {QStringLiteral("mov_text")}},
+    };
+    for (const auto &c : cases) {
+        folder = dir.filePath(QString::fromUtf8(c.name));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/clip.mkv");
+        ASSERT_TRUE(QFile::copy(made, path)) << c.name;
+        const MediaInfo info = MediaProbe(environment.Ffprobe).Read(path);
+        ASSERT_EQ(info.SubtitleCodecs, QStringList {QStringLiteral("subrip")}) << c.name;
+        options.ApplyPreset(c.preset);
+        options.SetEncoding(2);
+        options.KeepSubtitles = c.keep;
+        const EncodeResult result = encode(info);
+
+        EXPECT_EQ(result.Info.SubtitleCodecs, c.kept) << c.name;
+        EXPECT_EQ(result.Note.contains(QStringLiteral("字幕未保留")), c.kept.isEmpty())
+            << c.name << ": " << result.Note.toStdString();
+        EXPECT_FALSE(result.NeedsReview) << c.name;
+        if (c.kept.isEmpty())
+            continue;
+        // The words themselves, read back from the output.
+        const test::ToolRun text
+            = test::RunTool(environment.Ffmpeg,
+                            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                             result.Output, QStringLiteral("-map"), QStringLiteral("0:s:0"),
+                             QStringLiteral("-f"), QStringLiteral("srt"), QStringLiteral("-")});
+        ASSERT_TRUE(text.Ok()) << c.name << text.Describe().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(text.Output).contains(QStringLiteral("你好，字幕")))
+            << c.name << ": " << text.Output.toStdString();
+    }
+}
+
+TEST_F(EncodeRunTest, ReplacedOriginalGoesToTheTrashOrStaysBesideWhenThereIsNone)
+{
+    // A file system of its own, so the test decides whether its top can hold a Trash.
+    const QString mount = dir.filePath(QStringLiteral("own file system"));
+    const test::ScratchFileSystem scratch(mount);
+    if (!scratch.Mounted())
+        GTEST_SKIP() << "tmpfs refused: " << scratch.Refusal().toStdString();
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    const struct
+    {
+        const char *name;
+        // The user's data folder: on the media's file system, or on another one.
+        QString dataHome;
+        bool usable;
+    } cases[] = {
+        {"the user's Trash", mount + QStringLiteral("/data"), true},
+        // The only Trash that file system could have is taken by a plain file.
+        {"no Trash on that file system", dir.filePath(QStringLiteral("data")), false},
+    };
+    for (const auto &c : cases) {
+        folder = mount + u'/' + QString::fromUtf8(c.name);
+        QDir().mkpath(folder);
+        const QString trashTop = mount + QStringLiteral("/.Trash-") + QString::number(::geteuid());
+        if (!c.usable) {
+            QFile blocker(trashTop);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << c.name;
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(c.dataHome));
+        const MediaInfo info = source(QStringLiteral("large.mp4"));
+        const QByteArray original = [&] {
+            QFile file(info.Path);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+        options.ReplaceSource = true;
+        environment.TrashOriginals = true;
+        EncodeResult result;
+        try {
+            result = encode(info);
+        } catch (const TukError &error) {
+            ADD_FAILURE() << c.name << ": " << error.message().toStdString();
+        }
+        if (previous.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", previous);
+        ASSERT_TRUE(result.SourceReplaced) << c.name;
+        EXPECT_FALSE(result.NeedsReview) << c.name;
+        ASSERT_TRUE(result.Proof) << c.name;
+
+        QString kept;
+        if (c.usable) {
+            kept = c.dataHome + QStringLiteral("/Trash/files/clip.mp4");
+            EXPECT_TRUE(result.Note.endsWith(QStringLiteral("已替换原文件，原文件已移到回收站。")))
+                << c.name << ": " << result.Note.toStdString();
+            EXPECT_EQ(result.Proof->Original, OriginalFate::InTrash) << c.name;
+        } else {
+            kept = folder + QStringLiteral("/clip.原文件.mp4");
+            EXPECT_TRUE(result.Note.endsWith(
+                QStringLiteral("已替换原文件；回收站不可用，原文件保留于：") + kept))
+                << c.name << ": " << result.Note.toStdString();
+            EXPECT_EQ(result.Proof->Original, OriginalFate::KeptBeside) << c.name;
+            EXPECT_FALSE(QFileInfo(trashTop).isDir()) << c.name;
+        }
+        EXPECT_EQ(result.Proof->OriginalAt, kept) << c.name;
+        EXPECT_TRUE(result.Proof->Text().contains(kept)) << c.name;
+        QFile keptFile(kept);
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(keptFile.readAll(), original) << c.name;
+        EXPECT_EQ(hashOf(info.Path), hashOf(result.Output)) << c.name;
+        if (!c.usable)
+            continue;
+
+        // Restored as a file manager does it: back to the path its record names.
+        QFile record(c.dataHome + QStringLiteral("/Trash/info/clip.mp4.trashinfo"));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << c.name;
+        QString restoreTo;
+        for (const QByteArray &line : record.readAll().split('\n')) {
+            if (line.startsWith("Path="))
+                restoreTo = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5)));
+        }
+        EXPECT_EQ(restoreTo, info.Path) << c.name;
+        ASSERT_TRUE(QFile::remove(info.Path)) << c.name;
+        ASSERT_TRUE(QFile::rename(kept, restoreTo)) << c.name;
+        QFile restored(restoreTo);
+        ASSERT_TRUE(restored.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(restored.readAll(), original) << c.name;
     }
 }

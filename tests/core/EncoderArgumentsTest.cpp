@@ -1,5 +1,6 @@
 // Exact ffmpeg argument lists, one row per case, and the number forms they use.
 #include "core/EncoderArguments.h"
+#include "core/KeptSubtitles.h"
 
 #include "platform/TukError.h"
 #include "support/RecordHelpers.h"
@@ -252,4 +253,61 @@ TEST(BuildArguments, SecondsText)
                  {3600.25, "3600.25"}};
     for (const auto &c : cases)
         EXPECT_EQ(SecondsText(c.seconds), QLatin1String(c.text)) << c.seconds;
+}
+
+TEST(BuildArguments, SubtitlesTheOutputCanCarry)
+{
+    // Between the chapters and "-dn": what becomes of the source's subtitle streams.
+    const struct
+    {
+        const char *what;
+        QStringList codecs;
+        bool keep;
+        const char *output;
+        const char *expected;
+        int dropped;
+    } cases[] = {
+        {"off", {QStringLiteral("subrip")}, false, "/o/a.mkv", "-sn", 1},
+        {"none in the source", {}, true, "/o/a.mkv", "-sn", 0},
+        {"text and pictures into Matroska as they are, mov_text as SubRip",
+         {QStringLiteral("subrip"), QStringLiteral("hdmv_pgs_subtitle"),
+          QStringLiteral("mov_text")},
+         true,
+         "/o/a.mkv",
+         "-map 0:s:0 -map 0:s:1 -map 0:s:2 -c:s:0 copy -c:s:1 copy -c:s:2 srt",
+         0},
+        {"text into MP4 as mov_text, pictures left out",
+         {QStringLiteral("dvd_subtitle"), QStringLiteral("ass")},
+         true,
+         "/o/a.MP4",
+         "-map 0:s:1 -c:s:0 mov_text",
+         1},
+        {"only pictures into MP4",
+         {QStringLiteral("hdmv_pgs_subtitle")},
+         true,
+         "/o/a.mp4",
+         "-sn",
+         1},
+        {"an audio file carries none", {QStringLiteral("subrip")}, true, "/o/a.m4a", "-sn", 1},
+        {"a codec ffprobe could not name", {QString()}, true, "/o/a.mkv", "-sn", 1},
+    };
+    for (const auto &c : cases) {
+        MediaInfo source = hd();
+        source.SubtitleCodecs = c.codecs;
+        EncodeOptions o = presetOptions(Preset::ArchiveStandard);
+        o.KeepSubtitles = c.keep;
+        const QStringList all = BuildArguments(source, o, QStringLiteral("libx264"),
+                                               QString::fromUtf8(c.output), std::nullopt, {});
+        const qsizetype from = all.indexOf(QStringLiteral("-map_chapters")) + 2;
+        const qsizetype to = all.indexOf(QStringLiteral("-dn"));
+        ASSERT_GT(to, from) << c.what;
+        EXPECT_EQ(all.mid(from, to - from), args(c.expected)) << c.what;
+
+        const QString extension = QString::fromUtf8(c.output).mid(4);
+        const KeptSubtitles::Plan plan = KeptSubtitles::For(source, c.keep, extension);
+        EXPECT_EQ(plan.Dropped, c.dropped) << c.what;
+        const QString note = KeptSubtitles::DroppedNote(plan, c.keep, extension);
+        EXPECT_EQ(note.startsWith(QStringLiteral("字幕未保留")), c.dropped > 0) << c.what;
+        EXPECT_EQ(note.isEmpty(), c.dropped == 0) << c.what;
+    }
 }

@@ -166,7 +166,9 @@ TEST_F(Cli, DebugModeStampsEveryLogLineWithItsTime)
     const QStringList plain = firstLogLines();
     ASSERT_GE(plain.size(), 4);
     EXPECT_EQ(plain.first(), QStringLiteral("源：") + clip);
-    EXPECT_TRUE(plain.last().startsWith(QStringLiteral("完成：")));
+    // The run's end, then what it checked and kept.
+    EXPECT_TRUE(plain.at(plain.size() - 2).startsWith(QStringLiteral("完成：")));
+    EXPECT_TRUE(plain.last().startsWith(QStringLiteral("核对：")));
 
     QFile debug(settings + QStringLiteral("/debug.txt"));
     ASSERT_TRUE(debug.open(QIODevice::WriteOnly));
@@ -596,4 +598,105 @@ TEST_F(Cli, SpeaksEnglishOrChineseByTheLocaleOrTukpressLang)
             !c.english)
             << run.Text().toStdString();
     }
+}
+
+TEST_F(Cli, EachTaskEndsWithWhatWasCheckedAndKeptInItsResultLogAndJson)
+{
+    // A lossless clip with a subtitle, so the replacement is smaller and the subtitle is dropped.
+    const QString srt = dir.filePath(QStringLiteral("words.srt"));
+    {
+        QFile file(srt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,200 --> 00:00:01,500\nhello\n\n");
+    }
+    const QString media = dir.filePath(QStringLiteral("media"));
+    QDir().mkpath(media);
+    const QString source = media + QStringLiteral("/talk.mkv");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(TUK_TEST_BIN_DIR "/tool/ffmpeg"),
+                 {QStringLiteral("-v"),
+                  QStringLiteral("error"),
+                  QStringLiteral("-f"),
+                  QStringLiteral("lavfi"),
+                  QStringLiteral("-i"),
+                  QStringLiteral("testsrc2=s=160x96:r=25:d=2"),
+                  QStringLiteral("-f"),
+                  QStringLiteral("lavfi"),
+                  QStringLiteral("-i"),
+                  QStringLiteral("sine=d=2"),
+                  QStringLiteral("-i"),
+                  srt,
+                  QStringLiteral("-map"),
+                  QStringLiteral("0:v"),
+                  QStringLiteral("-map"),
+                  QStringLiteral("1:a"),
+                  QStringLiteral("-map"),
+                  QStringLiteral("2:s"),
+                  QStringLiteral("-c:v"),
+                  QStringLiteral("libx264"),
+                  QStringLiteral("-qp"),
+                  QStringLiteral("0"),
+                  QStringLiteral("-pix_fmt"),
+                  QStringLiteral("yuv420p"),
+                  QStringLiteral("-c:a"),
+                  QStringLiteral("aac"),
+                  QStringLiteral("-c:s"),
+                  QStringLiteral("srt"),
+                  source});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    const qint64 sourceBytes = QFileInfo(source).size();
+
+    // The Trash on the same file system as the media.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    const Outcome run = tuk::test::RunCli(
+        Base(QStringLiteral("run"))
+            << QStringLiteral("--json") << QStringLiteral("--preset")
+            << QStringLiteral("share-small") << QStringLiteral("--replace-source")
+            << QStringLiteral("--yes") << QStringLiteral("--check-frames")
+            << QStringLiteral("--trash-originals") << source,
+        environment);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString() << run.out.toStdString();
+    const QList<QJsonObject> done = run.Events(QStringLiteral("done"));
+    ASSERT_EQ(done.size(), 1) << run.out.toStdString();
+    const QString output = done[0].value(QStringLiteral("Output")).toString();
+    EXPECT_TRUE(output.startsWith(media + QStringLiteral("/talk."))) << output.toStdString();
+    EXPECT_TRUE(
+        done[0].value(QStringLiteral("Note")).toString().contains(QStringLiteral("字幕未保留")))
+        << run.out.toStdString();
+
+    const QJsonObject proof = done[0].value(QStringLiteral("Proof")).toObject();
+    ASSERT_FALSE(proof.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(proof.value(QStringLiteral("SourceBytes")).toInteger(), sourceBytes);
+    EXPECT_EQ(proof.value(QStringLiteral("OutputBytes")).toInteger(), QFileInfo(output).size());
+    EXPECT_NEAR(proof.value(QStringLiteral("OutputDuration")).toDouble(),
+                proof.value(QStringLiteral("ExpectedDuration")).toDouble(), 0.1);
+    EXPECT_TRUE(proof.value(QStringLiteral("Video")).toBool());
+    EXPECT_EQ(proof.value(QStringLiteral("AudioStreams")).toInt(), 1);
+    EXPECT_EQ(proof.value(QStringLiteral("SubtitleStreams")).toInt(), 0);
+    EXPECT_EQ(proof.value(QStringLiteral("SourceSubtitleStreams")).toInt(), 1);
+    EXPECT_EQ(proof.value(QStringLiteral("MetadataLost")).toArray(), QJsonArray());
+    EXPECT_GT(proof.value(QStringLiteral("MinimumSsim")).toDouble(), 0.9);
+    EXPECT_EQ(proof.value(QStringLiteral("Original")).toString(), QStringLiteral("trash"));
+    const QString trashed = proof.value(QStringLiteral("OriginalAt")).toString();
+    EXPECT_EQ(trashed, dir.filePath(QStringLiteral("data/Trash/files/talk.mkv")));
+    EXPECT_EQ(QFileInfo(trashed).size(), sourceBytes);
+
+    const QString text = proof.value(QStringLiteral("Text")).toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("核对：大小 "))) << text.toStdString();
+    for (const QString &part :
+         {QStringLiteral("保留轨道：视频 1、音频 1、字幕 0/1"), QStringLiteral("元数据已保留"),
+          QStringLiteral("最低 SSIM 0.9"), QStringLiteral("原文件已移到回收站：") + trashed})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+
+    // The log ends with the same line.
+    const QDir logs(dir.filePath(QStringLiteral("settings/logs")));
+    const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files);
+    ASSERT_EQ(names.size(), 1);
+    QFile log(logs.filePath(names.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), text);
 }

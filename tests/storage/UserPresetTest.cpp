@@ -77,7 +77,7 @@ TEST(UserPresetStore, SavesCompactJsonAndReplacesASameNamedPreset)
             R"("Engine":"Gpu","Codec":"H264","Quality":23.0,"LastBitrate":10,"LastCrf":25,"CustomBitrate":false,)"
             R"("CustomCrf":false,"HeightMode":false,"Size":1,"FrameRate":29.970,"LastCustomFrameRate":24,)"
             R"("CustomFrameRate":false,"NoUpscale":true},"Audio":null,"Other":{"Enabled":true,"Transform":"None",)"
-            R"("LoadLut1":false,"LoadLut2":false,"Lut1Strength":100,"Lut2Strength":100,"HdrToSdr":false},)"
+            R"("LoadLut1":false,"LoadLut2":false,"Lut1Strength":100,"Lut2Strength":100,"HdrToSdr":false,"KeepSubtitles":false},)"
             R"("Path":{"Template":"{Source}/{name}"},"Overwrite":true,"ReplaceSource":false,"CheckFrames":false}})"));
 
     UserPresetFile second = captured;

@@ -6,6 +6,7 @@
 #include "support/TestPrinters.h"
 #include "ui_support/DialogDriver.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,46 @@ TEST_F(SettingsDialogTest, SavingTrimsPathsButKeepsCustomValuesAsTyped)
     ASSERT_EQ(m_saves.size(), 1);
     EXPECT_EQ(m_saves[0], expected);
     EXPECT_EQ(awaited->Result(), std::optional(expected));
+}
+
+TEST_F(SettingsDialogTest, WhatOutputsAndReplacementsKeepIsSavedAsClicked)
+{
+    m_current.KeepDates = true;
+    m_current.KeepSubtitles = false;
+    m_current.TrashOriginals = false;
+    auto awaited = Open();
+    ASSERT_NE(m_dialog, nullptr);
+    const struct
+    {
+        const char *name;
+        const char *text;
+        bool initially;
+    } switches[] = {
+        {"settings-keep-dates", "输出文件保留原文件日期", true},
+        {"settings-keep-subtitles", "输出文件保留字幕（MKV 原样保留，MP4 转为 mov_text）", false},
+        {"settings-trash-originals", "替换后将原文件移到回收站", false},
+    };
+    auto *area = m_dialog->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    for (const auto &s : switches) {
+        auto *box = m_dialog->findChild<QCheckBox *>(QString::fromLatin1(s.name));
+        ASSERT_NE(box, nullptr) << s.name;
+        EXPECT_EQ(box->text(), QString::fromUtf8(s.text)) << s.name;
+        EXPECT_EQ(box->isChecked(), s.initially) << s.name;
+        area->ensureWidgetVisible(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        EXPECT_EQ(box->isChecked(), !s.initially) << s.name;
+    }
+    Click(m_dialog, QStringLiteral("保存"));
+    ASSERT_TRUE(awaited->Wait());
+
+    AppSettings expected = m_current;
+    expected.DefaultPathsInitialized = true;
+    expected.KeepDates = false;
+    expected.KeepSubtitles = true;
+    expected.TrashOriginals = true;
+    ASSERT_EQ(m_saves.size(), 1);
+    EXPECT_EQ(m_saves[0], expected);
 }
 
 TEST_F(SettingsDialogTest, FailedSaveShowsTheMessageAndKeepsTheDialogOpen)
