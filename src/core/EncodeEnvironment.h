@@ -35,6 +35,8 @@ struct EncodeEnvironment
     bool KeepDates = true;
     // A replaced original goes to the Trash instead of being deleted.
     bool TrashOriginals = false;
+    // Where the target-quality search encodes its samples; empty: the system's temporary folder.
+    QString SampleFolder;
 };
 
 } // namespace tuk

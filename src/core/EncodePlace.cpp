@@ -82,9 +82,11 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
     }
 
     run.Log(QStringLiteral("完成：") + run.target); // untranslated: a fixed log text
-    return {
+    EncodeResult result {
         run.target,     verified.Bytes, run.encoder,         run.notes.Text(),
         sourceReplaced, needsReview,    verified.KeptLarger, verified.Info.WithPath(run.target)};
+    result.Search = run.search;
+    return result;
 }
 
 } // namespace tuk::EncoderService

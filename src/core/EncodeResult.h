@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace tuk {
 
@@ -25,6 +26,11 @@ struct EncodeResult
     bool KeptLarger = false;
     // The probe of the output, with Path set to Output.
     MediaInfo Info;
+    // The target-quality search's outcome as one line; empty without a search.
+    QString Search;
+    // Left alone with this predicted saving in percent, which was too small. Nothing was
+    // written; Note says why.
+    std::optional<int> SkippedSaving;
 
     friend bool operator==(const EncodeResult &, const EncodeResult &) = default;
 };
