@@ -29,6 +29,11 @@ struct AppSettings
     bool KeepDates = true;
     // A replaced original goes to the Trash instead of being deleted.
     bool TrashOriginals = false;
+    // The remembered target-quality mode: its SSIM in stored form ("0.98"); empty when the
+    // remembered mode is one of the other two.
+    QString PreferTargetSsim = QStringLiteral("");
+    // New tasks leave a file alone whose predicted saving is below this percent (0: never).
+    int MinSaving = 0;
 
     bool operator==(const AppSettings &) const = default;
 

@@ -38,6 +38,8 @@ const Fields<AppSettings> &settings()
         field<Flag>("PreferCrf", &S::PreferCrf),
         field<Flag>("KeepDates", &S::KeepDates),
         field<Flag>("TrashOriginals", &S::TrashOriginals),
+        field<Text>("PreferTargetSsim", &S::PreferTargetSsim),
+        field<Int32>("MinSaving", &S::MinSaving),
     };
     return fields;
 }

@@ -63,7 +63,9 @@ TEST(SettingsModel, PayloadIsWrittenIndentedInRecordOrder)
     "Lut2": "",
     "PreferCrf": false,
     "KeepDates": true,
-    "TrashOriginals": false
+    "TrashOriginals": false,
+    "PreferTargetSsim": "",
+    "MinSaving": 0
   },
   "Statistics": {
     "Total": 3,
