@@ -29,6 +29,8 @@ DecimalRange RangeOf(CustomFieldKind kind)
     case CustomFieldKind::Lut1Strength:
     case CustomFieldKind::Lut2Strength:
         return {0, 200};
+    case CustomFieldKind::TargetSsim:
+        return {Decimal::fromUnscaled(9, 1), Decimal::fromUnscaled(999, 3)};
     }
     return {};
 }
@@ -78,6 +80,8 @@ QString CustomValueRule(CustomFieldKind kind)
     case CustomFieldKind::Lut1Strength:
     case CustomFieldKind::Lut2Strength:
         return QCoreApplication::translate("CustomField", "输入0～200的整数");
+    case CustomFieldKind::TargetSsim:
+        return QCoreApplication::translate("CustomField", "目标SSIM：0.900～0.999，最多三位小数");
     }
     return {};
 }
@@ -163,6 +167,10 @@ std::function<void(EncodeOptions &)> CustomValueChange(CustomFieldKind kind, con
             o.Lut2Strength = strength;
         };
     }
+    case CustomFieldKind::TargetSsim:
+        return [value](EncodeOptions &o) {
+            o.SetTargetSsim(value);
+        };
     }
     return {};
 }

@@ -14,7 +14,15 @@
 
 namespace tuk {
 
-enum class CustomFieldKind { Bitrate, Crf, FrameRate, AudioBitrate, Lut1Strength, Lut2Strength };
+enum class CustomFieldKind {
+    Bitrate,
+    Crf,
+    FrameRate,
+    AudioBitrate,
+    Lut1Strength,
+    Lut2Strength,
+    TargetSsim,
+};
 
 // The text reduced to its decimal digits and its first '.'; every other character is dropped.
 QString NumericText(const QString &text);

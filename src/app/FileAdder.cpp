@@ -3,6 +3,7 @@
 
 #include "app/Background.h"
 #include "app/CompressedByTukPress.h"
+#include "core/EncoderValidation.h"
 #include "core/MediaProbe.h"
 #include "core/PathTemplates.h"
 #include "core/ProcessRunner.h"
@@ -60,7 +61,12 @@ EncodeOptions FileAdder::OptionsForNewFile(const MediaInfo &info) const
     EncodeOptions options;
     options.Video = info.HasVideo;
     options.Audio = info.AudioCount > 0;
-    options.SetQualityMode(m_workspace.Settings().PreferCrf);
+    const AppSettings &settings = m_workspace.Settings();
+    options.SetQualityMode(settings.PreferCrf);
+    const std::optional<Decimal> target = Decimal::parse(settings.PreferTargetSsim);
+    if (target && EncoderService::IsTargetSsimInRange(*target))
+        options.SetTargetSsim(*target);
+    options.MinSaving = std::clamp(settings.MinSaving, 0, 99);
     return options;
 }
 

@@ -13,15 +13,21 @@ PanelActions::PanelActions(Workspace &workspace, TaskEditor &editor, SettingsSav
     , m_editor(editor)
     , m_saveSettings(std::move(saveSettings))
     , m_rememberedCrf(workspace.Settings().PreferCrf)
+    , m_rememberedTarget(!workspace.Settings().PreferTargetSsim.isEmpty())
 { }
 
-void PanelActions::RememberRateMode(bool crf)
+void PanelActions::RememberRateMode(int key, const Decimal &target)
 {
+    const bool crf = key != choices::BitrateTab;
     m_rememberedCrf = crf;
-    if (m_workspace.Settings().PreferCrf == crf)
+    m_rememberedTarget = key == choices::TargetTab;
+    const QString targetText = m_rememberedTarget ? target.toCompactString() : QStringLiteral("");
+    if (m_workspace.Settings().PreferCrf == crf
+        && m_workspace.Settings().PreferTargetSsim == targetText)
         return;
     AppSettings settings = m_workspace.Settings();
     settings.PreferCrf = crf;
+    settings.PreferTargetSsim = targetText;
     try {
         m_saveSettings(settings);
     } catch (const TukError &error) {
@@ -39,8 +45,16 @@ void PanelActions::Choose(const Selection &selection, ChoiceGroup group, int key
     case ChoiceGroup::Transform:
         m_editor.SetTransform(selection, VideoTransform(key));
         return;
-    case ChoiceGroup::RateMode:
-        RememberRateMode(key == choices::CrfTab);
+    case ChoiceGroup::RateMode: {
+        EncodeOptions first;
+        if (const JobList jobs = m_workspace.Tasks().InListOrder(selection.Tasks); !jobs.isEmpty())
+            first = jobs.first()->Options();
+        choices::Apply(group, key, first);
+        RememberRateMode(key, first.TargetSsim);
+        break;
+    }
+    case ChoiceGroup::Target:
+        RememberRateMode(choices::TargetTab, Decimal::fromUnscaled(key, 3));
         break;
     default:
         break;

@@ -29,8 +29,13 @@ public:
     PanelActions(Workspace &workspace, TaskEditor &editor, SettingsSaver saveSettings);
 
     bool RememberedCrf() const { return m_rememberedCrf; }
+    bool RememberedTarget() const { return m_rememberedTarget; }
     // A refresh showed `view`: the mode follows a selection whose tasks all use one mode.
-    void Follow(const SelectionView &view) { m_rememberedCrf = view.RememberedCrf; }
+    void Follow(const SelectionView &view)
+    {
+        m_rememberedCrf = view.RememberedCrf;
+        m_rememberedTarget = view.RememberedTarget;
+    }
 
     // A click on the toggle with `key` (PanelChoices.h). A rate tab also becomes the remembered
     // mode and is saved with the settings when it differs from them; a failed save is reported in
@@ -42,12 +47,14 @@ public:
     void ChooseCustomAudioCodec(const Selection &selection, AudioCodec codec);
 
 private:
-    void RememberRateMode(bool crf);
+    // The rate tab `key`; with the target tab, `target` is its SSIM.
+    void RememberRateMode(int key, const Decimal &target);
 
     Workspace &m_workspace;
     TaskEditor &m_editor;
     SettingsSaver m_saveSettings;
     bool m_rememberedCrf;
+    bool m_rememberedTarget;
 };
 
 } // namespace tuk

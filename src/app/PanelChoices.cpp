@@ -49,9 +49,17 @@ const ChoiceTable &Sizes()
 
 const ChoiceTable &RateModes()
 {
-    static const ChoiceTable table {
-        ChoiceGroup::RateMode,
-        {{{QT_TRANSLATE_NOOP("PanelChoices", "固定码率"), BitrateTab}, {"CRF", CrfTab}}}};
+    static const ChoiceTable table {ChoiceGroup::RateMode,
+                                    {{{QT_TRANSLATE_NOOP("PanelChoices", "固定码率"), BitrateTab},
+                                      {"CRF", CrfTab},
+                                      {QT_TRANSLATE_NOOP("PanelChoices", "目标画质"), TargetTab}}}};
+    return table;
+}
+
+const ChoiceTable &Targets()
+{
+    static const ChoiceTable table {ChoiceGroup::Target,
+                                    {{{"0.95", 950}, {"0.97", 970}, {"0.98", 980}, {"0.99", 990}}}};
     return table;
 }
 
@@ -114,7 +122,15 @@ std::optional<int> KeyOf(ChoiceGroup group, const EncodeOptions &o)
     case ChoiceGroup::Size:
         return o.HeightMode ? o.Size : -o.Size;
     case ChoiceGroup::RateMode:
+        if (o.TargetQuality())
+            return TargetTab;
         return o.Quality >= 0 ? CrfTab : BitrateTab;
+    case ChoiceGroup::Target: {
+        const Decimal thousandths = o.TargetSsim.multipliedBy(1000);
+        if (o.TargetQuality() && IsWholeInRange(thousandths, 900, 999))
+            return int(thousandths.toDouble());
+        return std::nullopt;
+    }
     case ChoiceGroup::Quality:
         // A whole, non-custom quality is its own key even when no toggle carries it.
         if (!o.CustomQuality() && IsWholeInRange(o.Quality, -1000, 51))
@@ -139,6 +155,8 @@ bool HoldsToggleValue(ChoiceGroup group, const EncodeOptions &o)
         return !o.CustomQuality() && TableHasKey(o.Quality < 0 ? Bitrates() : Crfs(), o.Quality);
     case ChoiceGroup::FrameRate:
         return !o.CustomFrameRate && TableHasKey(FrameRates(), o.FrameRate);
+    case ChoiceGroup::Target:
+        return o.TargetQuality() && TableHasKey(Targets(), o.TargetSsim.multipliedBy(1000));
     default:
         return KeyOf(group, o).has_value();
     }
@@ -155,7 +173,14 @@ void Apply(ChoiceGroup group, int key, EncodeOptions &o)
         o.Size = std::abs(key);
         return;
     case ChoiceGroup::RateMode:
-        o.SetQualityMode(key == CrfTab);
+        if (key == TargetTab)
+            o.SetTargetSsim(o.TargetQuality() ? o.TargetSsim : o.LastTargetSsim);
+        else
+            o.SetQualityMode(key == CrfTab);
+        return;
+    case ChoiceGroup::Target:
+        // "0.98", not "0.980": the value as the toggle reads.
+        o.SetTargetSsim(Decimal::mustParse(Decimal::fromUnscaled(key, 3).toCompactString()));
         return;
     case ChoiceGroup::Quality:
         o.SetQuality(key, false);

@@ -14,7 +14,7 @@
 namespace tuk {
 
 // The panel's choice groups.
-enum class ChoiceGroup { Codec, Size, RateMode, Quality, FrameRate, Audio, Transform };
+enum class ChoiceGroup { Codec, Size, RateMode, Quality, FrameRate, Audio, Transform, Target };
 
 struct PanelChoice
 {
@@ -40,8 +40,10 @@ namespace choices {
 const ChoiceTable &Codecs();
 // A reduction factor as its negative (1/2 is -2, 75 % is -75), an output height as itself.
 const ChoiceTable &Sizes();
-// 0 the bit rate tab, 1 the CRF tab.
+// 0 the bit rate tab, 1 the CRF tab, 2 the target-quality tab.
 const ChoiceTable &RateModes();
+// The target SSIM in thousandths (0.98 is 980).
+const ChoiceTable &Targets();
 // The quality toggles carry EncodeOptions::Quality: a bit rate of n Mbps as -n, a CRF as itself.
 const ChoiceTable &Bitrates();
 const ChoiceTable &Crfs();
@@ -64,6 +66,7 @@ void Apply(ChoiceGroup group, int key, EncodeOptions &options);
 
 constexpr int BitrateTab = 0;
 constexpr int CrfTab = 1;
+constexpr int TargetTab = 2;
 
 } // namespace choices
 } // namespace tuk

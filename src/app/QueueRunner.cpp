@@ -62,6 +62,8 @@ struct QueueRunner::Run
     int failed = 0;
     int needsReview = 0;
     int replaced = 0;
+    // Left alone for too small a predicted saving.
+    int skipped = 0;
     std::shared_ptr<ClaimedOutputs> claimed = std::make_shared<ClaimedOutputs>();
     std::shared_ptr<SourceSnapshot> sources = std::make_shared<SourceSnapshot>();
     EncoderService::EncoderTestCache encoders;
@@ -306,7 +308,7 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
         if (!self)
             co_return;
         GoOnFromEscaped(*run);
-        if (!run->trial)
+        if (!run->trial && run->skipped == 0)
             m_workspace.SetStatus(
                 QCoreApplication::translate("QueueRunner",
                                             "处理结束：成功 %1，失败 %2，待检查 %3，已替换 %4。")
@@ -314,6 +316,15 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
                     .arg(run->failed)
                     .arg(run->needsReview)
                     .arg(run->replaced));
+        else if (!run->trial)
+            m_workspace.SetStatus(
+                QCoreApplication::translate(
+                    "QueueRunner", "处理结束：成功 %1，失败 %2，待检查 %3，已替换 %4，已跳过 %5。")
+                    .arg(run->processed - run->failed - run->needsReview - run->skipped)
+                    .arg(run->failed)
+                    .arg(run->needsReview)
+                    .arg(run->replaced)
+                    .arg(run->skipped));
     } catch (const OperationCanceled &) {
         stopped = true;
     } catch (...) {
@@ -498,7 +509,7 @@ void QueueRunner::EndRun(Run &run, bool stopped)
         disconnect(watch);
     m_running = false;
     m_trial = false;
-    m_summary = {run.processed, run.failed, run.needsReview, run.replaced, stopped};
+    m_summary = {run.processed, run.failed, run.needsReview, run.replaced, stopped, run.skipped};
     run.stopwatch.Stop();
     m_run.reset();
     PublishState();
@@ -607,6 +618,12 @@ QCoro::Task<> QueueRunner::ProcessTaskAsync(std::shared_ptr<Run> run,
         co_await m_workspace.Dialogs().ShowTrialResultAsync(result);
         co_return;
     }
+    if (result.SkippedSaving) {
+        ++run->skipped;
+        job->Finish(result);
+        m_workspace.SetStatus(result.Note);
+        co_return;
+    }
     if (result.SourceReplaced)
         ++run->replaced;
     if (result.NeedsReview)
@@ -628,7 +645,7 @@ QCoro::Task<EncodeResult> QueueRunner::EncodeAsync(std::shared_ptr<Run> run,
             self.data(),
             [self, run, task, progress] {
                 if (self)
-                    self->OnProgress(run, task, progress.Fraction, progress.Detail);
+                    self->OnProgress(run, task, progress.Fraction, progress.Detail, progress.Stage);
             },
             Qt::QueuedConnection);
     };
@@ -700,7 +717,7 @@ bool QueueRunner::LeadsQueueLine(const Run &run, const ActiveTask &task)
 
 void QueueRunner::OnProgress(const std::shared_ptr<Run> &run,
                              const std::shared_ptr<ActiveTask> &task, double fraction,
-                             const QString &detail)
+                             const QString &detail, const QString &stage)
 {
     if (m_run != run || !run->active.contains(task) || run->control->IsPaused())
         return;
@@ -708,7 +725,10 @@ void QueueRunner::OnProgress(const std::shared_ptr<Run> &run,
         fraction = 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
     const JobPtr &job = task->job;
-    job->ShowProgress(fraction, run->trial.has_value());
+    if (stage.isEmpty())
+        job->ShowProgress(fraction, run->trial.has_value());
+    else
+        job->ShowStage(stage);
     // A task verified while others encode shows its phase in its own row only.
     if (!LeadsQueueLine(*run, *task))
         return;

@@ -37,7 +37,9 @@ struct RunSummary
     int NeedsReview = 0;
     int Replaced = 0;
     bool Stopped = false;
-    int Successes() const { return Processed - Failed - NeedsReview; }
+    // Left alone for too small a predicted saving.
+    int Skipped = 0;
+    int Successes() const { return Processed - Failed - NeedsReview - Skipped; }
 };
 
 class QueueRunner : public QObject
@@ -139,7 +141,7 @@ private:
     // encodes.
     static bool LeadsQueueLine(const Run &run, const ActiveTask &task);
     void OnProgress(const std::shared_ptr<Run> &run, const std::shared_ptr<ActiveTask> &task,
-                    double fraction, const QString &detail);
+                    double fraction, const QString &detail, const QString &stage);
 
     Workspace &m_workspace;
     ReplacementArming &m_arming;

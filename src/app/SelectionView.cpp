@@ -169,6 +169,8 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
     FlagValues video, audio, other, overwrite, replace, checkFrames, hdr, lut1, lut2;
     bool framesPossible = !selection.isEmpty();
     QualityBlock bitrate, crf;
+    bool customTarget = false;
+    DistinctValues<Decimal> targets;
     bool customFrameRate = false;
     DistinctValues<Decimal> frameRates, customAudioRates;
     DistinctValues<int> customAudioCodecs, lut1Strengths, lut2Strengths;
@@ -198,10 +200,16 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
         light(view.Transforms, ChoiceGroup::Transform);
         light(view.RateTabs, ChoiceGroup::RateMode);
         light(view.Qualities, ChoiceGroup::Quality);
-        if (o.Quality < 0)
+        if (o.TargetQuality()) {
+            light(view.Targets, ChoiceGroup::Target);
+            if (!choices::HoldsToggleValue(ChoiceGroup::Target, o))
+                customTarget = true;
+            targets.Add(o.TargetSsim);
+        } else if (o.Quality < 0) {
             bitrate.Add(o, -o.Quality);
-        else
+        } else {
             crf.Add(o, o.Quality);
+        }
 
         if (choices::HoldsToggleValue(ChoiceGroup::FrameRate, o)) {
             light(view.FrameRates, ChoiceGroup::FrameRate);
@@ -246,12 +254,18 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
     view.Transforms.Enabled = view.AnyOther;
 
     view.RememberedCrf = context.RememberedCrf;
-    if (view.RateTabs.Keys.size() == 1)
+    view.RememberedTarget = context.RememberedTarget;
+    if (view.RateTabs.Keys.size() == 1) {
         view.RememberedCrf = view.RateTabs.Keys.contains(choices::CrfTab);
+        view.RememberedTarget = view.RateTabs.Keys.contains(choices::TargetTab);
+    }
     view.RateTabs.Enabled = view.AnyVideo;
     view.Qualities.Enabled = view.AnyVideo;
     view.Bitrate = bitrate.View(view.AnyVideo, QStringLiteral("10"), QStringLiteral("Mbps"));
     view.Crf = crf.View(view.AnyVideo, QStringLiteral("25"), QStringLiteral("0–51"));
+    view.Targets.Enabled = view.AnyVideo;
+    view.Target = {customTarget, view.AnyVideo,
+                   DistinctField(targets, QStringLiteral("0.98"), QStringLiteral("0.900–0.999"))};
 
     view.FrameRates.Enabled = view.AnyVideo;
     view.FrameRate = {customFrameRate, view.AnyVideo,
@@ -275,11 +289,12 @@ SelectionView DescribeSelection(const JobList &selection, bool editable,
 }
 
 SelectionView DescribeSelection(const Workspace &workspace, const Selection &selection,
-                                const QStringList &userPresetIds, bool rememberedCrf)
+                                const QStringList &userPresetIds, bool rememberedCrf,
+                                bool rememberedTarget)
 {
-    return DescribeSelection(
-        workspace.Tasks().InListOrder(selection.Tasks),
-        {workspace.IsEditable(selection), workspace.IsRunning(), userPresetIds, rememberedCrf});
+    return DescribeSelection(workspace.Tasks().InListOrder(selection.Tasks),
+                             {workspace.IsEditable(selection), workspace.IsRunning(), userPresetIds,
+                              rememberedCrf, rememberedTarget});
 }
 
 } // namespace tuk

@@ -124,8 +124,13 @@ struct SelectionView
     // The remembered rate mode after this refresh (it follows a selection of one mode); the
     // bit-rate block shows when it is false, the CRF block when it is true.
     bool RememberedCrf = false;
+    // The target-quality block shows instead of both when this is true.
+    bool RememberedTarget = false;
     ChoiceView Qualities;
     CustomView Bitrate, Crf;
+    // The target-quality block: its toggles (thousandths) and its custom SSIM.
+    ChoiceView Targets;
+    CustomView Target;
     ChoiceView Sizes;
     ChoiceView FrameRates;
     CustomView FrameRate;
@@ -139,7 +144,9 @@ struct SelectionView
     ChoiceView Transforms;
     LutStrengthView Lut1Strength, Lut2Strength;
 
-    bool ShowsBitrateBlock() const { return !RememberedCrf; }
+    bool ShowsTargetBlock() const { return RememberedTarget; }
+    bool ShowsBitrateBlock() const { return !RememberedTarget && !RememberedCrf; }
+    bool ShowsCrfBlock() const { return !RememberedTarget && RememberedCrf; }
 };
 
 struct SelectionContext
@@ -151,6 +158,7 @@ struct SelectionContext
     QStringList UserPresetIds;
     // The window's remembered rate mode before this refresh.
     bool RememberedCrf = false;
+    bool RememberedTarget = false;
 };
 
 // selection: the selected tasks in list order.
@@ -159,6 +167,7 @@ SelectionView DescribeSelection(const JobList &selection, bool editable,
                                 const QStringList &userPresetIds, bool rememberedCrf);
 // The same for a workspace's selection, with its editable and running state.
 SelectionView DescribeSelection(const Workspace &workspace, const Selection &selection,
-                                const QStringList &userPresetIds, bool rememberedCrf);
+                                const QStringList &userPresetIds, bool rememberedCrf,
+                                bool rememberedTarget = false);
 
 } // namespace tuk

@@ -15,10 +15,10 @@ namespace tuk::cli {
 
 namespace {
 
-const QStringList commands {QStringLiteral("probe"),       QStringLiteral("args"),
-                            QStringLiteral("run"),         QStringLiteral("stats"),
-                            QStringLiteral("presets"),     QStringLiteral("recover"),
-                            QStringLiteral("check-update")};
+const QStringList commands {QStringLiteral("probe"),        QStringLiteral("args"),
+                            QStringLiteral("run"),          QStringLiteral("stats"),
+                            QStringLiteral("presets"),      QStringLiteral("recover"),
+                            QStringLiteral("check-update"), QStringLiteral("search")};
 
 // The encode's own refusal of a frame check it cannot do, translated as the encode translates it.
 const char *const frameCheckRefusal = QT_TRANSLATE_NOOP(
@@ -83,6 +83,7 @@ struct Parsing
 
     CliOptions Options;
     bool SawQuality = false;
+    bool SawTarget = false;
     bool SawSize = false;
 
     // The option being applied, as given, and where its value comes from.
@@ -113,6 +114,9 @@ struct Parsing
     }
     void OneQuality()
     {
+        if (SawTarget)
+            throw UsageError(QCoreApplication::translate(
+                "CliOptions", "--target-ssim 不能与 --crf 或 --bitrate 同时使用。"));
         if (SawQuality)
             throw UsageError(
                 QCoreApplication::translate("CliOptions", "--crf 与 --bitrate 只能指定一个。"));
@@ -227,6 +231,7 @@ const QList<OptionRow> &Table()
              const Decimal q = *crf;
              p.Edit(name, [q](EncodeOptions &o) {
                  const bool preset = q == 25 || q == 27 || q == 30;
+                 o.SetQualityMode(true);
                  o.SetQuality(q, !preset);
              });
          }},
@@ -242,8 +247,39 @@ const QList<OptionRow> &Table()
              const Decimal q = -*rate;
              p.Edit(name, [q](EncodeOptions &o) {
                  const bool preset = q == -20 || q == -10 || q == -5;
+                 o.SetQualityMode(false);
                  o.SetQuality(q, !preset);
              });
+         }},
+        {QStringLiteral("--target-ssim"), QStringLiteral("0.900-0.999"),
+         QCoreApplication::translate("CliOptions", "目标画质：每个文件找出达到此 SSIM 的最大 CRF"),
+         G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             if (p.SawQuality || p.SawTarget)
+                 throw UsageError(QCoreApplication::translate(
+                     "CliOptions", "--target-ssim 不能与 --crf 或 --bitrate 同时使用。"));
+             p.SawTarget = true;
+             const QString v = p.Value();
+             const auto ssim = ParseCustomValue(CustomFieldKind::TargetSsim, v);
+             if (!ssim)
+                 throw UsageError(Invalid(name, v, RuleOf(CustomFieldKind::TargetSsim)));
+             const Decimal target = *ssim;
+             p.Edit(name, [target](EncodeOptions &o) { o.SetTargetSsim(target); });
+         }},
+        {QStringLiteral("--min-saving"), QStringLiteral("PERCENT"),
+         QCoreApplication::translate("CliOptions",
+                                     "目标画质下预计节省不足此百分比的文件不压缩（1～99）"),
+         G::Parameters,
+         [](Parsing &p) {
+             const QString &name = p.Name;
+             const QString v = p.Value();
+             const std::optional<int> percent = ParseInt(v, 1, 99);
+             if (!percent)
+                 throw UsageError(
+                     Invalid(name, v, QCoreApplication::translate("CliOptions", "范围1～99。")));
+             const int minimum = *percent;
+             p.Edit(name, [minimum](EncodeOptions &o) { o.MinSaving = minimum; });
          }},
         {QStringLiteral("--scale"), QStringLiteral("1|1/2|1/3|1/4|3/4"),
          QCoreApplication::translate("CliOptions", "按比例缩小"), G::Parameters,
@@ -626,6 +662,7 @@ QString HelpText()
   tukpress-cli probe [--json] 文件…
   tukpress-cli args [选项] [--json] [--encoder 名称] 文件
   tukpress-cli run [选项] [--recursive] [--skip-existing] [--json] 文件或文件夹…
+  tukpress-cli search --target-ssim 0.98 [选项] [--json] 文件
   tukpress-cli stats
   tukpress-cli presets [--save-preset 名称 [选项]]
   tukpress-cli recover [--restore]
@@ -642,6 +679,7 @@ TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预�
   run        添加文件（文件夹即其中的媒体文件）、应用参数并依次压缩；Ctrl+C 停止整个队列，Ctrl+Z 暂停，fg 继续
              同一文件只处理一次。文件夹中本批其他文件的输出、已由 TukPress 替换压缩过的文件会被跳过并说明原因；
              直接给出的文件不受这两条限制
+  search     按目标画质在样本上寻找 CRF，列出每次尝试和选定的 CRF，不压缩文件
   stats      显示使用数据统计
   presets    列出用户预设；配合 --save-preset 把参数保存为用户预设
   recover    列出未完成的替换原文件操作；--restore 把备份改回原文件名

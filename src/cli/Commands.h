@@ -12,5 +12,6 @@ int RunCommand(const CliOptions &options, Console &console);
 int StatsCommand(const CliOptions &options, Console &console);
 int PresetsCommand(const CliOptions &options, Console &console);
 int RecoverCommand(const CliOptions &options, Console &console);
+int SearchCommand(const CliOptions &options, Console &console);
 
 } // namespace tuk::cli

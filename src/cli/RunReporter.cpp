@@ -124,6 +124,16 @@ void RunReporter::QueueTextChanged(const QString &text)
 
 void RunReporter::Ended(const JobPtr &job)
 {
+    if (m_json && job->Phase() == TaskPhase::Skipped) {
+        // Left alone by the run: too small a predicted saving.
+        m_console.Out(JsonLine()
+                          .Add("Event", "skipped")
+                          .Add("Path", job->Path())
+                          .Add("Status", job->Status())
+                          .Add("Reason", job->Error())
+                          .Text());
+        return;
+    }
     if (m_json) {
         const bool stopped = job->Phase() == TaskPhase::Stopped;
         const bool failed = job->Phase() == TaskPhase::Failed;

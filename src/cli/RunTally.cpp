@@ -21,6 +21,10 @@ void RunTally::Count(const MediaJob &job)
     case TaskPhase::Stopped:
         ++Stopped;
         break;
+    case TaskPhase::Skipped:
+        // Left alone by the run for too small a predicted saving.
+        ++Skipped;
+        break;
     default:
         break;
     }

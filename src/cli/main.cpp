@@ -55,6 +55,8 @@ int main(int argc, char **argv)
             return tuk::cli::PresetsCommand(options, console);
         if (command == QStringLiteral("recover"))
             return tuk::cli::RecoverCommand(options, console);
+        if (command == QStringLiteral("search"))
+            return tuk::cli::SearchCommand(options, console);
         throw tuk::cli::UsageError(QCoreApplication::translate("main", "未知的命令：") + command);
     } catch (const tuk::cli::UsageError &e) {
         console.Err(e.message());

@@ -38,6 +38,8 @@ struct EncodeEnvironment
     // Every task keeps the subtitles its output can carry (a task's own options may ask for
     // that too).
     bool KeepSubtitles = false;
+    // Where the target-quality search encodes its samples; empty: the system's temporary folder.
+    QString SampleFolder;
 };
 
 } // namespace tuk

@@ -75,11 +75,22 @@ void EncodeOptions::SetQuality(const Decimal &value, bool custom)
 
 void EncodeOptions::SetQualityMode(bool crf)
 {
+    TargetSsim = 0;
     if (Quality < 0)
         LastBitrate = -Quality;
     else
         LastCrf = Quality;
     Quality = crf ? LastCrf : -LastBitrate;
+}
+
+void EncodeOptions::SetTargetSsim(const Decimal &ssim)
+{
+    if (Quality < 0) {
+        LastBitrate = -Quality;
+        Quality = LastCrf;
+    }
+    TargetSsim = ssim;
+    LastTargetSsim = ssim;
 }
 
 void EncodeOptions::SetFrameRate(const Decimal &value, bool custom)
@@ -119,6 +130,7 @@ void EncodeOptions::ApplyPreset(tuk::Preset preset)
     Engine = row.engine;
     Codec = row.codec;
     SetQuality(row.crf, false);
+    TargetSsim = 0;
     HeightMode = row.heightMode;
     Size = row.size;
     FrameRate = 0;
@@ -144,8 +156,8 @@ std::optional<tuk::Preset> EncodeOptions::RecognizedPreset() const
         p.ApplyPreset(candidate);
         const bool matches = (Preset == Preset::ArchiveHigh) == (candidate == Preset::ArchiveHigh)
             && Engine == p.Engine && Codec == p.Codec && Quality == p.Quality
-            && HeightMode == p.HeightMode && Size == p.Size && FrameRate == p.FrameRate
-            && NoUpscale == p.NoUpscale && AudioMode == p.AudioMode
+            && TargetSsim == p.TargetSsim && HeightMode == p.HeightMode && Size == p.Size
+            && FrameRate == p.FrameRate && NoUpscale == p.NoUpscale && AudioMode == p.AudioMode
             && (AudioMode != AudioMode::Custom
                 || (CustomAudioCodec == p.CustomAudioCodec
                     && CustomAudioBitrate == p.CustomAudioBitrate))

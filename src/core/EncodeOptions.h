@@ -47,6 +47,13 @@ struct EncodeOptions
     bool HdrToSdr = false;
     // Subtitle streams the output container can carry are kept; otherwise every one is dropped.
     bool KeepSubtitles = false;
+    // Above 0: the target-quality mode. Each file gets the highest CRF whose samples still reach
+    // this mean SSIM; Quality keeps the CRF used where no search runs (audio only).
+    Decimal TargetSsim = 0;
+    Decimal LastTargetSsim = Decimal::fromUnscaled(98, 2);
+    // Percent; after a search, a file whose predicted output is not at least this much smaller
+    // than its source is left alone. 0 never skips.
+    int MinSaving = 0;
 
     // Decimals compare by value, so 23 and 23.0 make equal records.
     friend bool operator==(const EncodeOptions &, const EncodeOptions &) = default;
@@ -56,6 +63,7 @@ struct EncodeOptions
     bool EffectiveHdrToSdr() const { return Other && HdrToSdr; }
     bool EffectiveLoadLut1() const { return Other && LoadLut1; }
     bool EffectiveLoadLut2() const { return Other && LoadLut2; }
+    bool TargetQuality() const { return TargetSsim > 0; }
     bool IsHevc() const { return Codec == VideoCodec::H265; }
     // 0 "h265", 1 "h264", 2 "x264".
     int EncodingChoice() const;
@@ -66,7 +74,11 @@ struct EncodeOptions
     QString Extension() const;
 
     void SetQuality(const Decimal &value, bool custom);
+    // Leaves the target-quality mode.
     void SetQualityMode(bool crf);
+    // The target-quality mode with this SSIM (0.9 to 0.999); the CRF mode's value stays in
+    // Quality for whatever runs without a search.
+    void SetTargetSsim(const Decimal &ssim);
     void SetFrameRate(const Decimal &value, bool custom);
     void SetEncoding(int choice);
     void ApplyPreset(tuk::Preset preset);

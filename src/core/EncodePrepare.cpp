@@ -39,6 +39,12 @@ void PrepareRun(EncodeRunState &run)
         run.options.Overwrite = false;
     }
     Validate(source, run.options);
+    // A hardware encoder's quality scale is not x264's or x265's, so the CRF a search finds on
+    // the software twin means nothing to it: the mode searches and encodes in software.
+    const bool targetInSoftware = run.options.Video && run.options.TargetQuality()
+        && run.options.Engine == Engine::Gpu && run.options.Preset != Preset::ArchiveHigh;
+    if (targetInSoftware)
+        run.options.Engine = Engine::Cpu;
     run.queued = request.QueuedSources;
     run.expectedSeconds = trial ? trial->Duration() : source.Duration;
 
@@ -59,6 +65,9 @@ void PrepareRun(EncodeRunState &run)
                         environment.Encoders ? *environment.Encoders : runCache, run.context);
     run.encoder = choice.Encoder;
     run.notes.Add(choice.Note);
+    if (targetInSoftware)
+        run.notes.Add(QCoreApplication::translate("EncodePrepare",
+                                                  "目标画质使用CPU编码（硬件质量数值不可比）"));
     for (const QString &warning : VideoFilters::MissingLuts(run.options, environment.Luts))
         run.notes.Add(warning);
     const QDateTime start = QDateTime::currentDateTime();

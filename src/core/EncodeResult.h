@@ -29,6 +29,11 @@ struct EncodeResult
     MediaInfo Info;
     // What the run checked and kept; none for a result that no run produced.
     std::optional<EncodeProof> Proof;
+    // The target-quality search's outcome as one line; empty without a search.
+    QString Search;
+    // Left alone with this predicted saving in percent, which was too small. Nothing was
+    // written; Note says why.
+    std::optional<int> SkippedSaving;
 
     friend bool operator==(const EncodeResult &, const EncodeResult &) = default;
 };

@@ -12,6 +12,8 @@ EncodeResult Encode(const EncodeRequest &request, const EncodeHooks &hooks,
     EncodeRunState run(request, hooks, context, request.Claimed ? *request.Claimed : ownClaims);
     PrepareRun(run);
     try {
+        if (std::optional<EncodeResult> skipped = SearchQuality(run))
+            return *skipped;
         EncodeWithFallback(run);
 
         // The output is verified once the queue lets it.

@@ -87,6 +87,8 @@ struct EncodeRunState
     std::optional<FileAttributes> sourceAttributes;
     QString encoder;
     Notes notes;
+    // The target-quality search's line; empty without a search.
+    QString search;
     DestinationContext destination;
     QString target;
     QString temporary;
@@ -109,10 +111,10 @@ struct EncodeRunState
             Log(line);
         };
     }
-    void Report(double fraction, const QString &detail) const
+    void Report(double fraction, const QString &detail, const QString &stage = {}) const
     {
         if (hooks.OnProgress)
-            hooks.OnProgress({fraction, detail});
+            hooks.OnProgress({fraction, detail, stage});
     }
     void CheckCancel() const
     {
@@ -139,6 +141,10 @@ struct VerifiedOutput
 
 // Validation, the encoder, the destination, the temporary output and the log.
 void PrepareRun(EncodeRunState &run);
+
+// In the target-quality mode, the CRF of the run's options from a search on samples, noted in
+// the run; the result that leaves the file alone when the predicted saving is too small.
+std::optional<EncodeResult> SearchQuality(EncodeRunState &run);
 
 // Before the destination is prepared (again after a software fallback), the queue may hold the
 // run while the target for `encoder` could collide; then the run reads the queue's sources again.

@@ -22,6 +22,12 @@ bool hasAtMostThreeDecimals(const Decimal &value)
 
 } // namespace
 
+bool IsTargetSsimInRange(const Decimal &ssim)
+{
+    return ssim >= Decimal::fromUnscaled(9, 1) && ssim <= Decimal::fromUnscaled(999, 3)
+        && hasAtMostThreeDecimals(ssim);
+}
+
 void Validate(const MediaInfo &source, const EncodeOptions &options)
 {
     if (options.Video) {
@@ -33,6 +39,11 @@ void Validate(const MediaInfo &source, const EncodeOptions &options)
     } else if (!options.Audio) {
         fail(QT_TRANSLATE_NOOP("EncoderValidation", "至少勾选导出视频或导出音频。"));
     }
+    if (options.Video && options.TargetQuality()
+        && (!IsTargetSsimInRange(options.TargetSsim) || options.Quality < 0))
+        fail(QT_TRANSLATE_NOOP("EncoderValidation", "目标SSIM范围0.900～0.999，最多三位小数。"));
+    if (options.MinSaving < 0 || options.MinSaving > 99)
+        fail(QT_TRANSLATE_NOOP("EncoderValidation", "最低节省比例范围0～99%。"));
     if (options.Video) {
         const Decimal &fps = options.FrameRate;
         const bool inRange = fps == 0 || (fps >= 1 && fps <= 240);

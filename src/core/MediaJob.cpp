@@ -174,6 +174,12 @@ void MediaJob::ShowProgress(double fraction, bool trial)
     Announce();
 }
 
+void MediaJob::ShowStage(const QString &text)
+{
+    m_status = TaskStatus::Stage(text, m_status.Kind);
+    Announce();
+}
+
 void MediaJob::AttachLog(const QString &path)
 {
     m_logPath = path;
@@ -202,7 +208,9 @@ void MediaJob::Finish(const EncodeResult &result)
     m_sourceReplaced = result.SourceReplaced;
     m_completed = true;
     m_error = result.Note;
-    if (result.NeedsReview)
+    if (result.SkippedSaving)
+        m_status = TaskStatus::SkippedForSaving(*result.SkippedSaving);
+    else if (result.NeedsReview)
         m_status = TaskStatus::NeedsReview(result.Bytes);
     else if (result.KeptLarger)
         m_status = TaskStatus::KeptLarger(result.Bytes);

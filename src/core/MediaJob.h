@@ -107,11 +107,14 @@ public:
     // The queue's transitions.
     void Start(bool trial);
     void ShowProgress(double fraction, bool trial);
+    // A step before the encode (the quality search) in place of the percentage.
+    void ShowStage(const QString &text);
     void AttachLog(const QString &path);
     void MarkStopped();
     void MarkFailed(const QString &message);
     // A committed output: the output facts, the completed flag, the note as the information
-    // text, and the status by size, review and replacement outcome.
+    // text, and the status by size, review and replacement outcome. A file the run left alone
+    // for too small a saving is completed without output.
     void Finish(const EncodeResult &result);
     // Puts back a status and information text saved before a trial.
     void RestoreStatus(const TaskStatus &status, const QString &error);

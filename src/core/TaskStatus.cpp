@@ -52,6 +52,18 @@ TaskStatus TaskStatus::Preparing(bool trial)
                 StatusKind::Normal);
 }
 
+TaskStatus TaskStatus::SkippedForSaving(int percent)
+{
+    return Make(TaskPhase::Skipped,
+                QCoreApplication::translate("TaskStatus", "预计仅节省 %1%，已跳过").arg(percent),
+                StatusKind::Skip);
+}
+
+TaskStatus TaskStatus::Stage(const QString &text, StatusKind kind)
+{
+    return Make(TaskPhase::Encoding, text, kind);
+}
+
 TaskStatus TaskStatus::Progress(double fraction, bool trial, StatusKind kind)
 {
     if (!std::isfinite(fraction))

@@ -36,6 +36,10 @@ struct TaskStatus
     static TaskStatus ProbeFailed();
     static TaskStatus Pending();
     static TaskStatus Skipped();
+    // A run left the file alone: the predicted saving (percent) was too small.
+    static TaskStatus SkippedForSaving(int percent);
+    // A step of the run other than the encode, shown by its own text.
+    static TaskStatus Stage(const QString &text, StatusKind kind);
     static TaskStatus Preparing(bool trial);
     // The fraction (clamped to 0…1) as a whole percentage in the user's number format; the kind
     // stays what it was.

@@ -34,6 +34,11 @@ struct AppSettings
     int ParallelEncodes = 0;
     // Outputs keep the subtitles their container can carry.
     bool KeepSubtitles = false;
+    // The remembered target-quality mode: its SSIM in stored form ("0.98"); empty when the
+    // remembered mode is one of the other two.
+    QString PreferTargetSsim = QStringLiteral("");
+    // New tasks leave a file alone whose predicted saving is below this percent (0: never).
+    int MinSaving = 0;
 
     bool operator==(const AppSettings &) const = default;
 

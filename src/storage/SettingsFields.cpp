@@ -40,6 +40,8 @@ const Fields<AppSettings> &settings()
         field<Flag>("TrashOriginals", &S::TrashOriginals),
         field<Int32>("ParallelEncodes", &S::ParallelEncodes),
         field<Flag>("KeepSubtitles", &S::KeepSubtitles),
+        field<Text>("PreferTargetSsim", &S::PreferTargetSsim),
+        field<Int32>("MinSaving", &S::MinSaving),
     };
     return fields;
 }

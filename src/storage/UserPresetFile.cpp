@@ -134,6 +134,9 @@ void fillVideo(const Node &n, UserVideoPreset &v)
     read(n.member("LastCustomFrameRate"), "LastCustomFrameRate", v.LastCustomFrameRate);
     read(n.member("CustomFrameRate"), "CustomFrameRate", v.CustomFrameRate);
     read(n.member("NoUpscale"), "NoUpscale", v.NoUpscale);
+    read(n.member("TargetSsim"), "TargetSsim", v.TargetSsim);
+    read(n.member("LastTargetSsim"), "LastTargetSsim", v.LastTargetSsim);
+    read(n.member("MinSaving"), "MinSaving", v.MinSaving);
 }
 
 void fillAudio(const Node &n, UserAudioPreset &a)
@@ -254,6 +257,9 @@ QByteArray UserPresetFile::toJson() const
             write(w, "LastCustomFrameRate", v.LastCustomFrameRate);
             write(w, "CustomFrameRate", v.CustomFrameRate);
             write(w, "NoUpscale", v.NoUpscale);
+            write(w, "TargetSsim", v.TargetSsim);
+            write(w, "LastTargetSsim", v.LastTargetSsim);
+            write(w, "MinSaving", v.MinSaving);
         });
         writeSection(w, "Audio", s.Audio, [&w](const UserAudioPreset &a) {
             write(w, "Enabled", a.Enabled);

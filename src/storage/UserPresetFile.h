@@ -30,6 +30,10 @@ struct UserVideoPreset
     std::optional<Decimal> LastCustomFrameRate;
     std::optional<bool> CustomFrameRate;
     std::optional<bool> NoUpscale;
+    // 0 outside the target-quality mode.
+    std::optional<Decimal> TargetSsim;
+    std::optional<Decimal> LastTargetSsim;
+    std::optional<std::int32_t> MinSaving;
 
     bool operator==(const UserVideoPreset &) const = default;
 };

@@ -1,6 +1,7 @@
 // Capturing options into user presets and applying presets back, value by value.
 #include "storage/UserPresetOptions.h"
 
+#include "core/EncoderValidation.h"
 #include "storage/OptionNames.h"
 
 namespace tuk {
@@ -70,7 +71,10 @@ UserPresetFile UserPresetOptions::CapturePreset(const QString &name, const Encod
                                           o.FrameRate,
                                           o.LastCustomFrameRate,
                                           o.CustomFrameRate,
-                                          o.NoUpscale};
+                                          o.NoUpscale,
+                                          o.TargetSsim,
+                                          o.LastTargetSsim,
+                                          o.MinSaving};
     }
     if (audio) {
         sections.Audio
@@ -115,6 +119,15 @@ void UserPresetOptions::ApplyCompatible(const UserPresetSections &sections, Enco
                      [](const Decimal &f) { return between(f, 1, 240) && atMostThreeDecimals(f); });
         applyFlag(v->CustomFrameRate, o.CustomFrameRate);
         applyFlag(v->NoUpscale, o.NoUpscale);
+        // A preset from before the target-quality mode carries its rate as the whole choice.
+        if (v->Quality && !v->TargetSsim)
+            o.TargetSsim = 0;
+        applyDecimal(v->TargetSsim, o.TargetSsim, [&o](const Decimal &t) {
+            return (t.isZero() || EncoderService::IsTargetSsimInRange(t)) && o.Quality >= 0;
+        });
+        applyDecimal(v->LastTargetSsim, o.LastTargetSsim,
+                     [](const Decimal &t) { return EncoderService::IsTargetSsimInRange(t); });
+        applyInt(v->MinSaving, o.MinSaving, 0, 99);
     }
     if (const auto &a = sections.Audio) {
         applyFlag(a->Enabled, o.Audio);

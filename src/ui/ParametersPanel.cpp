@@ -155,13 +155,15 @@ QWidget *ParametersPanel::BuildQuality()
     tabsLayout->addWidget(ChoiceRow(choices::RateModes(), m_rateTabs));
     for (const auto &[toggle, key] : m_rateTabs.Items()) {
         AddClass(toggle, QStringLiteral("rate-tab"));
-        toggle->setObjectName(key == choices::CrfTab ? QStringLiteral("rate-crf")
-                                                     : QStringLiteral("rate-bitrate"));
+        toggle->setObjectName(key == choices::CrfTab          ? QStringLiteral("rate-crf")
+                                  : key == choices::TargetTab ? QStringLiteral("rate-target")
+                                                              : QStringLiteral("rate-bitrate"));
         toggle->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
     }
     m_bitrateBlock = BuildQualityBlock(false);
     m_crfBlock = BuildQualityBlock(true);
-    QWidget *quality = VerticalBox(8, {tabs, m_bitrateBlock, m_crfBlock});
+    m_targetBlock = BuildTargetBlock();
+    QWidget *quality = VerticalBox(8, {tabs, m_bitrateBlock, m_crfBlock, m_targetBlock});
     quality->setObjectName(QStringLiteral("quality"));
     return quality;
 }
@@ -238,6 +240,20 @@ QWidget *ParametersPanel::BuildQualityBlock(bool crf)
                                  crf ? tr("CRF 值") : tr("目标码率"), box, row);
     block->setObjectName(crf ? QStringLiteral("crf-block") : QStringLiteral("bitrate-block"));
     block->setToolTip(crf ? tr("CRF 25 / 27 / 30，或自定义。") : tr("固定码率单位：Mbps。"));
+    return block;
+}
+
+QWidget *ParametersPanel::BuildTargetBlock()
+{
+    QWidget *values = ChoiceRow(choices::Targets(), m_targets);
+    m_target = CustomBox(CustomFieldKind::TargetSsim, QStringLiteral("custom-target-ssim"),
+                         QStringLiteral("0.900–0.999"), QStringLiteral("SSIM"));
+    m_targetToggle = CustomToggle(m_target, &m_targetRow);
+    QWidget *block = CustomBlock(values, QStringLiteral("4*,*"), m_targetToggle, tr("目标 SSIM"),
+                                 m_target, &m_targetRow);
+    block->setObjectName(QStringLiteral("target-block"));
+    block->setToolTip(tr("每个文件先在几段样本上寻找仍达到此 SSIM 的最大 CRF，再压缩全片；"
+                         "使用CPU编码。"));
     return block;
 }
 
@@ -412,6 +428,8 @@ void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commi
             field = &m_view.Bitrate.Field;
         else if (box == m_crf)
             field = &m_view.Crf.Field;
+        else if (box == m_target)
+            field = &m_view.Target.Field;
         else if (box == m_frameRate)
             field = &m_view.FrameRate.Field;
         else if (box == m_audioBitrate)
@@ -476,7 +494,7 @@ QCoro::Task<> ParametersPanel::PickLutAsync(int n)
 void ParametersPanel::Refresh(const Selection &selection)
 {
     m_view = DescribeSelection(m_session.Workspace(), selection, m_session.UserPresetIds(),
-                               m_actions->RememberedCrf());
+                               m_actions->RememberedCrf(), m_actions->RememberedTarget());
     m_actions->Follow(m_view);
     const QScopedValueRollback quiet(m_refreshing, true);
     ShowView(m_view);
@@ -523,9 +541,12 @@ void ParametersPanel::ShowView(const SelectionView &view)
     m_rateTabs.Highlight(view.RateTabs);
     m_qualities.Highlight(view.Qualities);
     m_bitrateBlock->setVisible(view.ShowsBitrateBlock());
-    m_crfBlock->setVisible(!view.ShowsBitrateBlock());
+    m_crfBlock->setVisible(view.ShowsCrfBlock());
+    m_targetBlock->setVisible(view.ShowsTargetBlock());
     ShowCustom(view.Bitrate, m_bitrateToggle, m_bitrate, m_bitrateRow);
     ShowCustom(view.Crf, m_crfToggle, m_crf, m_crfRow);
+    m_targets.Highlight(view.Targets);
+    ShowCustom(view.Target, m_targetToggle, m_target, m_targetRow);
     m_sizes.Highlight(view.Sizes);
     m_frameRates.Highlight(view.FrameRates);
     ShowCustom(view.FrameRate, m_frameRateToggle, m_frameRate, m_frameRateRow);

@@ -60,6 +60,7 @@ private:
     QWidget *BuildVideo();
     QWidget *BuildQuality();
     QWidget *BuildQualityBlock(bool crf);
+    QWidget *BuildTargetBlock();
     QWidget *BuildFrameRate();
     QWidget *BuildAudio();
     QWidget *BuildAudioQuality();
@@ -108,6 +109,11 @@ private:
     SelectionCheckBox *m_other = nullptr;
     SelectionCheckBox *m_hdr = nullptr;
     ChoiceList m_codecs, m_rateTabs, m_qualities, m_sizes, m_frameRates, m_audioModes, m_transforms;
+    ChoiceList m_targets;
+    QWidget *m_targetBlock = nullptr;
+    CustomValueBox *m_target = nullptr;
+    QPushButton *m_targetToggle = nullptr;
+    QWidget *m_targetRow = nullptr;
     QWidget *m_bitrateBlock = nullptr;
     QWidget *m_crfBlock = nullptr;
     CustomValueBox *m_bitrate = nullptr;

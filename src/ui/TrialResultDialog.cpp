@@ -36,6 +36,13 @@ TrialResultDialog::TrialResultDialog(QWidget *owner, const EncodeResult &result,
         predicted->setObjectName(QStringLiteral("trial-prediction"));
         stack->addWidget(predicted);
     }
+    if (!result.Search.isEmpty()) {
+        // The CRF the target-quality search picked for this segment.
+        QLabel *search = Text(result.Search, 12, colors::AppSecondary);
+        search->setObjectName(QStringLiteral("trial-search"));
+        search->setWordWrap(true);
+        stack->addWidget(search);
+    }
     QLabel *path = Text(result.Output, 12, colors::AppSecondary);
     path->setObjectName(QStringLiteral("trial-output"));
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -64,7 +64,9 @@ TEST(SettingsModel, PayloadIsWrittenIndentedInRecordOrder)
     "PreferCrf": false,
     "KeepDates": true,
     "TrashOriginals": false,
-    "KeepSubtitles": false
+    "KeepSubtitles": false,
+    "PreferTargetSsim": "",
+    "MinSaving": 0
   },
   "Statistics": {
     "Total": 3,

@@ -76,7 +76,8 @@ TEST(UserPresetStore, SavesCompactJsonAndReplacesASameNamedPreset)
             R"({"Schema":1,"Name":"a/b:c","Sections":{"Video":{"Enabled":true,"Profile":"ArchiveStandard",)"
             R"("Engine":"Gpu","Codec":"H264","Quality":23.0,"LastBitrate":10,"LastCrf":25,"CustomBitrate":false,)"
             R"("CustomCrf":false,"HeightMode":false,"Size":1,"FrameRate":29.970,"LastCustomFrameRate":24,)"
-            R"("CustomFrameRate":false,"NoUpscale":true},"Audio":null,"Other":{"Enabled":true,"Transform":"None",)"
+            R"("CustomFrameRate":false,"NoUpscale":true,"TargetSsim":0,"LastTargetSsim":0.98,"MinSaving":0},)"
+            R"("Audio":null,"Other":{"Enabled":true,"Transform":"None",)"
             R"("LoadLut1":false,"LoadLut2":false,"Lut1Strength":100,"Lut2Strength":100,"HdrToSdr":false,"KeepSubtitles":false},)"
             R"("Path":{"Template":"{Source}/{name}"},"Overwrite":true,"ReplaceSource":false,"CheckFrames":false}})"));
 
@@ -348,6 +349,39 @@ TEST(UserPresetOptions, AudioOnlyPresetChangesAudioAndTheSwitches)
     UserPresetOptions::ApplyCompatible(*reread->Sections, applied);
     EXPECT_EQ(applied, full);
     EXPECT_TRUE(applied.Quality.identical(dec("23.0")));
+}
+
+TEST(UserPresetOptions, TheTargetQualityModeRoundTripsAndAnOlderPresetLeavesIt)
+{
+    EncodeOptions target;
+    target.SetQualityMode(true);
+    target.SetTargetSsim(dec("0.975"));
+    target.MinSaving = 25;
+    const UserPresetFile preset = UserPresetOptions::CapturePreset(
+        QStringLiteral("target"), target, true, false, false, std::nullopt, false, false, false);
+    const auto reread = UserPresetFile::fromJson(preset.toJson());
+    ASSERT_TRUE(reread);
+    EncodeOptions applied;
+    UserPresetOptions::ApplyCompatible(*reread->Sections, applied);
+    EXPECT_EQ(applied, target);
+    EXPECT_TRUE(applied.TargetQuality());
+
+    // A preset saved before the mode existed carries its rate as the whole choice.
+    UserPresetSections older = *reread->Sections;
+    older.Video->Quality = dec("27");
+    older.Video->TargetSsim.reset();
+    older.Video->LastTargetSsim.reset();
+    older.Video->MinSaving.reset();
+    UserPresetOptions::ApplyCompatible(older, applied);
+    EXPECT_FALSE(applied.TargetQuality());
+    EXPECT_EQ(applied.Quality, 27);
+
+    // A target outside 0.900–0.999 is not taken.
+    UserPresetSections wrong = *reread->Sections;
+    wrong.Video->TargetSsim = dec("0.5");
+    EncodeOptions untouched;
+    UserPresetOptions::ApplyCompatible(wrong, untouched);
+    EXPECT_FALSE(untouched.TargetQuality());
 }
 
 TEST(UserPresetStore, FailedSaveLeavesNoTemporaryFile)
