@@ -62,6 +62,7 @@ struct CliOptions
     std::optional<bool> KeepDates;
     // run: replaced originals go to the Trash (for this run).
     bool TrashOriginals = false;
+    bool PauseOnBattery = false;
 
     std::optional<tuk::Preset> BuiltInPreset;
     QString UserPreset;

@@ -24,7 +24,7 @@ CliSession::CliSession(const CliOptions &options, Console &console)
         m_app->ClearStoreNotice();
     }
     if (!options.Ffmpeg.isEmpty() || !options.Ffprobe.isEmpty() || options.KeepDates
-        || options.TrashOriginals) {
+        || options.TrashOriginals || options.PauseOnBattery) {
         AppSettings settings = m_app->Settings();
         if (!options.Ffmpeg.isEmpty())
             settings.Ffmpeg = options.Ffmpeg;
@@ -34,6 +34,8 @@ CliSession::CliSession(const CliOptions &options, Console &console)
             settings.KeepDates = *options.KeepDates;
         if (options.TrashOriginals)
             settings.TrashOriginals = true;
+        if (options.PauseOnBattery)
+            settings.PauseOnBattery = true;
         m_app->UseUnsavedSettings(settings);
     }
 }

@@ -29,6 +29,8 @@ struct AppSettings
     bool KeepDates = true;
     // A replaced original goes to the Trash instead of being deleted.
     bool TrashOriginals = false;
+    // The queue waits between tasks while the machine runs on its battery.
+    bool PauseOnBattery = false;
 
     bool operator==(const AppSettings &) const = default;
 

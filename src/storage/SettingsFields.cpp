@@ -38,6 +38,7 @@ const Fields<AppSettings> &settings()
         field<Flag>("PreferCrf", &S::PreferCrf),
         field<Flag>("KeepDates", &S::KeepDates),
         field<Flag>("TrashOriginals", &S::TrashOriginals),
+        field<Flag>("PauseOnBattery", &S::PauseOnBattery),
     };
     return fields;
 }

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,8 @@ struct MainWindowOptions
     bool RegisterOpen = true;
     // The self-test's folder when the window runs the self-test.
     std::optional<QString> SmokeDirectory;
+    // How long one second of the notice before a suspend or power-off lasts.
+    std::chrono::milliseconds AfterQueueSecond = std::chrono::seconds(1);
 };
 
 class MainWindow : public QWidget
@@ -67,6 +70,8 @@ public:
     void OpenWeb(const QString &url);
 
     QCoro::Task<> PickFilesAsync();
+    QCoro::Task<> PickFolderAsync();
+    // Files and folders, a folder with its media files (see FileAdder::AddPathsAsync).
     QCoro::Task<> AddFilesAsync(QStringList paths);
     void ShowLog();
 
@@ -93,6 +98,10 @@ private:
     void WireEvents();
     // Ctrl+O, Ctrl+Q, F1 and Ctrl+, as a desktop user expects them.
     void WireShortcuts();
+    // The run area's "队列结束后" menu and its countdown notice.
+    void WireAfterQueue();
+    // The four "队列结束后" choices, checked as chosen, into `menu`.
+    void AddAfterQueueChoices(QMenu *menu);
     // The parameters panel inside the parameters card.
     void BuildParametersPanel();
     void WireParametersPanel();

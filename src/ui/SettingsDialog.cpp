@@ -9,6 +9,7 @@
 #include "ui/Stack.h"
 #include "ui/WrapText.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,16 @@ SettingsDialog::SettingsDialog(QWidget *owner, const AppSettings &current,
     stack->addWidget(Section(tr("默认 LUT 文件"), QString(),
                              {{QStringLiteral("LUT1"), m_lut1}, {QStringLiteral("LUT2"), m_lut2}}));
     stack->addWidget(TemplateHelp());
+
+    auto *queue = new QWidget;
+    QVBoxLayout *queueStack = VerticalStack(queue, 8, 0);
+    queueStack->addWidget(Heading(tr("队列"), true));
+    m_pauseOnBattery = new QCheckBox(tr("使用电池供电时暂停队列"));
+    m_pauseOnBattery->setObjectName(QStringLiteral("settings-pause-on-battery"));
+    m_pauseOnBattery->setToolTip(tr("当前任务完成后不再开始下一个，接通电源后自动继续。"));
+    m_pauseOnBattery->setChecked(current.PauseOnBattery);
+    queueStack->addWidget(m_pauseOnBattery);
+    stack->addWidget(queue);
 
     auto *file = new WrapText(tr("配置文件：") + settingsFilePath, 12, colors::AppSecondary);
     file->setObjectName(QStringLiteral("settings-file"));
@@ -147,6 +158,7 @@ AppSettings SettingsDialog::Entered() const
     settings.Custom2 = m_custom2->text();
     settings.Custom3 = m_custom3->text();
     settings.DefaultPathsInitialized = true;
+    settings.PauseOnBattery = m_pauseOnBattery->isChecked();
     return settings;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -58,6 +59,7 @@ private:
     QLineEdit *m_custom3 = nullptr;
     QLineEdit *m_lut1 = nullptr;
     QLineEdit *m_lut2 = nullptr;
+    QCheckBox *m_pauseOnBattery = nullptr;
     QLabel *m_error = nullptr;
 };
 

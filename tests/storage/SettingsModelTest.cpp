@@ -63,7 +63,8 @@ TEST(SettingsModel, PayloadIsWrittenIndentedInRecordOrder)
     "Lut2": "",
     "PreferCrf": false,
     "KeepDates": true,
-    "TrashOriginals": false
+    "TrashOriginals": false,
+    "PauseOnBattery": false
   },
   "Statistics": {
     "Total": 3,
