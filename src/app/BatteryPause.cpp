@@ -58,8 +58,8 @@ void BatteryPause::Follow()
         const bool wasRunning = runner.IsRunning();
         runner.Hold(QString());
         if (wasRunning && m_power.OnBattery())
-            workspace.SetStatus(
-                QCoreApplication::translate("BatteryPause", "已关闭“使用电池时暂停”，队列继续。"));
+            workspace.SetStatus(QCoreApplication::translate(
+                "BatteryPause", "已关闭“使用电池供电时暂停队列”，队列继续。"));
         else if (wasRunning)
             workspace.SetStatus(
                 QCoreApplication::translate("BatteryPause", "已接通电源，队列继续。"));
