@@ -5,11 +5,14 @@
 namespace tuk {
 
 DesktopIntegration::DesktopIntegration(AppSession &session, std::function<bool()> windowIsActive,
-                                       QObject *parent)
+                                       std::chrono::milliseconds afterQueueSecond, QObject *parent)
     : QObject(parent)
     , m_sleepGuard(session.Workspace(), m_inhibitor)
     , m_runNotifier(session.Workspace(), session.Runner(), m_notifier, std::move(windowIsActive))
+    , m_batteryPause(session, m_power)
+    , m_afterQueue(session.Workspace(), session.Runner(), afterQueueSecond)
 {
+    connect(&m_batteryPause, &BatteryPause::Notice, this, &DesktopIntegration::Notice);
     connect(&m_sleepGuard, &SleepGuard::Notice, this, &DesktopIntegration::Notice);
     connect(&m_notifier, &DesktopNotifier::Unavailable, this, &DesktopIntegration::Notice);
     connect(&m_runNotifier, &RunNotifier::RaiseRequested, this,

@@ -4,6 +4,8 @@
 #include "app/Background.h"
 #include "app/CompressedByTukPress.h"
 #include "core/EncoderValidation.h"
+#include "app/RunSettings.h"
+#include "app/SourcePassOver.h"
 #include "core/MediaProbe.h"
 #include "core/PathTemplates.h"
 #include "core/ProcessRunner.h"
@@ -11,6 +13,7 @@
 #include "storage/UsageStore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
@@ -76,29 +79,160 @@ void FileAdder::StopAdding()
         m_stopRequested = true;
 }
 
+// The adding flag for as long as files are being added; whatever happens, it is cleared and the
+// front ends refreshed.
+class FileAdder::AddingScope
+{
+public:
+    explicit AddingScope(FileAdder &adder)
+        : m_workspace(&adder.m_workspace)
+    {
+        adder.m_stopRequested = false;
+        m_workspace->SetAdding(true);
+        m_workspace->RefreshSelection();
+    }
+    ~AddingScope()
+    {
+        if (m_workspace) {
+            m_workspace->SetAdding(false);
+            m_workspace->RefreshSelection();
+        }
+    }
+    AddingScope(const AddingScope &) = delete;
+    AddingScope &operator=(const AddingScope &) = delete;
+
+private:
+    // The workspace may go while a probe runs.
+    QPointer<Workspace> m_workspace;
+};
+
 QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
 {
-    JobList added;
     if (m_workspace.IsAdding())
+        co_return JobList();
+    QPointer<FileAdder> self(this);
+    QPointer<Workspace> workspace(&m_workspace);
+    const AddingScope adding(*this);
+    JobList added = co_await ProbeAsync(std::move(paths));
+    if (!self || !workspace)
         co_return added;
+    if (!added.isEmpty())
+        emit m_workspace.SelectRequested({added.first()});
+    m_workspace.SetStatus(AddedText(added));
+    co_return added;
+}
+
+namespace {
+
+// What a walk of the folders given found, before anything is probed.
+struct Gathered
+{
+    SourceFiles Sources;
+    QList<SkippedSource> Replaced;
+    QStringList ToAdd;
+};
+
+Gathered Gather(const QStringList &paths, const QString &settingsDirectory)
+{
+    SourceCollector collector(true);
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            collector.AddFolder(path);
+        else if (info.isFile())
+            collector.AddFile(path);
+    }
+    Gathered gathered;
+    gathered.Sources = collector.Result();
+    gathered.ToAdd = PassOverReplaced(gathered.Sources.Files, settingsDirectory, gathered.Replaced);
+    return gathered;
+}
+
+// Why files of the folders were left out, each reason with its count.
+QStringList LeftOutReasons(const Gathered &gathered, qsizetype outputs)
+{
+    FolderScan total;
+    for (const FolderScan &scan : gathered.Sources.Folders) {
+        total.OtherFiles += scan.OtherFiles;
+        total.TukPressFiles += scan.TukPressFiles;
+        total.HiddenFiles += scan.HiddenFiles;
+        total.OutsideLinks += scan.OutsideLinks;
+        if (total.OtherExample.isEmpty())
+            total.OtherExample = scan.OtherExample;
+    }
+    QStringList reasons = total.SkippedReasons();
+    if (!gathered.Replaced.isEmpty())
+        reasons << QCoreApplication::translate("FileAdder", "%1 个已由 TukPress 压缩并替换过的文件")
+                       .arg(gathered.Replaced.size());
+    if (outputs > 0)
+        reasons << QCoreApplication::translate("FileAdder", "%1 个本批文件的输出").arg(outputs);
+    if (!gathered.Sources.Duplicates.isEmpty())
+        reasons << QCoreApplication::translate("FileAdder", "%1 个重复的文件")
+                       .arg(gathered.Sources.Duplicates.size());
+    return reasons;
+}
+
+} // namespace
+
+QCoro::Task<JobList> FileAdder::AddPathsAsync(QStringList paths)
+{
+    if (m_workspace.IsAdding())
+        co_return JobList();
+    if (std::none_of(paths.cbegin(), paths.cend(),
+                     [](const QString &path) { return QFileInfo(path).isDir(); }))
+        co_return co_await AddFilesAsync(std::move(paths));
+
+    QPointer<FileAdder> self(this);
+    QPointer<Workspace> workspace(&m_workspace);
+    const AddingScope adding(*this);
+    m_workspace.SetStatus(QCoreApplication::translate("FileAdder", "正在查找文件夹中的媒体文件…"));
+    // A tree of thousands of folders is walked off the window's thread. The work is named, not
+    // a temporary: GCC 12 destroys a temporary inside a co_await expression twice.
+    auto gather = [paths, directory = m_workspace.Store().Directory()] {
+        return Gather(paths, directory);
+    };
+    QCoro::Task<Gathered> walking = RunInBackground(std::move(gather));
+    const Gathered gathered = co_await std::move(walking);
+    if (!self || !workspace)
+        co_return JobList();
+    QStringList toAdd = gathered.ToAdd;
+    JobList added = co_await ProbeAsync(std::move(toAdd));
+    if (!self || !workspace)
+        co_return added;
+
+    // Outputs of this batch's other files (earlier runs wrote them beside their sources) would
+    // only be compressed twice.
+    SkipRules rules;
+    rules.Variables = PathVariablesFrom(m_workspace.Settings());
+    rules.Instant = QDateTime::currentDateTime();
+    for (const SourceFile &file : gathered.Sources.Files)
+        if (file.FromFolder)
+            rules.FromFolder.insert(file.Path);
+    JobList leaving;
+    for (const PassedOver &passed : TasksToPassOver(m_workspace.Tasks().Jobs(), rules))
+        if (added.contains(passed.Job))
+            leaving << passed.Job;
+    m_workspace.Tasks().Remove(leaving);
+    for (const JobPtr &job : std::as_const(leaving))
+        added.removeOne(job);
+
+    if (!added.isEmpty())
+        emit m_workspace.SelectRequested({added.first()});
+    QString status = AddedText(added);
+    const QStringList reasons = LeftOutReasons(gathered, leaving.size());
+    if (!reasons.isEmpty())
+        status += QCoreApplication::translate("FileAdder", "；跳过 ")
+            + reasons.join(QCoreApplication::translate("FileAdder", "、"));
+    m_workspace.SetStatus(status);
+    co_return added;
+}
+
+QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths)
+{
+    JobList added;
     // Both this object and the workspace may go while a probe runs.
     QPointer<FileAdder> self(this);
     QPointer<Workspace> workspace(&m_workspace);
-    m_stopRequested = false;
-    m_workspace.SetAdding(true);
-    m_workspace.RefreshSelection();
-    // Whatever happens, the flag is cleared and the front ends refreshed.
-    struct Finally
-    {
-        QPointer<Workspace> workspace;
-        ~Finally()
-        {
-            if (workspace) {
-                workspace->SetAdding(false);
-                workspace->RefreshSelection();
-            }
-        }
-    } finally {workspace};
 
     const QString ffprobe
         = ProcessRunner::FindTool(m_workspace.Settings().Ffprobe, QStringLiteral("ffprobe"));
@@ -158,8 +292,11 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             job->MarkProbeFailed(outcome.Error);
         }
     }
-    if (!added.isEmpty())
-        emit m_workspace.SelectRequested({added.first()});
+    co_return added;
+}
+
+QString FileAdder::AddedText(const JobList &added)
+{
     QString status = QCoreApplication::translate("FileAdder", "已添加 ")
         + QString::number(added.size()) + QCoreApplication::translate("FileAdder", " 项");
     const auto armed = std::count_if(added.cbegin(), added.cend(), [](const JobPtr &job) {
@@ -170,8 +307,7 @@ QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
             += QCoreApplication::translate(
                    "FileAdder", "；其中 %1 项沿用了已开启的“替换原文件”，验证通过后会删除原文件。")
                    .arg(armed);
-    m_workspace.SetStatus(status);
-    co_return added;
+    return status;
 }
 
 } // namespace tuk

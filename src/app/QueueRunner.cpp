@@ -241,6 +241,14 @@ void QueueRunner::Stop()
     emit WaitOver();
 }
 
+void QueueRunner::Hold(const QString &reason)
+{
+    const bool released = IsHeld() && reason.isEmpty();
+    m_holdReason = reason;
+    if (released)
+        emit WaitOver();
+}
+
 void QueueRunner::StopForClose()
 {
     if (m_run)
@@ -255,7 +263,13 @@ QCoro::Task<> QueueRunner::WaitAtPausePointAsync(std::shared_ptr<Run> run)
     if (run->control->IsPaused() || run->stop.stop_requested()) {
         std::shared_ptr<RunControl> control = run->control;
         std::stop_token token = run->stop.get_token();
-        co_await RunInBackground([control, token] { control->WaitWhilePaused(token); });
+        // Named, not a temporary: GCC 12 destroys a temporary inside a co_await expression
+        // twice, and a second release of the token would free the run's stop state under it.
+        auto wait = [control, token] {
+            control->WaitWhilePaused(token);
+        };
+        QCoro::Task<> waiting = RunInBackground(std::move(wait));
+        co_await std::move(waiting);
     }
 }
 
@@ -394,7 +408,9 @@ QCoro::Task<> QueueRunner::AwaitReadyAsync(std::shared_ptr<Run> run)
 {
     QPointer<QueueRunner> self(this);
     co_await WaitAtPausePointAsync(run);
-    while (self && m_workspace.IsAdding()) {
+    while (self && (m_workspace.IsAdding() || IsHeld())) {
+        if (IsHeld())
+            m_workspace.SetStatus(m_holdReason);
         co_await qCoro(this, &QueueRunner::WaitOver);
         if (!self)
             co_return;

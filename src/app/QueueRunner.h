@@ -74,6 +74,12 @@ public:
     // The close flow: stop, and close the window when the run has ended.
     void StopForClose();
 
+    // Holds the run before its next task while `reason` is not empty (the task under way
+    // goes on); the status line shows the reason while the run waits. An empty reason lets it go
+    // on. A stop still ends a held run at once.
+    void Hold(const QString &reason);
+    bool IsHeld() const { return !m_holdReason.isEmpty(); }
+
     // Debug mode: every line of the encode logs starts with the time it was written.
     void SetStampLogLines(bool on) { m_stampLogLines = on; }
 
@@ -91,7 +97,8 @@ signals:
     void CloseRequested();
     // A task's output was placed and needs no review: the usage reporter counts it.
     void FileCompleted(const tuk::EncodeOptions &options);
-    // Files are no longer being added, or a stop was asked for: a run waiting for either goes on.
+    // Files are no longer being added, the hold was let go, or a stop was asked for: a run
+    // waiting for one of them goes on.
     void WaitOver();
     // An active task's encode has ended, or the task itself: another one may be able to start.
     void ActiveTasksChanged();
@@ -104,7 +111,7 @@ private:
     std::shared_ptr<Run> BeginRun(const AppSettings &settings, const QString &ffmpeg,
                                   const QString &ffprobe, JobPtr onlyTask,
                                   std::optional<TrialRange> trial);
-    // Until the run may start a task: not paused and no files being added. Throws
+    // Until the run may start a task: not paused, not held and no files being added. Throws
     // OperationCanceled once the run is stopped.
     QCoro::Task<> AwaitReadyAsync(std::shared_ptr<Run> run);
     // The first eligible task the run has not attempted (or the run's only task), or null.
@@ -151,6 +158,7 @@ private:
     bool m_stampLogLines = false;
     std::shared_ptr<Run> m_run;
     RunSummary m_summary;
+    QString m_holdReason;
 };
 
 } // namespace tuk

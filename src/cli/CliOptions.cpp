@@ -505,6 +505,10 @@ const QList<OptionRow> &Table()
                      QCoreApplication::translate("CliOptions", "请输入 1～64 之间的整数。")));
              p.Options.Jobs = jobs;
          }},
+        {QStringLiteral("--pause-on-battery"), QString(),
+         QCoreApplication::translate(
+             "CliOptions", "使用电池供电时在任务之间暂停，接通电源后继续（本次，不修改设置）"),
+         G::Run, Sets<&CliOptions::PauseOnBattery>},
 
         {QStringLiteral("--settings-dir"), QCoreApplication::translate("CliOptions", "目录"),
          QCoreApplication::translate("CliOptions", "设置目录（默认与窗口版相同）"), G::General,

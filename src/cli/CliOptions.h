@@ -64,6 +64,7 @@ struct CliOptions
     bool TrashOriginals = false;
     // How many tasks encode at once for this run (--jobs), overriding the setting.
     std::optional<int> Jobs;
+    bool PauseOnBattery = false;
 
     std::optional<tuk::Preset> BuiltInPreset;
     QString UserPreset;

@@ -24,7 +24,8 @@ CliSession::CliSession(const CliOptions &options, Console &console)
         m_app->ClearStoreNotice();
     }
     if (!options.Ffmpeg.isEmpty() || !options.Ffprobe.isEmpty() || options.KeepDates
-        || options.TrashOriginals || options.Jobs) {
+        || options.TrashOriginals || options.Jobs
+        || options.PauseOnBattery) {
         AppSettings settings = m_app->Settings();
         if (!options.Ffmpeg.isEmpty())
             settings.Ffmpeg = options.Ffmpeg;
@@ -36,6 +37,8 @@ CliSession::CliSession(const CliOptions &options, Console &console)
             settings.TrashOriginals = true;
         if (options.Jobs)
             settings.ParallelEncodes = *options.Jobs;
+        if (options.PauseOnBattery)
+            settings.PauseOnBattery = true;
         m_app->UseUnsavedSettings(settings);
     }
 }

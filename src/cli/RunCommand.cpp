@@ -1,12 +1,13 @@
 // "run": adds the files, applies the options, runs the queue with live progress, and reports
 // each task and the summary. Ctrl+C stops the queue, Ctrl+Z pauses it until fg.
+#include "app/BatteryPause.h"
 #include "app/RunSettings.h"
 #include "app/SleepGuard.h"
+#include "app/SourcePassOver.h"
 #include "cli/ApplyOptions.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/RunReporter.h"
-#include "cli/RunSkips.h"
 #include "cli/RunTally.h"
 #include "cli/SignalBridge.h"
 #include "cli/SourceFiles.h"
@@ -17,6 +18,7 @@
 #include "core/EncodeResult.h"
 #include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
+#include "platform/desktop/PowerSource.h"
 #include "platform/desktop/SleepInhibitor.h"
 #include "storage/UsageStore.h"
 
@@ -59,6 +61,10 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     SleepInhibitor inhibitor;
     SleepGuard sleepGuard(workspace, inhibitor);
     QObject::connect(&sleepGuard, &SleepGuard::Notice, &workspace,
+                     [&](const QString &text) { console.Err(text); });
+    PowerSource power;
+    BatteryPause batteryPause(session.App(), power);
+    QObject::connect(&batteryPause, &BatteryPause::Notice, &workspace,
                      [&](const QString &text) { console.Err(text); });
 
     SignalBridge bridge;

@@ -50,7 +50,7 @@ void RunReporter::Folder(const FolderScan &scan)
                       + TerminalText(scan.Describe()));
 }
 
-void RunReporter::Duplicate(const tuk::cli::Duplicate &duplicate)
+void RunReporter::Duplicate(const tuk::Duplicate &duplicate)
 {
     if (m_json)
         m_console.Out(JsonLine()

@@ -26,7 +26,7 @@ public:
     // What a folder held besides the media files taken from it.
     void Folder(const FolderScan &scan);
 
-    void Duplicate(const tuk::cli::Duplicate &duplicate);
+    void Duplicate(const tuk::Duplicate &duplicate);
 
     void Skipped(const QString &path, const QString &reason);
 

@@ -39,6 +39,8 @@ struct AppSettings
     QString PreferTargetSsim = QStringLiteral("");
     // New tasks leave a file alone whose predicted saving is below this percent (0: never).
     int MinSaving = 0;
+    // The queue waits between tasks while the machine runs on its battery.
+    bool PauseOnBattery = false;
 
     bool operator==(const AppSettings &) const = default;
 

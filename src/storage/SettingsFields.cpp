@@ -42,6 +42,7 @@ const Fields<AppSettings> &settings()
         field<Flag>("KeepSubtitles", &S::KeepSubtitles),
         field<Text>("PreferTargetSsim", &S::PreferTargetSsim),
         field<Int32>("MinSaving", &S::MinSaving),
+        field<Flag>("PauseOnBattery", &S::PauseOnBattery),
     };
     return fields;
 }

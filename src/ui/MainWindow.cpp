@@ -41,6 +41,7 @@
 #include "ui/TrialResultDialog.h"
 #include "ui/UnsavedExitDialog.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoroSignal>
 #include <QDebug>
@@ -181,6 +182,10 @@ void MainWindow::WireEvents()
 
     connect(m_toolbar->AddFiles(), &QPushButton::clicked, this,
             [this] { RunUi(PickFilesAsync()); });
+    connect(m_toolbar->AddFilesAction(), &QAction::triggered, this,
+            [this] { RunUi(PickFilesAsync()); });
+    connect(m_toolbar->AddFolderAction(), &QAction::triggered, this,
+            [this] { RunUi(PickFolderAsync()); });
     connect(m_toolbar->Remove(), &QPushButton::clicked, this, &MainWindow::RemoveSelected);
     connect(m_toolbar->Clear(), &QPushButton::clicked, this,
             [this] { m_session->Actions().ClearList(); });
@@ -206,8 +211,8 @@ void MainWindow::WireEvents()
     connect(&workspace, &Workspace::SelectRequested, list, &TaskListView::SelectTasks);
     connect(&runner, &QueueRunner::CloseRequested, this, &QWidget::close);
     connect(m_session.get(), &AppSession::SettingsChanged, this, &MainWindow::RefreshSelection);
-    m_desktop
-        = std::make_unique<DesktopIntegration>(*m_session, [this] { return isActiveWindow(); });
+    m_desktop = std::make_unique<DesktopIntegration>(
+        *m_session, [this] { return isActiveWindow(); }, m_options.AfterQueueSecond);
     connect(m_desktop.get(), &DesktopIntegration::Notice, this,
             [](const QString &text) { qWarning().noquote() << text; });
     connect(m_desktop.get(), &DesktopIntegration::RaiseRequested, this, [this] {
@@ -215,6 +220,7 @@ void MainWindow::WireEvents()
         raise();
         activateWindow();
     });
+    WireAfterQueue();
 
     connect(m_footer, &Footer::NoticeClicked, this, &MainWindow::OpenWeb);
     connect(m_footer, &Footer::VersionClicked, this,
@@ -223,6 +229,48 @@ void MainWindow::WireEvents()
     connect(&runner, &QueueRunner::FileCompleted, this, [this](const EncodeOptions &options) {
         m_online->ReportCompletedFile(options, m_session->Settings());
     });
+}
+
+void MainWindow::WireAfterQueue()
+{
+    RunArea *run = m_outputBar->Run();
+    AfterQueueFlow &flow = m_desktop->AfterQueue();
+    AddAfterQueueChoices(run->AfterQueueMenu());
+    const auto showChoice = [run](AfterQueueAction action) {
+        const QString label = AfterQueueFlow::Label(action);
+        run->SetAfterQueueCaption(action == AfterQueueAction::None ? QString() : label,
+                                  tr("队列结束后：") + label);
+        for (QAction *choice : run->AfterQueueMenu()->actions())
+            choice->setChecked(choice->data().toInt() == int(action));
+    };
+    connect(&flow, &AfterQueueFlow::ActionChanged, this, showChoice);
+    showChoice(flow.Action());
+    connect(&flow, &AfterQueueFlow::CountdownChanged, this,
+            [run, &flow] { run->SetNotice(flow.NoticeText()); });
+    connect(run->CancelNotice(), &QPushButton::clicked, &flow, &AfterQueueFlow::Cancel);
+    connect(&flow, &AfterQueueFlow::QuitRequested, this, &QWidget::close);
+}
+
+void MainWindow::AddAfterQueueChoices(QMenu *menu)
+{
+    AfterQueueFlow &flow = m_desktop->AfterQueue();
+    auto *group = new QActionGroup(menu);
+    group->setExclusive(true);
+    const std::pair<AfterQueueAction, const char *> choices[] {
+        {AfterQueueAction::None, "after-queue-none"},
+        {AfterQueueAction::Quit, "after-queue-quit"},
+        {AfterQueueAction::Suspend, "after-queue-suspend"},
+        {AfterQueueAction::PowerOff, "after-queue-poweroff"}};
+    for (const auto &[action, name] : choices) {
+        QAction *choice = menu->addAction(AfterQueueFlow::Label(action));
+        choice->setObjectName(QString::fromLatin1(name));
+        choice->setCheckable(true);
+        choice->setChecked(flow.Action() == action);
+        choice->setData(int(action));
+        group->addAction(choice);
+        connect(choice, &QAction::triggered, &flow,
+                [&flow, action = action] { flow.SetAction(action); });
+    }
 }
 
 void MainWindow::WireShortcuts()
@@ -251,6 +299,7 @@ void MainWindow::RefreshSelection()
     m_queue->SetCountText(view.TaskCountText);
     m_queue->SetEmptyHintVisible(view.EmptyHintVisible);
     m_toolbar->AddFiles()->setEnabled(view.AddFilesEnabled);
+    m_toolbar->AddMenuButton()->setEnabled(view.AddFilesEnabled);
     m_toolbar->Remove()->setEnabled(view.RemoveEnabled);
     m_toolbar->Clear()->setEnabled(view.ClearEnabled);
     m_toolbar->Retry()->setEnabled(view.RetryEnabled);
@@ -431,9 +480,22 @@ QCoro::Task<> MainWindow::PickFilesAsync()
     co_await AddFilesAsync(chosen.Paths);
 }
 
+QCoro::Task<> MainWindow::PickFolderAsync()
+{
+    PickRequest request;
+    request.Title = tr("添加文件夹");
+    request.ObjectName = QStringLiteral("folder-picker");
+    request.Mode = QFileDialog::Directory;
+    request.Directory = m_lastPickedFolder;
+    const PickResult chosen = co_await PickLocalPathsAsync(this, request);
+    if (!chosen.Directory.isEmpty())
+        m_lastPickedFolder = chosen.Directory;
+    co_await AddFilesAsync(chosen.Paths);
+}
+
 QCoro::Task<> MainWindow::AddFilesAsync(QStringList paths)
 {
-    co_await m_session->Adder().AddFilesAsync(std::move(paths));
+    co_await m_session->Adder().AddPathsAsync(std::move(paths));
 }
 
 void MainWindow::RemoveSelected()
@@ -556,9 +618,17 @@ QMenu *MainWindow::BuildBlankContextMenu()
     QAction *add = menu->addAction(tr("添加文件"));
     add->setEnabled(view.Add);
     connect(add, &QAction::triggered, this, [this] { RunUi(PickFilesAsync()); });
+    QAction *addFolder = menu->addAction(tr("添加文件夹…"));
+    addFolder->setObjectName(QStringLiteral("add-folder"));
+    addFolder->setEnabled(view.Add);
+    connect(addFolder, &QAction::triggered, this, [this] { RunUi(PickFolderAsync()); });
     QAction *clear = menu->addAction(tr("清空列表"));
     clear->setEnabled(view.Clear);
     connect(clear, &QAction::triggered, this, [this] { m_session->Actions().ClearList(); });
+    menu->addSeparator();
+    QMenu *after = menu->addMenu(tr("队列结束后"));
+    after->setObjectName(QStringLiteral("after-queue-choices"));
+    AddAfterQueueChoices(after);
     return menu;
 }
 

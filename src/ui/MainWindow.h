@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,8 @@ struct MainWindowOptions
     std::optional<QString> SmokeDirectory;
     // The task list is restored at start and kept in the settings folder as it changes.
     bool KeepTaskList = false;
+    // How long one second of the notice before a suspend or power-off lasts.
+    std::chrono::milliseconds AfterQueueSecond = std::chrono::seconds(1);
 };
 
 class MainWindow : public QWidget
@@ -69,6 +72,8 @@ public:
     void OpenWeb(const QString &url);
 
     QCoro::Task<> PickFilesAsync();
+    QCoro::Task<> PickFolderAsync();
+    // Files and folders, a folder with its media files (see FileAdder::AddPathsAsync).
     QCoro::Task<> AddFilesAsync(QStringList paths);
     void ShowLog();
 
@@ -95,6 +100,10 @@ private:
     void WireEvents();
     // Ctrl+O, Ctrl+Q, F1 and Ctrl+, as a desktop user expects them.
     void WireShortcuts();
+    // The run area's "队列结束后" menu and its countdown notice.
+    void WireAfterQueue();
+    // The four "队列结束后" choices, checked as chosen, into `menu`.
+    void AddAfterQueueChoices(QMenu *menu);
     // The parameters panel inside the parameters card.
     void BuildParametersPanel();
     void WireParametersPanel();

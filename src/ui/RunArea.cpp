@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -20,6 +21,11 @@ RunArea::RunArea(QWidget *parent)
     , m_progress(new QProgressBar)
     , m_stop(Button(tr("停止")))
     , m_start(Button(tr("开始编码")))
+    , m_afterQueue(Button(QString()))
+    , m_afterQueueMenu(new QMenu(this))
+    , m_noticeRow(new QWidget)
+    , m_notice(Text(QString(), 12, colors::Danger))
+    , m_cancelNotice(Button(tr("取消")))
 {
     setObjectName(QStringLiteral("run-area"));
     m_queue->setObjectName(QStringLiteral("queue-line"));
@@ -42,6 +48,24 @@ RunArea::RunArea(QWidget *parent)
     m_start->setToolTip(tr("按顺序处理全部未完成任务。"));
     m_start->setMinimumWidth(132);
 
+    Command(m_afterQueue, QString(), QStringLiteral("chevron"), false);
+    AddClass(m_afterQueue, QStringLiteral("tall"));
+    m_afterQueue->setObjectName(QStringLiteral("after-queue"));
+    m_afterQueueMenu->setObjectName(QStringLiteral("after-queue-menu"));
+    m_afterQueue->setMenu(m_afterQueueMenu);
+    SetAfterQueueCaption(QString(), tr("队列结束后"));
+
+    m_notice->setObjectName(QStringLiteral("after-queue-notice"));
+    m_cancelNotice->setObjectName(QStringLiteral("after-queue-cancel"));
+    m_cancelNotice->setAccessibleName(tr("取消"));
+    auto *noticeLine = new QHBoxLayout(m_noticeRow);
+    noticeLine->setContentsMargins(0, 0, 0, 0);
+    noticeLine->setSpacing(8);
+    noticeLine->addWidget(m_notice);
+    noticeLine->addWidget(m_cancelNotice);
+    noticeLine->addStretch(1);
+    m_noticeRow->setVisible(false);
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(0);
@@ -49,6 +73,7 @@ RunArea::RunArea(QWidget *parent)
     lines->setSpacing(8);
     lines->setContentsMargins(0, 0, 24, 0);
     lines->addStretch(1);
+    lines->addWidget(m_noticeRow);
     lines->addWidget(m_queue);
     lines->addWidget(m_progress);
     lines->addStretch(1);
@@ -56,6 +81,21 @@ RunArea::RunArea(QWidget *parent)
     layout->addWidget(m_stop);
     layout->addSpacing(8);
     layout->addWidget(m_start);
+    layout->addSpacing(4);
+    layout->addWidget(m_afterQueue);
+}
+
+void RunArea::SetNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_noticeRow->setVisible(!text.isEmpty());
+}
+
+void RunArea::SetAfterQueueCaption(const QString &caption, const QString &toolTip)
+{
+    m_afterQueue->setText(caption);
+    m_afterQueue->setAccessibleName(toolTip);
+    m_afterQueue->setToolTip(toolTip);
 }
 
 void RunArea::SetQueueText(const QString &text)

@@ -76,7 +76,14 @@ SettingsDialog::SettingsDialog(QWidget *owner, const AppSettings &current,
                               {QStringLiteral("{custom3}"), m_custom3}}));
     stack->addWidget(Section(tr("默认 LUT 文件"), QString(),
                              {{QStringLiteral("LUT1"), m_lut1}, {QStringLiteral("LUT2"), m_lut2}}));
-    stack->addWidget(Section(tr("队列"), QString(), {{tr("同时编码"), m_parallel}}));
+    m_pauseOnBattery = Switch(QStringLiteral("settings-pause-on-battery"),
+                              tr("使用电池供电时暂停队列"), current.PauseOnBattery);
+    m_pauseOnBattery->setToolTip(tr("当前任务完成后不再开始下一个，接通电源后自动继续。"));
+    auto *queue = new QWidget;
+    QVBoxLayout *queueStack = VerticalStack(queue, 8, 0);
+    queueStack->addWidget(Section(tr("队列"), QString(), {{tr("同时编码"), m_parallel}}));
+    queueStack->addWidget(m_pauseOnBattery, 0, Qt::AlignLeft);
+    stack->addWidget(queue);
     m_keepDates = Switch(QStringLiteral("settings-keep-dates"), tr("输出文件保留原文件日期"),
                          current.KeepDates);
     m_keepSubtitles
@@ -187,6 +194,7 @@ AppSettings SettingsDialog::Entered() const
     settings.KeepDates = m_keepDates->isChecked();
     settings.KeepSubtitles = m_keepSubtitles->isChecked();
     settings.TrashOriginals = m_trashOriginals->isChecked();
+    settings.PauseOnBattery = m_pauseOnBattery->isChecked();
     return settings;
 }
 

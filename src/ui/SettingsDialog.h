@@ -64,6 +64,7 @@ private:
     QCheckBox *m_keepDates = nullptr;
     QCheckBox *m_keepSubtitles = nullptr;
     QCheckBox *m_trashOriginals = nullptr;
+    QCheckBox *m_pauseOnBattery = nullptr;
     QLabel *m_error = nullptr;
 };
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QMenu;
+
 namespace tuk::ui {
 
 class GlyphButton;
@@ -16,6 +18,11 @@ public:
     explicit Toolbar(QWidget *parent = nullptr);
 
     GlyphButton *AddFiles() const { return m_add; }
+    // The small button beside "添加文件" whose menu adds files or a folder.
+    GlyphButton *AddMenuButton() const { return m_addMenuButton; }
+    QMenu *AddMenu() const { return m_addMenu; }
+    QAction *AddFilesAction() const { return m_addFilesAction; }
+    QAction *AddFolderAction() const { return m_addFolderAction; }
     GlyphButton *Remove() const { return m_remove; }
     GlyphButton *Clear() const { return m_clear; }
     GlyphButton *Retry() const { return m_retry; }
@@ -25,6 +32,10 @@ public:
 
 private:
     GlyphButton *m_add;
+    GlyphButton *m_addMenuButton;
+    QMenu *m_addMenu;
+    QAction *m_addFilesAction;
+    QAction *m_addFolderAction;
     GlyphButton *m_remove;
     GlyphButton *m_clear;
     GlyphButton *m_retry;

@@ -51,7 +51,7 @@ else
     # Every extension the adder takes for a folder opens through the entry: at least one media
     # type the shared MIME database gives its name is listed (".ts" is also Qt Linguist's).
     extensions=$(sed -n '/MediaExtensions()/,/return extensions/p' \
-        "$source/src/cli/SourceFiles.cpp" | grep -o 'QStringLiteral("[a-z0-9]*")' \
+        "$source/src/app/SourceCollector.cpp" | grep -o 'QStringLiteral("[a-z0-9]*")' \
         | sed 's/QStringLiteral("\(.*\)")/\1/' | sort -u)
     [ "$(wc -l <<<"$extensions")" -gt 30 ] || fail "the adder's extensions were not found"
     for extension in $extensions; do

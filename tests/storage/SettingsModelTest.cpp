@@ -66,7 +66,8 @@ TEST(SettingsModel, PayloadIsWrittenIndentedInRecordOrder)
     "TrashOriginals": false,
     "KeepSubtitles": false,
     "PreferTargetSsim": "",
-    "MinSaving": 0
+    "MinSaving": 0,
+    "PauseOnBattery": false
   },
   "Statistics": {
     "Total": 3,

@@ -1,5 +1,5 @@
-// Deciding which sources a run passes over.
-#include "cli/RunSkips.h"
+// Deciding which sources a batch passes over.
+#include "app/SourcePassOver.h"
 
 #include "app/CompressedByTukPress.h"
 #include "core/MediaJob.h"
@@ -12,7 +12,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
-namespace tuk::cli {
+namespace tuk {
 
 namespace {
 
@@ -155,4 +155,4 @@ QList<PassedOver> TasksToPassOver(const JobList &jobs, const SkipRules &rules)
     return passed;
 }
 
-} // namespace tuk::cli
+} // namespace tuk

@@ -1,12 +1,12 @@
-// The sources a run passes over, each with its reason, so running the same folder again is safe
-// and picks up where a stopped run ended: files of a folder that are outputs of the run's other
+// The sources a batch passes over, each with its reason, so taking the same folder again is safe
+// and picks up where a stopped run ended: files of a folder that are outputs of the batch's other
 // files, files TukPress already compressed in place of their source, and (on request) sources
-// whose output is already there. A file named on the command line is only ever passed over on
-// request (--skip-existing).
+// whose output is already there. A file named directly is only ever passed over on request
+// (the command line's --skip-existing).
 #pragma once
 
+#include "app/SourceCollector.h"
 #include "app/TaskListModel.h"
-#include "cli/SourceFiles.h"
 #include "core/PathSettings.h"
 
 #include <QDateTime>
@@ -15,7 +15,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tuk::cli {
+namespace tuk {
 
 struct SkippedSource
 {
@@ -46,4 +46,4 @@ struct PassedOver
 // After probing and applying the options: the tasks to take out of the run.
 QList<PassedOver> TasksToPassOver(const JobList &jobs, const SkipRules &rules);
 
-} // namespace tuk::cli
+} // namespace tuk
