@@ -20,6 +20,49 @@
     </message>
 </context>
 <context>
+    <name>AfterQueueFlow</name>
+    <message>
+        <source>不执行操作</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>退出 TukPress</source>
+        <translation>Quit TukPress</translation>
+    </message>
+    <message>
+        <source>休眠</source>
+        <translation>Suspend</translation>
+    </message>
+    <message>
+        <source>关机</source>
+        <translation>Power off</translation>
+    </message>
+    <message>
+        <source>队列已完成，%1 秒后关机。</source>
+        <translation>Queue finished. Powering off in %1 s.</translation>
+    </message>
+    <message>
+        <source>队列已完成，%1 秒后休眠。</source>
+        <translation>Queue finished. Suspending in %1 s.</translation>
+    </message>
+    <message>
+        <source>已取消队列结束后的操作。</source>
+        <translation>The action after the queue was cancelled.</translation>
+    </message>
+    <message>
+        <source>无法执行队列结束后的操作：</source>
+        <translation>Could not carry out the action after the queue: </translation>
+    </message>
+    <message>
+        <source>已请求关机。</source>
+        <translation>Power-off requested.</translation>
+    </message>
+    <message>
+        <source>已请求休眠。</source>
+        <translation>Suspend requested.</translation>
+    </message>
+</context>
+<context>
     <name>ApplyOptions</name>
     <message>
         <source>找不到用户预设：</source>
@@ -66,6 +109,25 @@
     <message>
         <source>未知错误。</source>
         <translation>Unknown error.</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPause</name>
+    <message>
+        <source>使用电池供电，队列已暂停；接通电源后自动继续。</source>
+        <translation>On battery power: the queue is paused and resumes when mains power returns.</translation>
+    </message>
+    <message>
+        <source>使用电池供电：当前任务完成后队列暂停，接通电源后自动继续。</source>
+        <translation>On battery power: the queue pauses after the current task and resumes when mains power returns.</translation>
+    </message>
+    <message>
+        <source>已关闭“使用电池供电时暂停队列”，队列继续。</source>
+        <translation>“Pause the queue on battery” is off; the queue continues.</translation>
+    </message>
+    <message>
+        <source>已接通电源，队列继续。</source>
+        <translation>Mains power is back; the queue continues.</translation>
     </message>
 </context>
 <context>
@@ -415,63 +477,6 @@
         <translation>--guid can only be used with check-update.</translation>
     </message>
     <message>
-        <source>用法：
-  tukpress-cli probe [--json] 文件…
-  tukpress-cli args [选项] [--json] [--encoder 名称] 文件
-  tukpress-cli run [选项] [--recursive] [--skip-existing] [--json] 文件或文件夹…
-  tukpress-cli stats
-  tukpress-cli presets [--save-preset 名称 [选项]]
-  tukpress-cli recover [--restore]
-  tukpress-cli check-update [--guid 安装标识]
-  tukpress-cli --help | --version
-
-通用选项可以写在命令之前或之后，例如 tukpress-cli --settings-dir 目录 stats。
-
-TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预设、统计和编码流程。
-
-命令：
-  probe      读取媒体信息；--json 时每行一个 JSON 对象
-  args       显示将要传给 ffmpeg 的参数（每行一个；--json 时为一个 JSON 数组）
-  run        添加文件（文件夹即其中的媒体文件）、应用参数并依次压缩；Ctrl+C 停止整个队列，Ctrl+Z 暂停，fg 继续
-             同一文件只处理一次。文件夹中本批其他文件的输出、已由 TukPress 替换压缩过的文件会被跳过并说明原因；
-             直接给出的文件不受这两条限制
-  stats      显示使用数据统计
-  presets    列出用户预设；配合 --save-preset 把参数保存为用户预设
-  recover    列出未完成的替换原文件操作；--restore 把备份改回原文件名
-  check-update  检查新版本和通知
-
-参数选项（先应用预设，其余选项只修改各自指定的参数）：
-</source>
-        <translation>Usage:
-  tukpress-cli probe [--json] FILE…
-  tukpress-cli args [OPTIONS] [--json] [--encoder NAME] FILE
-  tukpress-cli run [OPTIONS] [--recursive] [--skip-existing] [--json] FILE-OR-FOLDER…
-  tukpress-cli stats
-  tukpress-cli presets [--save-preset NAME [OPTIONS]]
-  tukpress-cli recover [--restore]
-  tukpress-cli check-update [--guid ID]
-  tukpress-cli --help | --version
-
-General options may come before or after the command, e.g. tukpress-cli --settings-dir DIR stats.
-
-TukPress batch compression from the command line: the same settings, presets, statistics and encoding as the window.
-
-Commands:
-  probe      Read media information; with --json, one JSON object per line
-  args       Show the arguments that would be passed to ffmpeg (one per line; with --json, one JSON array)
-  run        Add files (a folder adds the media files in it), apply the options and compress them in turn;
-             Ctrl+C stops the whole queue, Ctrl+Z pauses, fg resumes.
-             Each file is processed once. In folders, outputs of other files in this batch and files
-             TukPress has already compressed in place are skipped with the reason; files given directly are not
-  stats      Show usage statistics
-  presets    List user presets; with --save-preset, save the options as a user preset
-  recover    List unfinished original-file replacements; --restore renames the backups back
-  check-update  Check for a new version and notices
-
-Parameter options (the preset is applied first; every other option changes only its own parameter):
-</translation>
-    </message>
-    <message>
         <source>
 run 的选项：
 </source>
@@ -507,7 +512,7 @@ or missing tool; 130 stopped (Ctrl+C or SIGTERM); 129 terminal closed (SIGHUP).
     </message>
     <message>
         <source>输出文件保留原文件日期（本次，不修改设置）</source>
-        <translation>Give outputs the source file's date (this run only; settings unchanged)</translation>
+        <translation>Give outputs the source file&apos;s date (this run only; settings unchanged)</translation>
     </message>
     <message>
         <source>输出文件使用当前日期（本次，不修改设置）</source>
@@ -516,6 +521,99 @@ or missing tool; 130 stopped (Ctrl+C or SIGTERM); 129 terminal closed (SIGHUP).
     <message>
         <source>替换后将原文件移到回收站（本次，不修改设置）</source>
         <translation>Move originals to the Trash after replacing (this run only; settings unchanged)</translation>
+    </message>
+    <message>
+        <source>--target-ssim 不能与 --crf 或 --bitrate 同时使用。</source>
+        <translation>--target-ssim cannot be used with --crf or --bitrate.</translation>
+    </message>
+    <message>
+        <source>目标画质：每个文件找出达到此 SSIM 的最大 CRF</source>
+        <translation>Target quality: find, for each file, the highest CRF that reaches this SSIM</translation>
+    </message>
+    <message>
+        <source>目标画质下预计节省不足此百分比的文件不压缩（1～99）</source>
+        <translation>With target quality, leave files alone whose predicted saving is below this percentage (1–99)</translation>
+    </message>
+    <message>
+        <source>范围1～99。</source>
+        <translation>The range is 1–99.</translation>
+    </message>
+    <message>
+        <source>保留输出容器能容纳的字幕（MKV 原样，MP4 转为 mov_text）</source>
+        <translation>Keep the subtitles the output container can hold (as they are in MKV, as mov_text in MP4)</translation>
+    </message>
+    <message>
+        <source>同时编码的任务数（本次，不修改设置）</source>
+        <translation>Number of tasks encoded at once (this run only; settings unchanged)</translation>
+    </message>
+    <message>
+        <source>请输入 1～64 之间的整数。</source>
+        <translation>Enter a whole number from 1 to 64.</translation>
+    </message>
+    <message>
+        <source>使用电池供电时在任务之间暂停，接通电源后继续（本次，不修改设置）</source>
+        <translation>Pause between tasks while on battery power and resume on mains power (this run only; settings unchanged)</translation>
+    </message>
+    <message>
+        <source>用法：
+  tukpress-cli probe [--json] 文件…
+  tukpress-cli args [选项] [--json] [--encoder 名称] 文件
+  tukpress-cli run [选项] [--recursive] [--skip-existing] [--json] 文件或文件夹…
+  tukpress-cli search --target-ssim 0.98 [选项] [--json] 文件
+  tukpress-cli stats
+  tukpress-cli presets [--save-preset 名称 [选项]]
+  tukpress-cli recover [--restore]
+  tukpress-cli check-update [--guid 安装标识]
+  tukpress-cli --help | --version
+
+通用选项可以写在命令之前或之后，例如 tukpress-cli --settings-dir 目录 stats。
+
+TukPress 命令行批量压缩工具：与窗口版使用同一套设置、预设、统计和编码流程。
+
+命令：
+  probe      读取媒体信息；--json 时每行一个 JSON 对象
+  args       显示将要传给 ffmpeg 的参数（每行一个；--json 时为一个 JSON 数组）
+  run        添加文件（文件夹即其中的媒体文件）、应用参数并依次压缩；Ctrl+C 停止整个队列，Ctrl+Z 暂停，fg 继续
+             同一文件只处理一次。文件夹中本批其他文件的输出、已由 TukPress 替换压缩过的文件会被跳过并说明原因；
+             直接给出的文件不受这两条限制
+  search     按目标画质在样本上寻找 CRF，列出每次尝试和选定的 CRF，不压缩文件
+  stats      显示使用数据统计
+  presets    列出用户预设；配合 --save-preset 把参数保存为用户预设
+  recover    列出未完成的替换原文件操作；--restore 把备份改回原文件名
+  check-update  检查新版本和通知
+
+参数选项（先应用预设，其余选项只修改各自指定的参数）：
+</source>
+        <translation>Usage:
+  tukpress-cli probe [--json] FILE…
+  tukpress-cli args [OPTIONS] [--json] [--encoder NAME] FILE
+  tukpress-cli run [OPTIONS] [--recursive] [--skip-existing] [--json] FILE-OR-FOLDER…
+  tukpress-cli search --target-ssim 0.98 [OPTIONS] [--json] FILE
+  tukpress-cli stats
+  tukpress-cli presets [--save-preset NAME [OPTIONS]]
+  tukpress-cli recover [--restore]
+  tukpress-cli check-update [--guid ID]
+  tukpress-cli --help | --version
+
+General options may come before or after the command, e.g. tukpress-cli --settings-dir DIR stats.
+
+TukPress batch compression from the command line: the same settings, presets, statistics and encoding as the window.
+
+Commands:
+  probe      Read media information; with --json, one JSON object per line
+  args       Show the arguments that would be passed to ffmpeg (one per line; with --json, one JSON array)
+  run        Add files (a folder adds the media files in it), apply the options and compress them in turn;
+             Ctrl+C stops the whole queue, Ctrl+Z pauses, fg resumes.
+             Each file is processed once. In folders, outputs of other files in this batch and files
+             TukPress has already compressed in place are skipped with the reason; files given directly are not
+  search     Find a CRF for a target quality on samples; lists every try and the chosen CRF without compressing
+  stats      Show usage statistics
+  presets    List user presets; with --save-preset, save the options as a user preset
+  recover    List unfinished original-file replacements; --restore renames the backups back
+  check-update  Check for a new version and notices
+
+Parameter options (the preset is applied first; every other option changes only its own parameter):
+</translation>
     </message>
 </context>
 <context>
@@ -565,6 +663,10 @@ or missing tool; 130 stopped (Ctrl+C or SIGTERM); 129 terminal closed (SIGHUP).
     <message>
         <source>；输入后按Enter或移开焦点应用。</source>
         <translation>; press Enter or leave the field to apply.</translation>
+    </message>
+    <message>
+        <source>目标SSIM：0.900～0.999，最多三位小数</source>
+        <translation>Target SSIM: 0.900–0.999, at most three decimals</translation>
     </message>
 </context>
 <context>
@@ -799,7 +901,7 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
     </message>
     <message>
         <source>未能保留原文件的%1</source>
-        <translation>Could not keep the original's %1</translation>
+        <translation>Could not keep the original&apos;s %1</translation>
     </message>
     <message>
         <source>、</source>
@@ -819,6 +921,88 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
     <message>
         <source>无法创建日志文件夹：%1</source>
         <translation>Cannot create log folder: %1</translation>
+    </message>
+    <message>
+        <source>目标画质使用CPU编码（硬件质量数值不可比）</source>
+        <translation>Target quality uses CPU encoding (hardware quality scales are not comparable)</translation>
+    </message>
+</context>
+<context>
+    <name>EncodeProof</name>
+    <message>
+        <source>大小 %1 → %2（%3）</source>
+        <translation>size %1 → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>时长 %1 秒，应为 %2 秒，相符</source>
+        <translation>duration %1 s, expected %2 s, matches</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>video</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>audio</translation>
+    </message>
+    <message>
+        <source>字幕</source>
+        <translation>subtitles</translation>
+    </message>
+    <message>
+        <source>保留轨道：</source>
+        <translation>tracks kept: </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>元数据已保留</source>
+        <translation>metadata kept</translation>
+    </message>
+    <message>
+        <source>元数据未能保留：</source>
+        <translation>metadata not kept: </translation>
+    </message>
+    <message>
+        <source>最低 SSIM %1</source>
+        <translation>minimum SSIM %1</translation>
+    </message>
+    <message>
+        <source>原文件未改动</source>
+        <translation>original untouched</translation>
+    </message>
+    <message>
+        <source>原文件已删除</source>
+        <translation>original deleted</translation>
+    </message>
+    <message>
+        <source>原文件已移到回收站：%1</source>
+        <translation>original moved to the Trash: %1</translation>
+    </message>
+    <message>
+        <source>原文件保留于：%1</source>
+        <translation>original kept at: %1</translation>
+    </message>
+    <message>
+        <source>原文件去向见上文说明</source>
+        <translation>see the note above for the original</translation>
+    </message>
+    <message>
+        <source>核对：</source>
+        <translation>Checked: </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
+    <name>EncodeSearch</name>
+    <message>
+        <source>正在寻找合适的CRF… %1/%2</source>
+        <translation>Finding the right CRF… %1/%2</translation>
     </message>
 </context>
 <context>
@@ -984,6 +1168,14 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
         <source>检测到HDR素材，当前8bit预设未启用色调映射。请开启“其他”和“HDR 转 SDR”，或使用高档10bit留档。</source>
         <translation>HDR footage detected, but the current 8-bit preset does no tone mapping. Turn on &quot;Other&quot; and &quot;HDR to SDR&quot;, or use the high 10-bit archive.</translation>
     </message>
+    <message>
+        <source>目标SSIM范围0.900～0.999，最多三位小数。</source>
+        <translation>The target SSIM must be 0.900–0.999 with at most three decimals.</translation>
+    </message>
+    <message>
+        <source>最低节省比例范围0～99%。</source>
+        <translation>The minimum saving must be 0–99%.</translation>
+    </message>
 </context>
 <context>
     <name>FileAdder</name>
@@ -1006,6 +1198,30 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
     <message>
         <source>；其中 %1 项沿用了已开启的“替换原文件”，验证通过后会删除原文件。</source>
         <translation>; %1 of them inherit Replace original, which is on: each original is deleted once its output is verified.</translation>
+    </message>
+    <message>
+        <source>%1 个已由 TukPress 压缩并替换过的文件</source>
+        <translation>%1 files TukPress has already compressed in place</translation>
+    </message>
+    <message>
+        <source>%1 个本批文件的输出</source>
+        <translation>%1 outputs of files in this batch</translation>
+    </message>
+    <message>
+        <source>%1 个重复的文件</source>
+        <translation>%1 duplicate files</translation>
+    </message>
+    <message>
+        <source>正在查找文件夹中的媒体文件…</source>
+        <translation>Looking for media files in the folder…</translation>
+    </message>
+    <message>
+        <source>；跳过 </source>
+        <translation>; skipped </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -1305,6 +1521,17 @@ If the source audio cannot be stored in MP4, choose AAC and try again; audio is 
     </message>
 </context>
 <context>
+    <name>KeptSubtitles</name>
+    <message>
+        <source>字幕未保留</source>
+        <translation>Subtitles not kept</translation>
+    </message>
+    <message>
+        <source>字幕未保留：%1 条字幕无法放入 %2 输出</source>
+        <translation>Subtitles not kept: %1 subtitle tracks cannot go into a %2 output</translation>
+    </message>
+</context>
+<context>
     <name>LegacySettingsImport</name>
     <message>
         <source>无法打开数据库</source>
@@ -1490,6 +1717,10 @@ Total size: %3</translation>
         <source> · 音频</source>
         <translation> · Audio</translation>
     </message>
+    <message>
+        <source>上次运行在此任务时中断</source>
+        <translation>The last run was interrupted at this task</translation>
+    </message>
 </context>
 <context>
     <name>MediaProbe</name>
@@ -1600,6 +1831,10 @@ Total size: %3</translation>
     <message>
         <source>左右镜像</source>
         <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>目标画质</source>
+        <translation>Target quality</translation>
     </message>
 </context>
 <context>
@@ -1799,6 +2034,97 @@ Probe failed: </translation>
     </message>
 </context>
 <context>
+    <name>QualityTarget</name>
+    <message>
+        <source>寻找CRF时样本编码失败：</source>
+        <translation>Encoding a sample failed while finding the CRF: </translation>
+    </message>
+    <message>
+        <source>无法测量样本画质：</source>
+        <translation>Could not measure the quality of a sample: </translation>
+    </message>
+    <message>
+        <source>目标画质需要有时长的视频画面。</source>
+        <translation>Target quality needs video with a known duration.</translation>
+    </message>
+    <message>
+        <source>无法创建样本文件夹：%1</source>
+        <translation>Could not create the sample folder: %1</translation>
+    </message>
+    <message>
+        <source>目标 SSIM %1 → CRF %2（样本 %3）</source>
+        <translation>Target SSIM %1 → CRF %2 (samples %3)</translation>
+    </message>
+    <message>
+        <source>，预计 %1</source>
+        <translation>, predicted %1</translation>
+    </message>
+    <message>
+        <source>；最低CRF仍未达到目标</source>
+        <translation>; even the lowest CRF misses the target</translation>
+    </message>
+</context>
+<context>
+    <name>QueueFile</name>
+    <message>
+        <source>成员“%1”应为数字</source>
+        <translation>member “%1” should be a number</translation>
+    </message>
+    <message>
+        <source>成员“%1”超出范围</source>
+        <translation>member “%1” is out of range</translation>
+    </message>
+    <message>
+        <source>成员“%1”应为数组</source>
+        <translation>member “%1” should be an array</translation>
+    </message>
+    <message>
+        <source>任务列表无法解析：</source>
+        <translation>The task list cannot be read: </translation>
+    </message>
+    <message>
+        <source>格式版本不受支持</source>
+        <translation>unsupported format version</translation>
+    </message>
+    <message>
+        <source>缺少任务或参数</source>
+        <translation>tasks or options missing</translation>
+    </message>
+    <message>
+        <source>任务缺少源文件路径</source>
+        <translation>a task has no source path</translation>
+    </message>
+    <message>
+        <source>压缩数据无效</source>
+        <translation>invalid compressed data</translation>
+    </message>
+    <message>
+        <source>任务列表文件已损坏，已从上一次备份恢复。损坏的文件已另存为：</source>
+        <translation>The task list file was damaged and has been restored from its last backup. The damaged file was saved as: </translation>
+    </message>
+    <message>
+        <source>任务列表文件已损坏且没有可用的备份，任务列表从空开始。损坏的文件已另存为：</source>
+        <translation>The task list file was damaged and has no usable backup, so the task list starts empty. The damaged file was saved as: </translation>
+    </message>
+    <message>
+        <source>无法读取任务列表文件：%1（%2），任务列表从空开始。</source>
+        <translation>Cannot read the task list file: %1 (%2). The task list starts empty.</translation>
+    </message>
+</context>
+<context>
+    <name>QueuePersistence</name>
+    <message>
+        <source>文件不存在或已经被移动：
+</source>
+        <translation>The file does not exist or has been moved:
+</translation>
+    </message>
+    <message>
+        <source>任务列表无法保存：</source>
+        <translation>The task list cannot be saved: </translation>
+    </message>
+</context>
+<context>
     <name>QueueRunner</name>
     <message>
         <source>正在估算剩余时间</source>
@@ -1871,6 +2197,10 @@ Probe failed: </translation>
     <message>
         <source>）</source>
         <translation>)</translation>
+    </message>
+    <message>
+        <source>处理结束：成功 %1，失败 %2，待检查 %3，已替换 %4，已跳过 %5。</source>
+        <translation>Finished: %1 succeeded, %2 failed, %3 to check, %4 replaced, %5 skipped.</translation>
     </message>
 </context>
 <context>
@@ -2149,6 +2479,45 @@ Replacing keeps the original file name and extension, but the video and audio co
     </message>
 </context>
 <context>
+    <name>SearchCommand</name>
+    <message>
+        <source>CRF %1：样本 SSIM %2，%3%4</source>
+        <translation>CRF %1: sample SSIM %2, %3%4</translation>
+    </message>
+    <message>
+        <source>，达到目标</source>
+        <translation>, reaches the target</translation>
+    </message>
+    <message>
+        <source>，未达到</source>
+        <translation>, misses it</translation>
+    </message>
+    <message>
+        <source>探测失败：</source>
+        <translation>Probe failed: </translation>
+    </message>
+    <message>
+        <source>search 需要 --target-ssim 给出目标画质。</source>
+        <translation>search needs --target-ssim to give the target quality.</translation>
+    </message>
+    <message>
+        <source>（源文件 %1，预计节省 %2%）</source>
+        <translation> (source %1, predicted saving %2%)</translation>
+    </message>
+    <message>
+        <source>样本 %1 段，用时 %2 秒</source>
+        <translation>%1 samples, %2 s</translation>
+    </message>
+    <message>
+        <source>search 需要且只能给出一个文件。</source>
+        <translation>search takes exactly one file.</translation>
+    </message>
+    <message>
+        <source>文件不存在：</source>
+        <translation>File not found: </translation>
+    </message>
+</context>
+<context>
     <name>SelectionView</name>
     <message>
         <source>多个</source>
@@ -2398,6 +2767,10 @@ The file does not exist and will be ignored when encoding</translation>
     <message>
         <source>已停止</source>
         <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>预计仅节省 %1%，已跳过</source>
+        <translation>Predicted saving only %1%, skipped</translation>
     </message>
 </context>
 <context>
@@ -2727,6 +3100,17 @@ The file does not exist and will be ignored when encoding</translation>
     </message>
 </context>
 <context>
+    <name>tuk::PowerSource</name>
+    <message>
+        <source>无法连接系统总线，不能得知是否使用电池：%1</source>
+        <translation>Cannot connect to the system bus to learn whether the machine runs on battery: %1</translation>
+    </message>
+    <message>
+        <source>无法读取电源状态：%1</source>
+        <translation>Cannot read the power state: %1</translation>
+    </message>
+</context>
+<context>
     <name>tuk::RunNotifier</name>
     <message>
         <source>处理结束</source>
@@ -3052,6 +3436,26 @@ The file does not exist and will be ignored when encoding</translation>
         <source>任务正在运行，停止编码并退出？</source>
         <translation>Tasks are running. Stop encoding and quit?</translation>
     </message>
+    <message>
+        <source>队列结束后：</source>
+        <translation>After the queue: </translation>
+    </message>
+    <message>
+        <source>添加文件夹</source>
+        <translation>Add folder</translation>
+    </message>
+    <message>
+        <source>添加文件夹…</source>
+        <translation>Add folder…</translation>
+    </message>
+    <message>
+        <source>队列结束后</source>
+        <translation>After the queue</translation>
+    </message>
+    <message>
+        <source>任务列表</source>
+        <translation>Task list</translation>
+    </message>
 </context>
 <context>
     <name>tuk::ui::OutputPathField</name>
@@ -3272,6 +3676,14 @@ AAC and MP3 both play everywhere</translation>
         <source>：</source>
         <translation>: </translation>
     </message>
+    <message>
+        <source>目标 SSIM</source>
+        <translation>Target SSIM</translation>
+    </message>
+    <message>
+        <source>每个文件先在几段样本上寻找仍达到此 SSIM 的最大 CRF，再压缩全片；使用CPU编码。</source>
+        <translation>For each file, first find on a few samples the highest CRF that still reaches this SSIM, then compress the whole file. Uses CPU encoding.</translation>
+    </message>
 </context>
 <context>
     <name>tuk::ui::RunArea</name>
@@ -3290,6 +3702,18 @@ AAC and MP3 both play everywhere</translation>
     <message>
         <source>按顺序处理全部未完成任务。</source>
         <translation>Process every unfinished task in order.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>编码进度</source>
+        <translation>Encoding progress</translation>
+    </message>
+    <message>
+        <source>队列结束后</source>
+        <translation>After the queue</translation>
     </message>
 </context>
 <context>
@@ -3456,6 +3880,54 @@ AAC and MP3 both play everywhere</translation>
 {default1} default path 1 · {default2} default path 2
 A * in the template becomes _; .{f} never gives a double dot.</translation>
     </message>
+    <message>
+        <source>同时编码的任务数</source>
+        <translation>Tasks encoded at once</translation>
+    </message>
+    <message>
+        <source>留空为自动（按编码器留下的空闲核心）</source>
+        <translation>Leave empty for automatic (from the cores the encoder leaves idle)</translation>
+    </message>
+    <message>
+        <source>使用电池供电时暂停队列</source>
+        <translation>Pause the queue on battery</translation>
+    </message>
+    <message>
+        <source>当前任务完成后不再开始下一个，接通电源后自动继续。</source>
+        <translation>After the current task, the next one waits until mains power returns.</translation>
+    </message>
+    <message>
+        <source>队列</source>
+        <translation>Queue</translation>
+    </message>
+    <message>
+        <source>同时编码</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>输出文件保留原文件日期</source>
+        <translation>Outputs keep the original’s date</translation>
+    </message>
+    <message>
+        <source>输出文件保留字幕（MKV 原样保留，MP4 转为 mov_text）</source>
+        <translation>Outputs keep subtitles (as they are in MKV, as mov_text in MP4)</translation>
+    </message>
+    <message>
+        <source>替换后将原文件移到回收站</source>
+        <translation>Move replaced originals to the Trash</translation>
+    </message>
+    <message>
+        <source>替换原文件时，文件的权限、所有者和日期总会保留。</source>
+        <translation>When an original is replaced, its permissions, owner and dates are always kept.</translation>
+    </message>
+    <message>
+        <source>输出与替换</source>
+        <translation>Outputs and replacement</translation>
+    </message>
+    <message>
+        <source>同时编码的任务数请填写 1～64 之间的整数，留空为自动。</source>
+        <translation>Enter a whole number from 1 to 64 for the tasks encoded at once, or leave it empty for automatic.</translation>
+    </message>
 </context>
 <context>
     <name>tuk::ui::TaskQueueCard</name>
@@ -3536,6 +4008,18 @@ A * in the template becomes _; .{f} never gives a double dot.</translation>
     <message>
         <source>关于</source>
         <translation>About</translation>
+    </message>
+    <message>
+        <source>添加文件或文件夹</source>
+        <translation>Add files or folders</translation>
+    </message>
+    <message>
+        <source>添加文件…</source>
+        <translation>Add files…</translation>
+    </message>
+    <message>
+        <source>添加文件夹…</source>
+        <translation>Add folder…</translation>
     </message>
 </context>
 <context>

@@ -3,9 +3,9 @@
 
 #include "app/Background.h"
 #include "app/CompressedByTukPress.h"
-#include "core/EncoderValidation.h"
 #include "app/RunSettings.h"
 #include "app/SourcePassOver.h"
+#include "core/EncoderValidation.h"
 #include "core/MediaProbe.h"
 #include "core/PathTemplates.h"
 #include "core/ProcessRunner.h"

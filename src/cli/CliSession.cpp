@@ -24,8 +24,7 @@ CliSession::CliSession(const CliOptions &options, Console &console)
         m_app->ClearStoreNotice();
     }
     if (!options.Ffmpeg.isEmpty() || !options.Ffprobe.isEmpty() || options.KeepDates
-        || options.TrashOriginals || options.Jobs
-        || options.PauseOnBattery) {
+        || options.TrashOriginals || options.Jobs || options.PauseOnBattery) {
         AppSettings settings = m_app->Settings();
         if (!options.Ffmpeg.isEmpty())
             settings.Ffmpeg = options.Ffmpeg;

@@ -109,9 +109,10 @@ EncodeResult PlaceOutput(EncodeRunState &run, const VerifiedOutput &verified)
     run.Log(QStringLiteral("完成：") + run.target); // untranslated: a fixed log text
     // The log's last line, as the result shows it.
     run.Log(proof.Text());
-    EncodeResult result {run.target,     verified.Bytes, run.encoder,         run.notes.Text(),
-                         sourceReplaced, needsReview,    verified.KeptLarger, verified.Info.WithPath(run.target),
-                         proof};
+    EncodeResult result {
+        run.target,     verified.Bytes, run.encoder,         run.notes.Text(),
+        sourceReplaced, needsReview,    verified.KeptLarger, verified.Info.WithPath(run.target),
+        proof};
     result.Search = run.search;
     return result;
 }
