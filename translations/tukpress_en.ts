@@ -1802,7 +1802,7 @@ Total size: %3</translation>
     <name>PanelChoices</name>
     <message>
         <source>固定码率</source>
-        <translation>Constant bitrate</translation>
+        <translation>Bitrate</translation>
     </message>
     <message>
         <source>原帧率</source>

@@ -35,10 +35,13 @@ TEST(WindowView, ButtonsCaptionCountAndHintFollowTheState)
     const JobPtr stranger = ProbedJob(QStringLiteral("/media/gone.mp4"));
 
     const RunFlags idle;
-    const RunFlags adding {false, false, true, nullptr};
-    const RunFlags runningFlags {true, false, false, running.get()};
-    const RunFlags paused {true, true, false, running.get()};
-    const RunFlags runningAndAdding {true, false, true, running.get()};
+    const RunFlags adding {.Adding = true};
+    const RunFlags runningFlags {
+        .Running = true, .RunningTask = running.get(), .Held = {running.get()}};
+    const RunFlags paused {
+        .Running = true, .Paused = true, .RunningTask = running.get(), .Held = {running.get()}};
+    const RunFlags runningAndAdding {
+        .Running = true, .Adding = true, .RunningTask = running.get(), .Held = {running.get()}};
 
     const struct
     {

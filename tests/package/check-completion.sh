@@ -53,7 +53,7 @@ expect_offers() {
     done
 }
 
-expect "tukpress-cli " "args check-update presets probe recover run stats "
+expect "tukpress-cli " "args check-update presets probe recover run search stats "
 expect "tukpress-cli ch" "check-update "
 expect "tukpress-cli --settings-dir /tmp r" "recover run "
 expect "tukpress-cli run --pre" "--preset "

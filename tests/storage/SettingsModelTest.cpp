@@ -64,6 +64,7 @@ TEST(SettingsModel, PayloadIsWrittenIndentedInRecordOrder)
     "PreferCrf": false,
     "KeepDates": true,
     "TrashOriginals": false,
+    "ParallelEncodes": 0,
     "KeepSubtitles": false,
     "PreferTargetSsim": "",
     "MinSaving": 0,
