@@ -4,6 +4,7 @@
 #include "app/ActiveTaskGate.h"
 #include "app/Background.h"
 #include "app/Detached.h"
+#include "app/NextSignal.h"
 #include "app/ReplacementArming.h"
 #include "app/RunSettings.h"
 #include "app/StoreStatistics.h"
@@ -411,7 +412,7 @@ QCoro::Task<> QueueRunner::AwaitReadyAsync(std::shared_ptr<Run> run)
     while (self && (m_workspace.IsAdding() || IsHeld())) {
         if (IsHeld())
             m_workspace.SetStatus(m_holdReason);
-        co_await qCoro(this, &QueueRunner::WaitOver);
+        co_await NextSignal(this, &QueueRunner::WaitOver);
         if (!self)
             co_return;
         if (run->stop.stop_requested())
@@ -460,7 +461,7 @@ bool QueueRunner::HasSlotFor(const Run &run, const EncodeOptions &options)
 
 QCoro::Task<> QueueRunner::AwaitActiveChangeAsync()
 {
-    co_await qCoro(this, &QueueRunner::ActiveTasksChanged);
+    co_await NextSignal(this, &QueueRunner::ActiveTasksChanged);
 }
 
 void QueueRunner::StartTask(std::shared_ptr<Run> run, JobPtr job)
