@@ -7,7 +7,7 @@ namespace tuk {
 DesktopIntegration::DesktopIntegration(AppSession &session, std::function<bool()> windowIsActive,
                                        std::chrono::milliseconds afterQueueSecond, QObject *parent)
     : QObject(parent)
-    , m_sleepGuard(session.Workspace(), m_inhibitor)
+    , m_sleepGuard(session.Workspace(), session.Runner(), m_inhibitor)
     , m_runNotifier(session.Workspace(), session.Runner(), m_notifier, std::move(windowIsActive))
     , m_batteryPause(session, m_power)
     , m_afterQueue(session.Workspace(), session.Runner(), afterQueueSecond)

@@ -244,10 +244,17 @@ void QueueRunner::Stop()
 
 void QueueRunner::Hold(const QString &reason)
 {
-    const bool released = IsHeld() && reason.isEmpty();
+    const bool wasHeld = IsHeld();
     m_holdReason = reason;
-    if (released)
+    if (wasHeld && !IsHeld())
         emit WaitOver();
+    if (wasHeld != IsHeld())
+        emit HoldChanged();
+}
+
+bool QueueRunner::IsIdleOnHold() const
+{
+    return IsHeld() && m_run && m_run->active.isEmpty();
 }
 
 void QueueRunner::StopForClose()

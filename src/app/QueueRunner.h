@@ -79,6 +79,8 @@ public:
     // on. A stop still ends a held run at once.
     void Hold(const QString &reason);
     bool IsHeld() const { return !m_holdReason.isEmpty(); }
+    // The run waits on its hold with no task under way: nothing of it needs the machine awake.
+    bool IsIdleOnHold() const;
 
     // Debug mode: every line of the encode logs starts with the time it was written.
     void SetStampLogLines(bool on) { m_stampLogLines = on; }
@@ -102,6 +104,8 @@ signals:
     void WaitOver();
     // An active task's encode has ended, or the task itself: another one may be able to start.
     void ActiveTasksChanged();
+    // The hold was taken or let go: IsIdleOnHold may have changed.
+    void HoldChanged();
 
 private:
     struct Run;

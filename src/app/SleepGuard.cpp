@@ -1,16 +1,21 @@
 #include "app/SleepGuard.h"
 
+#include "app/QueueRunner.h"
 #include "app/Workspace.h"
 #include "platform/desktop/SleepInhibitor.h"
 
 namespace tuk {
 
-SleepGuard::SleepGuard(Workspace &workspace, SleepInhibitor &inhibitor, QObject *parent)
+SleepGuard::SleepGuard(Workspace &workspace, const QueueRunner &runner, SleepInhibitor &inhibitor,
+                       QObject *parent)
     : QObject(parent)
     , m_workspace(workspace)
+    , m_runner(runner)
     , m_inhibitor(inhibitor)
 {
     connect(&workspace, &Workspace::RunStateChanged, this, &SleepGuard::Follow);
+    connect(&runner, &QueueRunner::HoldChanged, this, &SleepGuard::Follow);
+    connect(&runner, &QueueRunner::ActiveTasksChanged, this, &SleepGuard::Follow);
     connect(&inhibitor, &SleepInhibitor::Unavailable, this, [this](const QString &problem) {
         if (std::exchange(m_told, true))
             return;
@@ -21,7 +26,7 @@ SleepGuard::SleepGuard(Workspace &workspace, SleepInhibitor &inhibitor, QObject 
 
 void SleepGuard::Follow()
 {
-    if (!m_workspace.IsRunning() || m_workspace.IsPaused()) {
+    if (!m_workspace.IsRunning() || m_workspace.IsPaused() || m_runner.IsIdleOnHold()) {
         m_inhibitor.Release();
         return;
     }

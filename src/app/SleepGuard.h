@@ -1,6 +1,6 @@
 // Keeps the machine awake while the queue runs: the lock is held while a run goes on and
-// dropped when it pauses, ends or stops. Where the desktop cannot take it the run goes on,
-// and the front end is told once.
+// dropped when it pauses, ends or stops, or waits on a hold (the battery) with no task under way.
+// Where the desktop cannot take it the run goes on, and the front end is told once.
 #pragma once
 
 #include <QObject>
@@ -8,6 +8,7 @@
 
 namespace tuk {
 
+class QueueRunner;
 class SleepInhibitor;
 class Workspace;
 
@@ -16,7 +17,8 @@ class SleepGuard : public QObject
     Q_OBJECT
 
 public:
-    SleepGuard(Workspace &workspace, SleepInhibitor &inhibitor, QObject *parent = nullptr);
+    SleepGuard(Workspace &workspace, const QueueRunner &runner, SleepInhibitor &inhibitor,
+               QObject *parent = nullptr);
 
 signals:
     // The first problem met, for the log; later ones are the same story again.
@@ -26,6 +28,7 @@ private:
     void Follow();
 
     Workspace &m_workspace;
+    const QueueRunner &m_runner;
     SleepInhibitor &m_inhibitor;
     bool m_told = false;
 };

@@ -59,7 +59,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     RunReporter reporter(workspace, console, options.Json);
     RunTally tally;
     SleepInhibitor inhibitor;
-    SleepGuard sleepGuard(workspace, inhibitor);
+    SleepGuard sleepGuard(workspace, runner, inhibitor);
     QObject::connect(&sleepGuard, &SleepGuard::Notice, &workspace,
                      [&](const QString &text) { console.Err(text); });
     PowerSource power;

@@ -2,7 +2,9 @@
 // daemon on a private system bus: the task under way finishes, the next waits for mains power.
 #include "app/BatteryPause.h"
 #include "ClipQueueTest.h"
+#include "app/SleepGuard.h"
 #include "platform/desktop/PowerSource.h"
+#include "platform/desktop/SleepInhibitor.h"
 
 #include "support/DesktopServices.h"
 
@@ -56,6 +58,8 @@ TEST_F(BatteryPauseTest, OnBatteryTheNextTaskWaitsForMainsPower)
     ChangeSettings([](tuk::AppSettings &settings) { settings.PauseOnBattery = true; });
     tuk::PowerSource power;
     tuk::BatteryPause batteryPause(session, power);
+    tuk::SleepInhibitor inhibitor;
+    tuk::SleepGuard sleepGuard(workspace, runner, inhibitor);
     const tuk::JobList tasks = Add({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("b.mp4"))});
     ASSERT_EQ(tasks.size(), 2);
 
@@ -81,9 +85,18 @@ TEST_F(BatteryPauseTest, OnBatteryTheNextTaskWaitsForMainsPower)
     EXPECT_EQ(started, tuk::JobList {tasks[0]});
     EXPECT_EQ(tasks[1]->Phase(), tuk::TaskPhase::Pending);
     EXPECT_TRUE(runner.IsRunning());
+    // Waiting for mains power, the queue keeps the machine awake no longer (the pause above
+    // took the lock once more, and let it go once).
+    const auto count = [&](const char *event) {
+        return services->Records(QString::fromLatin1(event)).size();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("release") == count("inhibit"); }, 120000))
+        << count("inhibit") << " taken, " << count("release") << " let go";
+    const qsizetype taken = count("inhibit");
 
     // Mains power again: the queue goes on to its end.
     services->Send(QStringLiteral("mains"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("inhibit") == taken + 1; }, 120000));
     tuk::test::Await(std::move(run));
     EXPECT_EQ(started, tasks);
     EXPECT_TRUE(Ended(tasks[1])) << tasks[1]->Status().toStdString();
