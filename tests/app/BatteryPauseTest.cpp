@@ -1,48 +1,25 @@
 // The queue held between tasks while the machine runs on its battery, driven by a stand-in power
 // daemon on a private system bus: the task under way finishes, the next waits for mains power.
 #include "app/BatteryPause.h"
-#include "ClipQueueTest.h"
+#include "DesktopBusQueueTest.h"
 #include "app/SleepGuard.h"
 #include "platform/desktop/PowerSource.h"
 #include "platform/desktop/SleepInhibitor.h"
-
-#include "support/DesktopServices.h"
 
 #include <QTest>
 
 namespace {
 
-class BatteryPauseTest : public tuk::test::ClipQueueTest
+class BatteryPauseTest : public tuk::test::DesktopBusQueueTest
 {
 protected:
-    // One bus for the whole process: Qt connects to the system bus once.
-    static void SetUpTestSuite()
-    {
-        ClipQueueTest::SetUpTestSuite();
-        watched = std::make_unique<QTemporaryDir>();
-        services = std::make_unique<tuk::test::DesktopServices>(watched->path());
-        const QProcessEnvironment environment = services->Environment({});
-        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
-            qputenv(name, environment.value(QString::fromLatin1(name)).toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        services.reset();
-        watched.reset();
-        ClipQueueTest::TearDownTestSuite();
-    }
-
     void SetUp() override
     {
-        ClipQueueTest::SetUp();
-        ASSERT_TRUE(services->Ready());
-        UseRealTools();
+        DesktopBusQueueTest::SetUp();
         QObject::connect(&workspace, &tuk::Workspace::StatusTextChanged, &workspace,
                          [this](const QString &text) { statuses << text; });
     }
 
-    static inline std::unique_ptr<QTemporaryDir> watched;
-    static inline std::unique_ptr<tuk::test::DesktopServices> services;
     QStringList statuses;
 };
 

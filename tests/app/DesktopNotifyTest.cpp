@@ -1,45 +1,17 @@
 // What a window's run tells the desktop, on a private session bus with stand-in services: the
 // end-of-run notification (only while the window is not the active one) and launcher progress.
-#include "ClipQueueTest.h"
+#include "DesktopBusQueueTest.h"
 #include "app/RunNotifier.h"
 #include "platform/desktop/DesktopNotifier.h"
-
-#include "support/DesktopServices.h"
 
 #include <QJsonArray>
 #include <QTest>
 
 namespace {
 
-class DesktopNotify : public tuk::test::ClipQueueTest
+class DesktopNotify : public tuk::test::DesktopBusQueueTest
 {
 protected:
-    // One bus for the whole process: Qt connects to the session bus once.
-    static void SetUpTestSuite()
-    {
-        ClipQueueTest::SetUpTestSuite();
-        watched = std::make_unique<QTemporaryDir>();
-        services = std::make_unique<tuk::test::DesktopServices>(watched->path());
-        const QProcessEnvironment environment = services->Environment({});
-        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
-            qputenv(name, environment.value(QString::fromLatin1(name)).toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        services.reset();
-        watched.reset();
-        ClipQueueTest::TearDownTestSuite();
-    }
-
-    void SetUp() override
-    {
-        ClipQueueTest::SetUp();
-        ASSERT_TRUE(services->Ready());
-        UseRealTools();
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> watched;
-    static inline std::unique_ptr<tuk::test::DesktopServices> services;
     tuk::DesktopNotifier notifier;
     bool windowActive = false;
     tuk::RunNotifier runNotifier {workspace, runner, notifier, [this] {
