@@ -171,10 +171,14 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         std::optional<QCoro::Task<>> running;
         std::exception_ptr refused;
         JobList fromFolders;
+        // The positions count every file given until it turns out not to run.
+        int expected = int(toAdd.size());
+        reporter.SetTotal(expected);
         const auto arrived = [&](const JobPtr &job) {
             reporter.Added(job);
             if (!job->Info()) {
                 ++tally.ProbeFailed;
+                reporter.SetTotal(--expected);
                 return;
             }
             if (interrupted || refused)
@@ -194,10 +198,12 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
                 fromFolders << job;
                 return;
             }
-            if (passOver({job}, {job}).isEmpty())
+            if (passOver({job}, {job}).isEmpty()) {
+                reporter.SetTotal(--expected);
                 return;
+            }
             adder.LetGo(job);
-            reporter.SetTotal(++eligible);
+            ++eligible;
             if (!running)
                 running.emplace(runner.RunJobsAsync());
         };
@@ -210,8 +216,6 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         if (!interrupted && !refused) {
             eligible += int(passOver(fromFolders, workspace.Tasks().Jobs()).size());
             reporter.SetTotal(eligible);
-        } else {
-            workspace.Tasks().Remove(fromFolders);
         }
         if (refused) {
             if (running)
