@@ -1,7 +1,8 @@
 // App-layer figures: adding 1,000 copies of one tiny file against the same probes run `nproc` at
 // a time by `xargs -P` (once with a near-free stand-in probe that prints the real ffprobe's answer,
-// so the figure is the app's own cost per file, once with the real ffprobe), and a model of 10,000
-// tasks (memory per task, select-all with the edit state).
+// so the figure is the app's own cost per file, once with the real ffprobe), how soon the first
+// encode starts while those files are added, and a model of 10,000 tasks (memory per task,
+// select-all with the edit state).
 #include "app/AppSession.h"
 #include "app/SelectionView.h"
 #include "core/MediaProbe.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -146,6 +148,42 @@ int main(int argc, char **argv)
                 "ffprobe runs by xargs -P %s; %.0f ms / %.0f ms; last round %d of %d probed)\n",
                 files, realAdd / realParallel, qPrintable(jobs), realAdd, realParallel, realProbed,
                 int(added.size()));
+
+    // How soon the queue encodes when started with the first file probed: all the files added at
+    // once, the run started as the first one is let go and stopped at its first encode.
+    {
+        AppSettings settings = session.Settings();
+        settings.Ffprobe = standIn;
+        settings.Ffmpeg = Tool("ffmpeg");
+        session.UseUnsavedSettings(settings);
+        actions.ClearList();
+        QueueRunner &runner = session.Runner();
+        std::optional<QCoro::Task<>> run;
+        double firstEncodeMs = -1;
+        QElapsedTimer sinceAdding;
+        const QMetaObject::Connection letGo
+            = QObject::connect(&workspace, &Workspace::TaskLetGo, &workspace, [&] {
+                  if (!run)
+                      run.emplace(runner.RunJobsAsync());
+              });
+        const QMetaObject::Connection started
+            = QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&] {
+                  if (firstEncodeMs >= 0)
+                      return;
+                  firstEncodeMs = double(sinceAdding.nsecsElapsed()) / 1e6;
+                  runner.Stop();
+                  adder.StopAdding();
+              });
+        sinceAdding.start();
+        const JobList listed = QCoro::waitFor(adder.AddFilesAsync(paths));
+        if (run)
+            QCoro::waitFor(std::move(*run));
+        QObject::disconnect(letGo);
+        QObject::disconnect(started);
+        std::printf("first encode after adding %d files: %.0f ms (a near-free stand-in probe; the "
+                    "adding stopped there with %d listed)\n",
+                    files, firstEncodeMs, int(listed.size()));
+    }
 
     // A model of many tasks, all probed, as after a big drop.
     const MediaInfo info

@@ -106,14 +106,19 @@ private:
     QPointer<Workspace> m_workspace;
 };
 
-QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths)
+void FileAdder::LetGo(const JobPtr &job)
+{
+    m_workspace.SetArriving(*job, false);
+}
+
+QCoro::Task<JobList> FileAdder::AddFilesAsync(QStringList paths, Release release)
 {
     if (m_workspace.IsAdding())
         co_return JobList();
     QPointer<FileAdder> self(this);
     QPointer<Workspace> workspace(&m_workspace);
     const AddingScope adding(*this);
-    JobList added = co_await ProbeAsync(std::move(paths));
+    JobList added = co_await ProbeAsync(std::move(paths), release);
     if (!self || !workspace)
         co_return added;
     if (!added.isEmpty())
@@ -196,7 +201,13 @@ QCoro::Task<JobList> FileAdder::AddPathsAsync(QStringList paths)
     if (!self || !workspace)
         co_return JobList();
     QStringList toAdd = gathered.ToAdd;
-    JobList added = co_await ProbeAsync(std::move(toAdd));
+    // A folder's file may turn out to be another file's output once that one is probed: no
+    // run takes it before the batch is checked below.
+    QSet<QString> fromFolders;
+    for (const SourceFile &file : gathered.Sources.Files)
+        if (file.FromFolder)
+            fromFolders.insert(file.Path);
+    JobList added = co_await ProbeAsync(std::move(toAdd), Release::OnProbe, fromFolders);
     if (!self || !workspace)
         co_return added;
 
@@ -205,9 +216,7 @@ QCoro::Task<JobList> FileAdder::AddPathsAsync(QStringList paths)
     SkipRules rules;
     rules.Variables = PathVariablesFrom(m_workspace.Settings());
     rules.Instant = QDateTime::currentDateTime();
-    for (const SourceFile &file : gathered.Sources.Files)
-        if (file.FromFolder)
-            rules.FromFolder.insert(file.Path);
+    rules.FromFolder = fromFolders;
     JobList leaving;
     for (const PassedOver &passed : TasksToPassOver(m_workspace.Tasks().Jobs(), rules))
         if (added.contains(passed.Job))
@@ -227,7 +236,8 @@ QCoro::Task<JobList> FileAdder::AddPathsAsync(QStringList paths)
     co_return added;
 }
 
-QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths)
+QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths, Release release,
+                                           QSet<QString> checkedLater)
 {
     JobList added;
     // Both this object and the workspace may go while a probe runs.
@@ -249,6 +259,7 @@ QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths)
     const qsizetype window = std::max(2, QThread::idealThreadCount());
     std::deque<PendingProbe> pending;
     qsizetype next = 0;
+    bool anyReady = false;
     while ((next < paths.size() && !m_stopRequested) || !pending.empty()) {
         if (next < paths.size() && !m_stopRequested && qsizetype(pending.size()) < window) {
             const QFileInfo file(paths.at(next++));
@@ -268,6 +279,7 @@ QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths)
                 continue;
             }
             auto job = std::make_shared<MediaJob>(path);
+            m_workspace.SetArriving(*job, true);
             m_workspace.Tasks().Append(job);
             job->SetSourceBytes(file.size());
             added.append(job);
@@ -290,6 +302,18 @@ QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths)
                         replaced.Contains(job->Path()) ? CompressedByTukPressNote() : QString());
         } else {
             job->MarkProbeFailed(outcome.Error);
+        }
+        emit Probed(job);
+        if (!self || !workspace)
+            co_return added;
+        if (release == Release::ByCaller || checkedLater.contains(job->Path()))
+            continue;
+        m_workspace.SetArriving(*job, false);
+        // The first task a run could take enables the start button; later ones change nothing
+        // the window shows, and refreshing it for each of thousands of files would cost more.
+        if (!anyReady && Workspace::IsEligible(*job)) {
+            anyReady = true;
+            m_workspace.RefreshSelection();
         }
     }
     co_return added;

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 namespace tuk {
@@ -20,8 +21,19 @@ class FileAdder : public QObject
 public:
     explicit FileAdder(Workspace &workspace, QObject *parent = nullptr);
 
+    // Who lets a probed task go to a run while the adding goes on.
+    enum class Release {
+        // The adder, as soon as the task's probe has ended.
+        OnProbe,
+        // The caller (LetGo), once it has done what must come first; the end of the adding
+        // lets every task go.
+        ByCaller,
+    };
+
     // Adds and probes the files, outcomes in the order given; returns the tasks added.
-    QCoro::Task<JobList> AddFilesAsync(QStringList paths);
+    QCoro::Task<JobList> AddFilesAsync(QStringList paths, Release release = Release::OnProbe);
+    // A task this adding holds back may be run.
+    void LetGo(const JobPtr &job);
     // Adds files and folders: a folder gives the media files in it and its sub-folders in path
     // order, hidden folders, TukPress's temporaries, files it already replaced and outputs of
     // the other files added left out; the status line counts what was added and what was left
@@ -32,11 +44,19 @@ public:
     // finish and their tasks are kept. Nothing happens while nothing is being added.
     void StopAdding();
 
+signals:
+    // A task's probe outcome is written, tasks in the order they were listed.
+    void Probed(const tuk::JobPtr &job);
+
 private:
     class AddingScope;
 
-    // Lists and probes the files; the caller holds the adding flag.
-    QCoro::Task<JobList> ProbeAsync(QStringList paths);
+    // Lists and probes the files; the caller holds the adding flag. Each task is let go to a
+    // run as soon as its probe has ended, except those of `checkedLater`, which the caller lets
+    // go once the whole batch is checked (ending the adding lets every task go); with
+    // Release::ByCaller, none.
+    QCoro::Task<JobList> ProbeAsync(QStringList paths, Release release,
+                                    QSet<QString> checkedLater = {});
     // "已添加 N 项" and what the tasks carried over.
     static QString AddedText(const JobList &added);
 

@@ -170,14 +170,14 @@ RunButtonsView DescribeRunButtons(const RunState &state)
     view.StartCaption = !state.Running ? QCoreApplication::translate("OutputBarView", "开始编码")
         : state.Paused                 ? QCoreApplication::translate("OutputBarView", "继续")
                                        : QCoreApplication::translate("OutputBarView", "暂停");
-    view.StartEnabled = state.Running || (!state.Adding && state.AnyEligible);
+    view.StartEnabled = state.Running || state.AnyEligible;
     return view;
 }
 
 RunState RunStateOf(const Workspace &workspace)
 {
     return {workspace.IsRunning(), workspace.IsPaused(), workspace.IsAdding(),
-            workspace.AnyEligible()};
+            workspace.AnyReady()};
 }
 
 OutputBarView DescribeOutputBar(const JobList &selection, bool editable, const RunState &run,

@@ -106,7 +106,8 @@ struct RunState
     bool Running = false;
     bool Paused = false;
     bool Adding = false;
-    // Some task of the list is probed, not completed, not replaced and not skipped.
+    // Some task of the list is probed, not completed, not replaced and not skipped, and no
+    // adding under way still holds it back.
     bool AnyEligible = false;
 };
 

@@ -240,6 +240,7 @@ void QueueRunner::Stop()
     m_run->stop.request_stop();
     m_workspace.SetStatus(QCoreApplication::translate("QueueRunner", "正在停止整个队列…"));
     emit WaitOver();
+    emit ArrivalsChanged();
 }
 
 void QueueRunner::Hold(const QString &reason)
@@ -264,6 +265,7 @@ void QueueRunner::StopForClose()
     m_workspace.SetStatus(QCoreApplication::translate("QueueRunner", "正在停止，请稍候…"));
     m_closeAfterStop = true;
     emit WaitOver();
+    emit ArrivalsChanged();
 }
 
 QCoro::Task<> QueueRunner::WaitAtPausePointAsync(std::shared_ptr<Run> run)
@@ -287,12 +289,14 @@ QCoro::Task<> QueueRunner::WaitAtPausePointAsync(std::shared_ptr<Run> run)
 // the tasks end by themselves (RunTaskAsync) and leave the run's record of what it holds.
 QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRange> trial)
 {
-    if (m_running || m_workspace.IsAdding())
+    // The queue may start while files are added (it takes each as its probe ends); a single
+    // task is only run alone once the adding is over, as before.
+    if (m_running || (onlyTask && m_workspace.IsAdding()))
         co_return;
     const AppSettings settings = m_workspace.Settings();
     const QString ffmpeg = ProcessRunner::FindTool(settings.Ffmpeg, Text(u"ffmpeg"));
     const QString ffprobe = ProcessRunner::FindTool(settings.Ffprobe, Text(u"ffprobe"));
-    if (!onlyTask && !m_workspace.AnyEligible())
+    if (!onlyTask && !m_workspace.AnyReady())
         co_return;
 
     QPointer<QueueRunner> self(this);
@@ -306,6 +310,12 @@ QCoro::Task<> QueueRunner::RunJobsAsync(JobPtr onlyTask, std::optional<TrialRang
                 co_return;
             GoOnFromEscaped(*run);
             const JobPtr job = NextTask(*run);
+            if (!job && MoreMayArrive(*run)) {
+                co_await AwaitArrivalAsync(run);
+                if (!self)
+                    co_return;
+                continue;
+            }
             if (!job)
                 break;
             // A task whose source could be one of an active task's files waits for its end.
@@ -404,6 +414,11 @@ std::shared_ptr<QueueRunner::Run> QueueRunner::BeginRun(const AppSettings &setti
     run->watches.append(connect(&tasks, &QAbstractItemModel::dataChanged, this, updateSources));
     run->watches.append(
         connect(&m_workspace, &Workspace::AddingChanged, this, &QueueRunner::WaitOver));
+    // A run that has taken every task ready so far hears of the next one through these.
+    run->watches.append(
+        connect(&m_workspace, &Workspace::TaskLetGo, this, &QueueRunner::ArrivalsChanged));
+    run->watches.append(
+        connect(&m_workspace, &Workspace::AddingChanged, this, &QueueRunner::ArrivalsChanged));
 
     m_workspace.RefreshSelection();
     m_workspace.SetProgress(0);
@@ -416,7 +431,7 @@ QCoro::Task<> QueueRunner::AwaitReadyAsync(std::shared_ptr<Run> run)
 {
     QPointer<QueueRunner> self(this);
     co_await WaitAtPausePointAsync(run);
-    while (self && (m_workspace.IsAdding() || IsHeld())) {
+    while (self && IsHeld()) {
         if (IsHeld())
             m_workspace.SetStatus(m_holdReason);
         co_await NextSignal(this, &QueueRunner::WaitOver);
@@ -433,9 +448,22 @@ JobPtr QueueRunner::NextTask(const Run &run) const
     if (run.onlyTask)
         return run.attempted.contains(run.onlyTask.get()) ? nullptr : run.onlyTask;
     for (const JobPtr &candidate : m_workspace.Tasks().Jobs())
-        if (Workspace::IsEligible(*candidate) && !run.attempted.contains(candidate.get()))
+        if (m_workspace.IsReady(*candidate) && !run.attempted.contains(candidate.get()))
             return candidate;
     return nullptr;
+}
+
+bool QueueRunner::MoreMayArrive(const Run &run) const
+{
+    return !run.onlyTask && m_workspace.IsAdding();
+}
+
+QCoro::Task<> QueueRunner::AwaitArrivalAsync(std::shared_ptr<Run> run)
+{
+    QPointer<QueueRunner> self(this);
+    co_await NextSignal(this, &QueueRunner::ArrivalsChanged);
+    if (self && run->stop.stop_requested())
+        throw OperationCanceled();
 }
 
 std::shared_ptr<QueueRunner::ActiveTask> QueueRunner::HolderOf(const Run &run,

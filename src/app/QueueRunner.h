@@ -104,6 +104,9 @@ signals:
     void WaitOver();
     // An active task's encode has ended, or the task itself: another one may be able to start.
     void ActiveTasksChanged();
+    // Adding let a task go or ended, or a stop was asked for: a run waiting for more tasks
+    // looks again.
+    void ArrivalsChanged();
     // The hold was taken or let go: IsIdleOnHold may have changed.
     void HoldChanged();
 
@@ -115,11 +118,17 @@ private:
     std::shared_ptr<Run> BeginRun(const AppSettings &settings, const QString &ffmpeg,
                                   const QString &ffprobe, JobPtr onlyTask,
                                   std::optional<TrialRange> trial);
-    // Until the run may start a task: not paused, not held and no files being added. Throws
-    // OperationCanceled once the run is stopped.
+    // Until the run may start a task: not paused and not held. Throws OperationCanceled once
+    // the run is stopped.
     QCoro::Task<> AwaitReadyAsync(std::shared_ptr<Run> run);
-    // The first eligible task the run has not attempted (or the run's only task), or null.
+    // The first task the run may pick (eligible, through adding's checks) that it has not
+    // attempted, or the run's only task; or null.
     JobPtr NextTask(const Run &run) const;
+    // Files are still being added and the run has taken every task ready so far: it waits for
+    // the next one instead of ending.
+    bool MoreMayArrive(const Run &run) const;
+    // Until adding lets a task go or ends. Throws OperationCanceled once the run is stopped.
+    QCoro::Task<> AwaitArrivalAsync(std::shared_ptr<Run> run);
     // The active task whose files could include `source`, or null.
     static std::shared_ptr<ActiveTask> HolderOf(const Run &run, const QString &source);
     // How many encodes may run at once beside one with these options.

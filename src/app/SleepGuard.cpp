@@ -32,9 +32,12 @@ void SleepGuard::Follow()
     }
     if (m_inhibitor.IsHeld())
         return;
+    // Files still being probed count too: the run takes them as they arrive.
+    const RunFlags flags = m_workspace.Flags();
     int pending = 0;
     for (const JobPtr &job : m_workspace.Tasks().Jobs())
-        if (Workspace::IsEligible(*job))
+        if (Workspace::IsEligible(*job)
+            || (flags.IsArriving(job.get()) && job->Kind() != StatusKind::Error))
             ++pending;
     m_inhibitor.Hold(tr("正在压缩 %n 个文件", nullptr, std::max(pending, 1)));
 }

@@ -14,7 +14,14 @@ TaskEditor::TaskEditor(Workspace &workspace)
 void TaskEditor::Edit(const Selection &selection,
                       const std::function<void(EncodeOptions &)> &change)
 {
-    if (m_workspace.IsAdding())
+    // While files are added, only tasks the adding holds back for its caller take edits (the
+    // command line's options, applied to each task before a run may take it); the window's
+    // edits wait for the adding to end.
+    const RunFlags flags = m_workspace.Flags();
+    if (flags.Adding
+        && !std::all_of(selection.Tasks.cbegin(), selection.Tasks.cend(), [&](const JobPtr &job) {
+               return job && job->Info() && flags.IsArriving(job.get());
+           }))
         return;
     const JobList editable = m_workspace.EditableSelection(selection);
     QList<EncodeOptions> copies;

@@ -49,10 +49,10 @@ WindowView DescribeWindow(const TaskListModel &tasks, const Selection &selection
     view.StartCaption = !flags.Running ? QCoreApplication::translate("WindowView", "开始编码")
         : flags.Paused                 ? QCoreApplication::translate("WindowView", "继续")
                                        : QCoreApplication::translate("WindowView", "暂停");
+    // A run may start while files are still added: it takes the tasks as their probes finish.
     view.StartEnabled = flags.Running
-        || (!flags.Adding && std::any_of(jobs.cbegin(), jobs.cend(), [](const JobPtr &job) {
-                            return Workspace::IsEligible(*job);
-                        }));
+        || std::any_of(jobs.cbegin(), jobs.cend(),
+                       [&](const JobPtr &job) { return flags.IsReady(*job); });
     view.ClearQueueLine = !flags.Running;
     return view;
 }

@@ -47,7 +47,22 @@ void Workspace::SetAdding(bool adding)
     if (m_flags.Adding == adding)
         return;
     m_flags.Adding = adding;
+    if (!adding)
+        m_flags.Arriving.clear();
     emit AddingChanged(adding);
+}
+
+void Workspace::SetArriving(const MediaJob &job, bool arriving)
+{
+    if (arriving)
+        m_flags.Arriving.insert(&job);
+    else if (m_flags.Arriving.remove(&job))
+        emit TaskLetGo();
+}
+
+bool RunFlags::IsReady(const MediaJob &job) const
+{
+    return Workspace::IsEligible(job) && !IsArriving(&job);
 }
 
 bool Workspace::CanEdit(const MediaJob &job) const
@@ -76,6 +91,12 @@ bool Workspace::AnyEligible() const
 {
     const JobList &jobs = m_tasks->Jobs();
     return std::any_of(jobs.cbegin(), jobs.cend(), [](const JobPtr &j) { return IsEligible(*j); });
+}
+
+bool Workspace::AnyReady() const
+{
+    const JobList &jobs = m_tasks->Jobs();
+    return std::any_of(jobs.cbegin(), jobs.cend(), [this](const JobPtr &j) { return IsReady(*j); });
 }
 
 void Workspace::SetStatus(const QString &text)

@@ -12,6 +12,7 @@
 #include "storage/AppSettings.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -40,6 +41,12 @@ struct RunFlags
     QList<const MediaJob *> Held;
     // The queue holds the task: it is neither edited, removed nor added again.
     bool IsActive(const MediaJob *job) const { return job && Held.contains(job); }
+    // Tasks the adding under way has listed and not yet let go: unprobed, or waiting for the
+    // checks that may take them out of the list again. A run does not pick them.
+    QSet<const MediaJob *> Arriving;
+    bool IsArriving(const MediaJob *job) const { return Arriving.contains(job); }
+    // The task may be picked by a run: eligible and no longer arriving.
+    bool IsReady(const MediaJob &job) const;
 };
 
 class Workspace : public QObject
@@ -97,6 +104,9 @@ public:
     // A task can be run: probed, neither completed nor replaced nor skipped.
     static bool IsEligible(const MediaJob &job);
     bool AnyEligible() const;
+    // Eligible and through the checks of the adding that listed it: a run may pick it now.
+    bool IsReady(const MediaJob &job) const { return m_flags.IsReady(job); }
+    bool AnyReady() const;
 
     QString StatusText() const { return m_status; }
     QString QueueText() const { return m_queueText; }
@@ -120,13 +130,17 @@ signals:
     void RunStateChanged();
     // Adding files has begun or ended.
     void AddingChanged(bool adding);
+    // The adding under way let a task go: a run may pick it now.
+    void TaskLetGo();
 
 private:
     // Each of these has one writer, named as a friend.
     friend class AppSession;
     void ReplaceSettings(AppSettings settings) { m_settings = std::move(settings); }
     friend class FileAdder;
+    // Ending the adding lets every task it listed go.
     void SetAdding(bool adding);
+    void SetArriving(const MediaJob &job, bool arriving);
     friend class QueueRunner;
     // Tests put a task into the running state without starting a run.
     friend struct WorkspaceTestAccess;

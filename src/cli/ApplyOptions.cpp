@@ -7,48 +7,24 @@
 
 namespace tuk::cli {
 
-QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
+namespace {
+
+bool WantsFrames(const CliOptions &options)
+{
+    return std::any_of(options.Edits.cbegin(), options.Edits.cend(), [](const OptionEdit &e) {
+        return e.Option == QStringLiteral("--check-frames");
+    });
+}
+
+// What every option but the preset and the replacement changes, in the order given.
+void ApplyEdits(CliSession &session, const CliOptions &options, const Selection &all)
 {
     AppSession &app = session.App();
     Workspace &workspace = app.Workspace();
     TaskEditor &editor = app.Editor();
-    ReplacementArming &arming = app.Arming();
-    TerminalPrompts &prompts = session.Dialogs();
-    Selection all {workspace.Tasks().Jobs(), nullptr};
-    if (workspace.Tasks().IsEmpty())
-        co_return;
-
-    if (options.BuiltInPreset) {
-        const Preset preset = *options.BuiltInPreset;
-        editor.Edit(all, [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
-    } else if (!options.UserPreset.isEmpty()) {
-        const QList<LoadedUserPreset> presets = app.UserPresets();
-        // The last of several presets of one name, as the chooser would list it last.
-        qsizetype index = -1;
-        for (qsizetype i = 0; i < presets.size(); ++i)
-            if (presets.at(i).Value.Name == options.UserPreset.trimmed())
-                index = i;
-        if (index < 0)
-            throw UsageError(QCoreApplication::translate("ApplyOptions", "找不到用户预设：")
-                             + options.UserPreset);
-        const UserPresetApplied applied
-            = co_await ApplyUserPresetAsync(workspace, editor, arming, all, presets, int(index));
-        if (applied == UserPresetApplied::Declined)
-            throw UsageError(
-                prompts.ConfirmationUnavailable()
-                    ? QCoreApplication::translate(
-                        "ApplyOptions", "该预设会替换原文件：请在终端上确认，或加 --yes 确认。")
-                    : QCoreApplication::translate("ApplyOptions",
-                                                  "未确认替换原文件，没有执行任何任务。"));
-    }
-
     for (const OptionEdit &edit : options.Edits)
         editor.Edit(all, edit.Change);
-    const bool wantsFrames
-        = std::any_of(options.Edits.cbegin(), options.Edits.cend(), [](const OptionEdit &e) {
-              return e.Option == QStringLiteral("--check-frames");
-          });
-    if (wantsFrames && !options.ReplaceSource) {
+    if (WantsFrames(options) && !options.ReplaceSource) {
         // Only a user preset that replaces the source can have armed the replacement.
         const JobList editable = workspace.EditableSelection(all);
         if (std::any_of(editable.cbegin(), editable.cend(),
@@ -84,6 +60,65 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
                 (isFirst ? o.Lut1Strength : o.Lut2Strength) = *choice.Strength;
         });
     }
+}
+
+} // namespace
+
+bool IsPlain(const CliOptions &options)
+{
+    return options.UserPreset.isEmpty() && !options.ReplaceSource;
+}
+
+void ApplyPlainOptions(CliSession &session, const CliOptions &options, const JobList &tasks)
+{
+    Q_ASSERT(IsPlain(options));
+    const Selection selection {tasks, nullptr};
+    if (tasks.isEmpty())
+        return;
+    if (options.BuiltInPreset) {
+        const Preset preset = *options.BuiltInPreset;
+        session.App().Editor().Edit(selection,
+                                    [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
+    }
+    ApplyEdits(session, options, selection);
+}
+
+QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
+{
+    AppSession &app = session.App();
+    Workspace &workspace = app.Workspace();
+    TaskEditor &editor = app.Editor();
+    ReplacementArming &arming = app.Arming();
+    TerminalPrompts &prompts = session.Dialogs();
+    Selection all {workspace.Tasks().Jobs(), nullptr};
+    if (workspace.Tasks().IsEmpty())
+        co_return;
+
+    if (options.BuiltInPreset) {
+        const Preset preset = *options.BuiltInPreset;
+        editor.Edit(all, [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
+    } else if (!options.UserPreset.isEmpty()) {
+        const QList<LoadedUserPreset> presets = app.UserPresets();
+        // The last of several presets of one name, as the chooser would list it last.
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < presets.size(); ++i)
+            if (presets.at(i).Value.Name == options.UserPreset.trimmed())
+                index = i;
+        if (index < 0)
+            throw UsageError(QCoreApplication::translate("ApplyOptions", "找不到用户预设：")
+                             + options.UserPreset);
+        const UserPresetApplied applied
+            = co_await ApplyUserPresetAsync(workspace, editor, arming, all, presets, int(index));
+        if (applied == UserPresetApplied::Declined)
+            throw UsageError(
+                prompts.ConfirmationUnavailable()
+                    ? QCoreApplication::translate(
+                        "ApplyOptions", "该预设会替换原文件：请在终端上确认，或加 --yes 确认。")
+                    : QCoreApplication::translate("ApplyOptions",
+                                                  "未确认替换原文件，没有执行任何任务。"));
+    }
+
+    ApplyEdits(session, options, all);
     if (options.ReplaceSource) {
         co_await arming.ChangeReplacementAsync(all, true);
         const JobList editable = workspace.EditableSelection(all);
@@ -97,7 +132,7 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
                     : QCoreApplication::translate("ApplyOptions",
                                                   "未确认替换原文件，没有执行任何任务。"));
         // An explicit --check-frames given with --replace-source stays on for video tasks.
-        if (wantsFrames)
+        if (WantsFrames(options))
             editor.Edit(all, [](EncodeOptions &o) { o.CheckFrames = true; });
     }
 }

@@ -13,4 +13,10 @@ namespace tuk::cli {
 // audio choice the tasks refuse, replacement not confirmed).
 QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options);
 
+// The options ask nothing and arm no replacement (no user preset, no --replace-source): they
+// can be applied to each task alone as it arrives, with ApplyPlainOptions.
+bool IsPlain(const CliOptions &options);
+// Applies plain options to `tasks`. Throws UsageError for a refusal, as ApplyOptionsAsync.
+void ApplyPlainOptions(CliSession &session, const CliOptions &options, const JobList &tasks);
+
 } // namespace tuk::cli

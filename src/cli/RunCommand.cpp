@@ -121,56 +121,32 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         reporter.Skipped(skip.Path, skip.Reason);
     tally.Skipped += int(skipped.size());
 
-    const JobList added = co_await adder.AddFilesAsync(toAdd);
-    for (const JobPtr &job : added) {
-        reporter.Added(job);
-        if (!job->Info())
-            ++tally.ProbeFailed;
-    }
-    if (interrupted) {
-        reporter.StoppedBeforeRunning(tally, options.Trial.has_value());
-        co_return exitStopped;
-    }
-
-    std::optional<TrialRange> trial;
-    if (options.Trial) {
-        const JobPtr job = added.value(0);
-        if (!job || !job->Info())
-            co_return 1;
-        trial = TrialRange {options.Trial->first, options.Trial->second};
-        try {
-            trial->Validate(job->Info()->Duration);
-        } catch (const TukError &) {
-            throw UsageError(QCoreApplication::translate(
-                "RunCommand", "请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。"));
-        }
-    }
-    co_await ApplyOptionsAsync(session, options);
-
-    if (!trial) {
-        SkipRules rules;
-        rules.Variables = PathVariablesFrom(session.Settings());
-        rules.Instant = QDateTime::currentDateTime();
-        rules.SkipExisting = options.SkipExisting;
-        for (const SourceFile &file : sources.Files)
-            if (file.FromFolder)
-                rules.FromFolder.insert(file.Path);
-        // Passed-over files leave the list: they are not this run's sources, so an output may
-        // take their place as it would take any other file's.
+    SkipRules rules;
+    rules.Variables = PathVariablesFrom(session.Settings());
+    rules.Instant = QDateTime::currentDateTime();
+    rules.SkipExisting = options.SkipExisting;
+    for (const SourceFile &file : sources.Files)
+        if (file.FromFolder)
+            rules.FromFolder.insert(file.Path);
+    // Passed-over files leave the list: they are not this run's sources, so an output may take
+    // their place as it would take any other file's. Returns those of `jobs` that stay.
+    const auto passOver = [&](JobList jobs, const JobList &batch) {
         JobList leaving;
-        for (const PassedOver &passed : TasksToPassOver(workspace.Tasks().Jobs(), rules)) {
+        for (const PassedOver &passed : TasksToPassOver(batch, rules)) {
+            if (!jobs.contains(passed.Job))
+                continue;
             reporter.Skipped(passed.Job->Path(), passed.Reason);
             leaving << passed.Job;
         }
         workspace.Tasks().Remove(leaving);
         tally.Skipped += int(leaving.size());
-    }
+        for (const JobPtr &job : std::as_const(leaving))
+            jobs.removeOne(job);
+        return jobs;
+    };
 
+    std::optional<TrialRange> trial;
     int eligible = 0;
-    for (const JobPtr &job : workspace.Tasks().Jobs())
-        if (Workspace::IsEligible(*job))
-            ++eligible;
-    reporter.SetTotal(options.Trial ? 1 : eligible);
     QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace,
                      [&](const JobPtr &job) { reporter.Started(job); });
     QObject::connect(&runner, &QueueRunner::TaskEnded, &workspace, [&](const JobPtr &job) {
@@ -189,15 +165,114 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     QObject::connect(&workspace, &Workspace::QueueTextChanged, &workspace,
                      [&](const QString &text) { reporter.QueueTextChanged(text); });
 
-    // Ctrl+C while the options were applied: nothing is started.
-    if (interrupted) {
-        reporter.StoppedBeforeRunning(tally, trial.has_value());
-        co_return exitStopped;
+    if (!options.Trial && IsPlain(options)) {
+        // The queue starts with the first file probed and takes each later one as it arrives;
+        // the options and the skip rules reach a task before the run may take it.
+        std::optional<QCoro::Task<>> running;
+        std::exception_ptr refused;
+        JobList fromFolders;
+        // The positions count every file given until it turns out not to run.
+        int expected = int(toAdd.size());
+        reporter.SetTotal(expected);
+        const auto arrived = [&](const JobPtr &job) {
+            reporter.Added(job);
+            if (!job->Info()) {
+                ++tally.ProbeFailed;
+                reporter.SetTotal(--expected);
+                return;
+            }
+            if (interrupted || refused)
+                return;
+            try {
+                ApplyPlainOptions(session, options, {job});
+            } catch (...) {
+                // A later file refusing the options ends the run there.
+                refused = std::current_exception();
+                adder.StopAdding();
+                if (runner.IsRunning())
+                    runner.Stop();
+                return;
+            }
+            // Whether a folder's file is another file's output is known once every file is.
+            if (rules.FromFolder.contains(job->Path())) {
+                fromFolders << job;
+                return;
+            }
+            if (passOver({job}, {job}).isEmpty()) {
+                reporter.SetTotal(--expected);
+                return;
+            }
+            adder.LetGo(job);
+            ++eligible;
+            if (!running)
+                running.emplace(runner.RunJobsAsync());
+        };
+        const QMetaObject::Connection arrivals
+            = QObject::connect(&adder, &FileAdder::Probed, &workspace, arrived);
+        co_await adder.AddFilesAsync(toAdd, FileAdder::Release::ByCaller);
+        QObject::disconnect(arrivals);
+        // The end of the adding let the folders' files go, but the run hears of it only through
+        // a queued signal: the batch is checked before it looks again.
+        if (!interrupted && !refused) {
+            eligible += int(passOver(fromFolders, workspace.Tasks().Jobs()).size());
+            reporter.SetTotal(eligible);
+        }
+        if (refused) {
+            if (running)
+                co_await std::move(*running);
+            std::rethrow_exception(refused);
+        }
+        if (!running && interrupted) {
+            reporter.StoppedBeforeRunning(tally, false);
+            co_return exitStopped;
+        }
+        if (!running && eligible > 0)
+            running.emplace(runner.RunJobsAsync());
+        if (running)
+            co_await std::move(*running);
+    } else {
+        const JobList added = co_await adder.AddFilesAsync(toAdd);
+        for (const JobPtr &job : added) {
+            reporter.Added(job);
+            if (!job->Info())
+                ++tally.ProbeFailed;
+        }
+        if (interrupted) {
+            reporter.StoppedBeforeRunning(tally, options.Trial.has_value());
+            co_return exitStopped;
+        }
+
+        if (options.Trial) {
+            const JobPtr job = added.value(0);
+            if (!job || !job->Info())
+                co_return 1;
+            trial = TrialRange {options.Trial->first, options.Trial->second};
+            try {
+                trial->Validate(job->Info()->Duration);
+            } catch (const TukError &) {
+                throw UsageError(QCoreApplication::translate(
+                    "RunCommand", "请输入有效时间：0 ≤ 开始 < 结束 ≤ 媒体时长。"));
+            }
+        }
+        co_await ApplyOptionsAsync(session, options);
+        if (!trial)
+            passOver(workspace.Tasks().Jobs(), workspace.Tasks().Jobs());
+
+        for (const JobPtr &job : workspace.Tasks().Jobs())
+            if (Workspace::IsEligible(*job))
+                ++eligible;
+        reporter.SetTotal(options.Trial ? 1 : eligible);
+
+        // Ctrl+C while the options were applied: nothing is started.
+        if (interrupted) {
+            reporter.StoppedBeforeRunning(tally, trial.has_value());
+            co_return exitStopped;
+        }
+        if (trial)
+            co_await runner.RunJobsAsync(added.first(), trial);
+        else
+            co_await runner.RunJobsAsync();
     }
-    if (trial)
-        co_await runner.RunJobsAsync(added.first(), trial);
-    else
-        co_await runner.RunJobsAsync();
 
     const bool stopped = runner.LastSummary().Stopped || interrupted || tally.Stopped > 0;
     QString status = workspace.StatusText();

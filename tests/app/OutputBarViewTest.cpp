@@ -179,7 +179,9 @@ TEST(OutputBarView, RunButtons)
     } cases[] = {
         {{false, false, false, true}, {false, QStringLiteral("开始编码"), true}},
         {{false, false, false, false}, {false, QStringLiteral("开始编码"), false}},
-        {{false, false, true, true}, {false, QStringLiteral("开始编码"), false}},
+        // Files are still added: a run may start once one of them can be run.
+        {{false, false, true, true}, {false, QStringLiteral("开始编码"), true}},
+        {{false, false, true, false}, {false, QStringLiteral("开始编码"), false}},
         {{true, false, true, false}, {true, QStringLiteral("暂停"), true}},
         {{true, true, false, true}, {true, QStringLiteral("继续"), true}},
     };

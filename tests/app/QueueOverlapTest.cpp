@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
@@ -632,19 +634,19 @@ TEST_F(QueueOverlap, ATaskThatEndsWhileFilesAreAddedIsNoLongerHeld)
                  ChangeSettings([&](AppSettings &settings) { settings.Ffprobe = slowProbe; });
                  QCoro::Task<JobList> adding = adder.AddFilesAsync({added});
              });
-    JobList activeWhenSecondStarted;
-    QObject::connect(&runner, &QueueRunner::TaskStarted, &workspace, [&](const JobPtr &job) {
-        if (job == jobs[1])
-            activeWhenSecondStarted = workspace.ActiveTasks();
-    });
+    // The run goes on with the listed tasks while the file is added; the first one leaves the
+    // held tasks when it ends.
+    std::optional<JobList> activeWhenFirstEnded;
     QObject::connect(&runner, &QueueRunner::TaskEnded, &workspace, [&](const JobPtr &job) {
         if (job == jobs[0]) {
+            activeWhenFirstEnded = workspace.ActiveTasks();
             QFile mark(firstEnded);
             EXPECT_TRUE(mark.open(QIODevice::WriteOnly));
         }
     });
     Sync(runner.RunJobsAsync());
-    EXPECT_EQ(activeWhenSecondStarted, JobList {jobs[1]});
+    ASSERT_TRUE(activeWhenFirstEnded);
+    EXPECT_FALSE(activeWhenFirstEnded->contains(jobs[0]));
     ASSERT_EQ(workspace.Tasks().Count(), 3);
     EXPECT_EQ(started, workspace.Tasks().Jobs());
     for (const JobPtr &job : workspace.Tasks().Jobs())

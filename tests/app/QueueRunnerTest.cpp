@@ -7,6 +7,7 @@
 
 #include "app/OutputBarView.h"
 #include "app/RunSettings.h"
+#include "app/WindowView.h"
 
 #include "support/AwaitTask.h"
 #include "support/MediaFixtures.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -45,6 +47,28 @@ protected:
     {
         ClipQueueTest::SetUp();
         UseRealTools();
+    }
+
+    // From here on the files named late… are not probed until the test creates the returned
+    // file; the others are probed at once. New files take the quick encode of Add.
+    QString GateLateProbes()
+    {
+        Add({Copy(QStringLiteral("seed.mp4"))});
+        actions.ClearList();
+        const QString release = dir.filePath(QStringLiteral("release"));
+        const QString script = dir.filePath(QStringLiteral("gated-ffprobe"));
+        QFile body(script);
+        EXPECT_TRUE(body.open(QIODevice::WriteOnly));
+        body.write(QStringLiteral("#!/bin/bash\ncase \"$(basename \"${@: -1}\")\" in late*)\n"
+                                  "  while [ ! -e '%1' ]; do sleep 0.05; done;;\nesac\n"
+                                  "exec '%2' \"$@\"\n")
+                       .arg(release, tuk::test::FfprobePath())
+                       .toUtf8());
+        body.close();
+        body.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                            | QFileDevice::ExeOwner);
+        ChangeSettings([&](AppSettings &settings) { settings.Ffprobe = script; });
+        return release;
     }
 };
 
@@ -156,6 +180,66 @@ TEST_F(QueueRun, TaskAddedDuringTheRunIsProcessed)
     EXPECT_EQ(workspace.Tasks().Count(), 2);
     EXPECT_EQ(workspace.StatusText(),
               QStringLiteral("处理结束：成功 2，失败 0，待检查 0，已替换 0。"));
+}
+
+TEST_F(QueueRun, RunStartsWithTheFirstProbedFileAndTakesTheOthersAsTheirProbesEnd)
+{
+    const QString release = GateLateProbes();
+    QCoro::Task<JobList> adding
+        = adder.AddFilesAsync({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("late1.mp4")),
+                               Copy(QStringLiteral("late2.mp4"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.AnyReady(); }, 60000));
+    const JobList jobs = workspace.Tasks().Jobs();
+    ASSERT_EQ(jobs.size(), 3);
+    ASSERT_TRUE(workspace.IsAdding());
+    EXPECT_TRUE(DescribeWindow(workspace, {}).StartEnabled);
+    EXPECT_TRUE(DescribeRunButtons(RunStateOf(workspace)).StartEnabled);
+
+    // The first file encodes to its end while the others are still probed; the run waits.
+    QCoro::Task<> running = runner.RunJobsAsync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobs[0]->Completed(); }, 60000))
+        << jobs[0]->Status().toStdString();
+    EXPECT_EQ(started, JobList {jobs[0]});
+    EXPECT_FALSE(jobs[1]->Info());
+    EXPECT_FALSE(jobs[2]->Info());
+    EXPECT_TRUE(workspace.IsAdding());
+    EXPECT_TRUE(runner.IsRunning());
+
+    // The later files run in list order once probed, and the run ends after the last.
+    QFile(release).open(QIODevice::WriteOnly);
+    EXPECT_EQ(tuk::test::Await(std::move(adding)), jobs);
+    Sync(std::move(running));
+    EXPECT_EQ(started, jobs);
+    for (const JobPtr &job : jobs)
+        EXPECT_TRUE(job->Completed())
+            << job->Path().toStdString() << " " << job->Status().toStdString();
+    EXPECT_FALSE(runner.IsRunning());
+    EXPECT_EQ(workspace.StatusText(),
+              QStringLiteral("处理结束：成功 3，失败 0，待检查 0，已替换 0。"));
+}
+
+TEST_F(QueueRun, StopWhileFilesAreProbedEndsTheRunAndTheAddingGoesOn)
+{
+    const QString release = GateLateProbes();
+    QCoro::Task<JobList> adding
+        = adder.AddFilesAsync({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("late.mp4"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.AnyReady(); }, 60000));
+    const JobList jobs = workspace.Tasks().Jobs();
+    ASSERT_EQ(jobs.size(), 2);
+    QCoro::Task<> running = runner.RunJobsAsync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobs[0]->Completed(); }, 60000))
+        << jobs[0]->Status().toStdString();
+
+    runner.Stop();
+    Sync(std::move(running));
+    EXPECT_FALSE(runner.IsRunning());
+    EXPECT_TRUE(runner.LastSummary().Stopped);
+    EXPECT_TRUE(workspace.IsAdding());
+    QFile(release).open(QIODevice::WriteOnly);
+    EXPECT_EQ(tuk::test::Await(std::move(adding)), jobs);
+    EXPECT_EQ(started, JobList {jobs[0]});
+    EXPECT_TRUE(Workspace::IsEligible(*jobs[1]));
+    EXPECT_EQ(jobs[1]->Status(), QStringLiteral("待处理"));
 }
 
 TEST_F(QueueRun, PauseHoldsProgressAndLeavesPausedTimeOutOfTheEstimate)

@@ -36,6 +36,7 @@ TEST(WindowView, ButtonsCaptionCountAndHintFollowTheState)
 
     const RunFlags idle;
     const RunFlags adding {.Adding = true};
+    const RunFlags addingHeld {.Adding = true, .Arriving = {eligible.get()}};
     const RunFlags runningFlags {
         .Running = true, .RunningTask = running.get(), .Held = {running.get()}};
     const RunFlags paused {
@@ -78,7 +79,18 @@ TEST(WindowView, ButtonsCaptionCountAndHintFollowTheState)
           .settings = true,
           .savePreset = true},
          u"开始编码"},
-        {"adding files", {eligible}, {eligible}, adding, {}, u"开始编码"},
+        {"adding files: a probed task can be run",
+         {eligible},
+         {eligible},
+         adding,
+         {.start = true},
+         u"开始编码"},
+        {"adding files: the probed task is not let go yet",
+         {eligible, unprobed},
+         {eligible},
+         addingHeld,
+         {},
+         u"开始编码"},
         {"running, its own task selected",
          {eligible, running},
          {running},

@@ -153,6 +153,60 @@ TEST_F(CliBatch, StopWhileFilesAreProbedEndsTheAddingThere)
     EXPECT_EQ(Files(folder).size(), 40) << Files(folder).join(u' ').toStdString();
 }
 
+TEST_F(CliBatch, EncodingStartsWithTheFirstProbedFileAndTakesTheOthersInOrder)
+{
+    // A stand-in ffprobe that holds the files named late… until the test lets them go.
+    const QString release = dir.filePath(QStringLiteral("release"));
+    const QString ffprobe = dir.filePath(QStringLiteral("gated-ffprobe"));
+    QFile script(ffprobe);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/bash\ncase \"$(basename \"${@: -1}\")\" in late*)\n"
+                                "  while [ ! -e '%1' ]; do sleep 0.05; done;;\nesac\n"
+                                "exec '%2' \"$@\"\n")
+                     .arg(release, tuk::test::FfprobePath())
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString folder = Folder(QStringLiteral("gated"));
+    const QString first = Clip(folder, QStringLiteral("a.mp4"));
+    const QStringList late {folder + QStringLiteral("/late1.mp4"),
+                            folder + QStringLiteral("/late2.mp4")};
+    for (const QString &path : late)
+        ASSERT_TRUE(QFile::copy(first, path));
+
+    QProcess cli;
+    cli.start(QStringLiteral(TUK_CLI_PATH),
+              Base(QStringLiteral("run"))
+                  << QStringLiteral("--ffprobe") << ffprobe << QStringLiteral("--json")
+                  << QStringLiteral("--codec") << QStringLiteral("x264") << first << late);
+    ASSERT_TRUE(cli.waitForStarted());
+    // The first file is encoded and verified while the others still wait for their probes.
+    QString out;
+    const auto firstDone = [&] {
+        return Outcome {0, out, {}}.Events(QStringLiteral("done")).size() == 1;
+    };
+    while (!firstDone() && cli.state() == QProcess::Running && cli.waitForReadyRead(120000))
+        out += QString::fromUtf8(cli.readAllStandardOutput());
+    ASSERT_TRUE(firstDone()) << out.toStdString()
+                             << QString::fromUtf8(cli.readAllStandardError()).toStdString();
+    EXPECT_EQ(Outcome({0, out, {}}).Events(QStringLiteral("added")).size(), 1) << out.toStdString();
+
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(cli.waitForFinished(180000));
+    out += QString::fromUtf8(cli.readAllStandardOutput());
+    const Outcome run {cli.exitCode(), out, QString::fromUtf8(cli.readAllStandardError())};
+    EXPECT_EQ(run.code, 0) << run.Text().toStdString();
+    QStringList done;
+    for (const QJsonObject &event : run.Events(QStringLiteral("done")))
+        done << QFileInfo(event.value(QStringLiteral("Path")).toString()).fileName();
+    EXPECT_EQ(done,
+              (QStringList {QStringLiteral("a.mp4"), QStringLiteral("late1.mp4"),
+                            QStringLiteral("late2.mp4")}))
+        << run.out.toStdString();
+    EXPECT_EQ(run.Events(QStringLiteral("added")).size(), 3);
+    EXPECT_EQ(run.Summary().value(QStringLiteral("Succeeded")).toInt(-1), 3);
+}
+
 TEST_F(CliBatch, RunningAFolderAgainCompressesNothingTwiceAndSaysWhy)
 {
     const QString folder = Folder(QStringLiteral("batch"));
