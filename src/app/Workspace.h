@@ -126,6 +126,8 @@ private:
     friend class AppSession;
     void ReplaceSettings(AppSettings settings) { m_settings = std::move(settings); }
     friend class FileAdder;
+    // The restore of the saved list holds it as well, until the saved tasks are in.
+    friend class QueuePersistence;
     void SetAdding(bool adding);
     friend class QueueRunner;
     // Tests put a task into the running state without starting a run.
