@@ -54,6 +54,9 @@ public:
     void Flush();
 
     const QueueFile &File() const { return m_file; }
+    // The list as the next write takes it on this thread: each task is taken again only when it
+    // changed since the last write, so ten thousand unchanged tasks cost next to nothing.
+    QList<std::shared_ptr<const MediaJobRecord>> Snapshot();
 
 signals:
     // The saved tasks are in the list.
@@ -70,9 +73,6 @@ private:
     void Schedule();
     void StartWrite();
     void WriteFinished();
-    // The list as records, each taken from its task only when the task changed since the last
-    // write: a write of ten thousand unchanged tasks costs the window's thread next to nothing.
-    QList<std::shared_ptr<const MediaJobRecord>> Snapshot();
 
     Workspace &m_workspace;
     QueueFile m_file;
