@@ -8,10 +8,11 @@
 // second ratio puts one line of Chinese into it, which separates the font system's first load (a
 // few tens of milliseconds for the CJK fonts) from the window's own start. The task list file:
 // saving the 10,000 tasks (the part on the writer thread, and the snapshot the window's thread
-// takes for it), its size per task, and a start of the real program that restores them, to its
-// first painted pixel.
+// takes for it, after one task changed and after all changed), its size per task, and a start of
+// the real program that restores them, to its first painted pixel.
 //
 //   bench_window [TASKS] [ROUNDS]
+#include "app/QueuePersistence.h"
 #include "storage/QueueFile.h"
 #include "ui/AppStyle.h"
 #include "ui/MainWindow.h"
@@ -321,9 +322,32 @@ int main(int argc, char **argv)
     }
     const double fileBytes = double(QFileInfo(queueFile.FilePath()).size());
     std::printf("queue save %d tasks: %.1f ms\n", count, Median(saveMs));
-    std::printf("queue snapshot on the window thread %d tasks: %.1f ms\n", count,
-                Median(snapshotMs));
     std::printf("queue encode %d tasks: %.1f ms\n", count, Median(encodeMs));
+    // The window keeps the list: a write after one task changed takes the others as they were.
+    std::vector<double> changedMs;
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("kept")));
+        QueuePersistence keeper(window.Session().Workspace(), dir.filePath(QStringLiteral("kept")));
+        keeper.Restore();
+        while (keeper.Restoring())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        keeper.Snapshot();
+        for (int round = 0; round < rounds; ++round) {
+            const JobPtr &task = tasks[round % count];
+            task->SetSkipped(!task->Skipped());
+            QElapsedTimer timer;
+            timer.start();
+            const qsizetype taken = keeper.Snapshot().size();
+            changedMs.push_back(ElapsedMs(timer));
+            if (taken != count)
+                std::fprintf(stderr, "the snapshot took %lld of %d tasks\n", qlonglong(taken),
+                             count);
+        }
+    }
+    std::printf("queue snapshot on the window thread %d tasks: %.1f ms (one task changed)\n", count,
+                Median(changedMs));
+    std::printf("queue snapshot on the window thread %d tasks: %.1f ms (every task changed)\n",
+                count, Median(snapshotMs));
     QElapsedTimer loadTimer;
     loadTimer.start();
     const qsizetype loadedCount = queueFile.Load().Tasks.size();

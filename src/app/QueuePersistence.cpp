@@ -3,6 +3,7 @@
 
 #include "app/Background.h"
 #include "app/Detached.h"
+#include "app/NextSignal.h"
 #include "app/RunSettings.h"
 #include "core/PathTemplates.h"
 #include "core/StaleTemporaries.h"
@@ -11,8 +12,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
 
 namespace tuk {
 
@@ -35,6 +40,49 @@ QStringList OutputFolders(const MediaJob &job, const PathVariables &variables)
 
 } // namespace
 
+struct QueuePersistence::RestoredList
+{
+    JobList Jobs;
+    // Each task as it now stands, which the first write after the restore takes as it is.
+    QList<std::shared_ptr<const MediaJobRecord>> Records;
+    QStringList Unprobed;
+    QStringList Sweep;
+    QString Notice;
+};
+
+// The saved list read, its tasks built and their sources looked up, all off the window's thread;
+// the tasks are handed to `owner`, the window's thread.
+QueuePersistence::RestoredList
+QueuePersistence::ReadSaved(const QueueFile &file, const PathVariables &variables, QThread *owner)
+{
+    QueueFile::Loaded loaded = file.Load();
+    QueuePersistence::RestoredList list;
+    list.Notice = std::move(loaded.Notice);
+    list.Jobs.reserve(loaded.Tasks.size());
+    list.Records.reserve(loaded.Tasks.size());
+    const QString missing
+        = QCoreApplication::translate("QueuePersistence", "文件不存在或已经被移动：\n");
+    QSet<QString> sweep;
+    for (const MediaJobRecord &record : std::as_const(loaded.Tasks)) {
+        if (record.Phase == TaskPhase::AwaitingProbe) {
+            list.Unprobed.append(record.Path);
+            continue;
+        }
+        JobPtr job = MediaJob::Restored(record);
+        if (MediaJob::IsRunPhase(record.Phase))
+            for (const QString &folder : OutputFolders(*job, variables))
+                sweep.insert(folder);
+        // A finished task keeps its result whatever became of its source.
+        if (!job->Completed() && !job->SourceReplaced() && !QFileInfo(job->Path()).isFile())
+            job->MarkProbeFailed(missing + job->Path());
+        list.Records.append(std::make_shared<const MediaJobRecord>(job->Record()));
+        job->moveToThread(owner);
+        list.Jobs.append(std::move(job));
+    }
+    list.Sweep = sweep.values();
+    return list;
+}
+
 QueuePersistence::QueuePersistence(Workspace &workspace, const QString &settingsDirectory,
                                    QObject *parent)
     : QObject(parent)
@@ -56,42 +104,74 @@ QueuePersistence::~QueuePersistence()
 
 void QueuePersistence::Restore()
 {
-    const QueueFile::Loaded loaded = m_file.Load();
-    m_notice = loaded.Notice;
-    const PathVariables variables = PathVariablesFrom(m_workspace.Settings());
-    JobList jobs;
-    jobs.reserve(loaded.Tasks.size());
-    QSet<QString> sweep;
-    for (const MediaJobRecord &record : loaded.Tasks) {
-        if (record.Phase == TaskPhase::AwaitingProbe) {
-            m_unprobed.append(record.Path);
-            continue;
-        }
-        JobPtr job = MediaJob::Restored(record);
-        if (MediaJob::IsRunPhase(record.Phase))
-            for (const QString &folder : OutputFolders(*job, variables))
-                sweep.insert(folder);
-        // A finished task keeps its result whatever became of its source.
-        if (!job->Completed() && !job->SourceReplaced() && !QFileInfo(job->Path()).isFile())
-            job->MarkProbeFailed(
-                QCoreApplication::translate("QueuePersistence", "文件不存在或已经被移动：\n")
-                + job->Path());
-        jobs.append(std::move(job));
+    if (m_restoring || m_watching)
+        return;
+    // Held until the saved rows are in: nothing added meanwhile could land before them, no run
+    // could start without them, and no write could replace the saved list with a shorter one.
+    m_restoring = true;
+    m_workspace.SetAdding(true);
+    m_workspace.RefreshSelection();
+    RunDetached(RestoreAsync(), m_workspace, "restoring the task list");
+}
+
+QCoro::Task<> QueuePersistence::RestoreAsync()
+{
+    QPointer<QueuePersistence> self(this);
+    // Named, not a temporary: GCC 12 destroys a temporary inside a co_await expression twice.
+    auto read
+        = [file = m_file, variables = PathVariablesFrom(m_workspace.Settings()), owner = thread()] {
+              return ReadSaved(file, variables, owner);
+          };
+    QCoro::Task<RestoredList> reading = RunInBackground(std::move(read));
+    std::exception_ptr failure;
+    std::optional<RestoredList> list;
+    try {
+        list.emplace(co_await std::move(reading));
+    } catch (...) {
+        failure = std::current_exception();
     }
-    if (!jobs.isEmpty())
-        m_workspace.Tasks().Insert(m_workspace.Tasks().Count(), jobs);
-    for (const JobPtr &job : jobs)
-        m_phases.insert(job.get(), job->Phase());
-    if (!sweep.isEmpty())
+    if (!self)
+        co_return;
+    if (failure) {
+        // The file stays as it is: this session neither shows nor keeps the list.
+        m_restoring = false;
+        m_workspace.SetAdding(false);
+        m_workspace.RefreshSelection();
+        emit Restored();
+        std::rethrow_exception(failure);
+    }
+    Land(std::move(*list));
+}
+
+void QueuePersistence::Land(RestoredList list)
+{
+    m_notice = std::move(list.Notice);
+    m_unprobed = std::move(list.Unprobed);
+    TaskListModel &tasks = m_workspace.Tasks();
+    // In one step, at the top: the saved tasks come before anything listed since the start.
+    tasks.Insert(0, list.Jobs);
+    for (qsizetype i = 0; i < list.Jobs.size(); ++i)
+        m_kept.insert(list.Jobs[i].get(), {list.Jobs[i]->Phase(), list.Records[i]});
+    if (!list.Sweep.isEmpty())
         // Runs on the worker pool; a running TukPress holds its own temporaries, which stay.
-        RunDetached(RunInBackground([folders = sweep.values()] {
+        RunDetached(RunInBackground([folders = std::move(list.Sweep)] {
                         for (const QString &folder : folders)
                             StaleTemporaries::Remove(folder);
                     }),
                     m_workspace, "removing interrupted temporaries");
+    m_restoring = false;
+    m_workspace.SetAdding(false);
+    m_workspace.RefreshSelection();
     Watch();
     // The file now says what the list shows (interrupted tasks waiting, vanished sources).
     Schedule();
+    emit Restored();
+}
+
+QCoro::Task<> QueuePersistence::RestoredAsync()
+{
+    if (m_restoring)
+        co_await NextSignal(this, &QueuePersistence::Restored);
 }
 
 void QueuePersistence::Watch()
@@ -100,10 +180,20 @@ void QueuePersistence::Watch()
         return;
     m_watching = true;
     TaskListModel &tasks = m_workspace.Tasks();
-    connect(&tasks, &QAbstractItemModel::rowsInserted, this, &QueuePersistence::Schedule);
+    connect(&tasks, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                // A new task may sit where a removed one was: nothing kept of that one applies.
+                for (int row = first; row <= last; ++row)
+                    if (const JobPtr job = m_workspace.Tasks().At(row))
+                        m_kept.remove(job.get());
+                Schedule();
+            });
     connect(&tasks, &QAbstractItemModel::rowsRemoved, this, &QueuePersistence::Schedule);
     connect(&tasks, &QAbstractItemModel::rowsMoved, this, &QueuePersistence::Schedule);
-    connect(&tasks, &QAbstractItemModel::modelReset, this, &QueuePersistence::Schedule);
+    connect(&tasks, &QAbstractItemModel::modelReset, this, [this] {
+        m_kept.clear();
+        Schedule();
+    });
     connect(&tasks, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &first, const QModelIndex &last) {
                 JobChanged(first.row(), last.row());
@@ -118,10 +208,11 @@ void QueuePersistence::JobChanged(int first, int last)
         if (!job)
             continue;
         const TaskPhase phase = job->Phase();
-        const auto known = m_phases.constFind(job.get());
+        const auto known = m_kept.constFind(job.get());
         const bool progressOnly
-            = known != m_phases.cend() && *known == phase && MediaJob::IsRunPhase(phase);
-        m_phases.insert(job.get(), phase);
+            = known != m_kept.cend() && known->Phase == phase && MediaJob::IsRunPhase(phase);
+        // Whatever changed is taken again at the next write, even when it is not worth one.
+        m_kept.insert(job.get(), {phase, nullptr});
         if (!progressOnly)
             Schedule();
     }
@@ -134,22 +225,31 @@ void QueuePersistence::Schedule()
         m_coalesce.start();
 }
 
+QList<std::shared_ptr<const MediaJobRecord>> QueuePersistence::Snapshot()
+{
+    const JobList &jobs = m_workspace.Tasks().Jobs();
+    QList<std::shared_ptr<const MediaJobRecord>> records;
+    records.reserve(jobs.size());
+    QHash<const MediaJob *, Kept> kept;
+    kept.reserve(jobs.size());
+    for (const JobPtr &job : jobs) {
+        const auto known = m_kept.constFind(job.get());
+        std::shared_ptr<const MediaJobRecord> record = known != m_kept.cend() && known->Record
+            ? known->Record
+            : std::make_shared<const MediaJobRecord>(job->Record());
+        kept.insert(job.get(), {job->Phase(), record});
+        records.append(std::move(record));
+    }
+    m_kept = std::move(kept);
+    return records;
+}
+
 void QueuePersistence::StartWrite()
 {
     if (!m_dirty || m_write.isRunning())
         return;
     m_dirty = false;
-    const JobList &jobs = m_workspace.Tasks().Jobs();
-    QList<MediaJobRecord> records;
-    records.reserve(jobs.size());
-    QHash<const MediaJob *, TaskPhase> phases;
-    phases.reserve(jobs.size());
-    for (const JobPtr &job : jobs) {
-        records.append(job->Record());
-        phases.insert(job.get(), job->Phase());
-    }
-    m_phases = std::move(phases);
-    m_write.setFuture(QtConcurrent::run(&m_writer, [file = m_file, records = std::move(records)] {
+    m_write.setFuture(QtConcurrent::run(&m_writer, [file = m_file, records = Snapshot()] {
         try {
             file.Save(records);
             return QString();
@@ -178,14 +278,12 @@ void QueuePersistence::Flush()
 {
     m_coalesce.stop();
     m_write.waitForFinished();
+    // Before the restore has landed nothing is written: the file still holds the saved list.
     if (!m_watching || !m_dirty)
         return;
     m_dirty = false;
-    QList<MediaJobRecord> records;
-    for (const JobPtr &job : m_workspace.Tasks().Jobs())
-        records.append(job->Record());
     try {
-        m_file.Save(records);
+        m_file.Save(Snapshot());
     } catch (const TukError &) {
         // Closing: the list of the last successful write stays on the disk.
     }

@@ -138,6 +138,8 @@ private:
     friend class AppSession;
     void ReplaceSettings(AppSettings settings) { m_settings = std::move(settings); }
     friend class FileAdder;
+    // The restore of the saved list holds it as well, until the saved tasks are in.
+    friend class QueuePersistence;
     // Ending the adding lets every task it listed go.
     void SetAdding(bool adding);
     void SetArriving(const MediaJob &job, bool arriving);

@@ -327,13 +327,18 @@ QString QueueFile::LockFilePath() const
     return m_directory + u'/' + lockFileName;
 }
 
-QByteArray QueueFile::Encode(const QList<MediaJobRecord> &tasks)
+namespace {
+
+// `taskAt(i)` is the i-th of `count` tasks.
+template<typename TaskAt>
+QByteArray encodeTasks(qsizetype count, const TaskAt &taskAt)
 {
     // Tasks added together share their options: each distinct set is written once.
     QList<const EncodeOptions *> distinct;
     QList<int> optionIndex;
-    optionIndex.reserve(tasks.size());
-    for (const MediaJobRecord &task : tasks) {
+    optionIndex.reserve(count);
+    for (qsizetype t = 0; t < count; ++t) {
+        const MediaJobRecord &task = taskAt(t);
         int index = -1;
         for (int i = int(distinct.size()) - 1; i >= 0 && i >= int(distinct.size()) - 8; --i)
             if (*distinct[i] == task.Options) {
@@ -360,8 +365,8 @@ QByteArray QueueFile::Encode(const QList<MediaJobRecord> &tasks)
     w.EndArray();
     w.Key("Tasks");
     w.StartArray();
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        const MediaJobRecord &task = tasks[i];
+    for (qsizetype i = 0; i < count; ++i) {
+        const MediaJobRecord &task = taskAt(i);
         w.StartObject();
         for (const Field<MediaJobRecord> &f : taskFields()) {
             w.Key(f.Key);
@@ -378,6 +383,20 @@ QByteArray QueueFile::Encode(const QList<MediaJobRecord> &tasks)
     w.EndArray();
     w.EndObject();
     return bytesOf(buffer);
+}
+
+} // namespace
+
+QByteArray QueueFile::Encode(const QList<MediaJobRecord> &tasks)
+{
+    return encodeTasks(tasks.size(),
+                       [&tasks](qsizetype i) -> const MediaJobRecord & { return tasks[i]; });
+}
+
+QByteArray QueueFile::Encode(const QList<std::shared_ptr<const MediaJobRecord>> &tasks)
+{
+    return encodeTasks(tasks.size(),
+                       [&tasks](qsizetype i) -> const MediaJobRecord & { return *tasks[i]; });
 }
 
 QList<MediaJobRecord> QueueFile::Decode(const QByteArray &payload)
@@ -486,7 +505,17 @@ QueueFile::Loaded QueueFile::Load() const
 
 void QueueFile::Save(const QList<MediaJobRecord> &tasks) const
 {
-    const QByteArray payload = qCompress(Encode(tasks), 1);
+    Write(Encode(tasks));
+}
+
+void QueueFile::Save(const QList<std::shared_ptr<const MediaJobRecord>> &tasks) const
+{
+    Write(Encode(tasks));
+}
+
+void QueueFile::Write(const QByteArray &encoded) const
+{
+    const QByteArray payload = qCompress(encoded, 1);
     const FileLock lock = FileLock::acquire(LockFilePath());
     ConfigEnvelope envelope = ConfigEnvelope::createNew();
     SealedFile(FilePath(), maxQueueBytes).Write(envelope, payload);

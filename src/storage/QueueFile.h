@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace tuk {
 
 class QueueFile
@@ -33,13 +35,17 @@ public:
     // Writes the list durably under the lock, keeping the previous file as the backup. Throws
     // TukError (Io) when the folder cannot be written.
     void Save(const QList<MediaJobRecord> &tasks) const;
+    // The same with the tasks shared with the list that keeps them.
+    void Save(const QList<std::shared_ptr<const MediaJobRecord>> &tasks) const;
 
     // The list as the file's payload, and back. Decode throws TukError (Data) for any damage.
     static QByteArray Encode(const QList<MediaJobRecord> &tasks);
+    static QByteArray Encode(const QList<std::shared_ptr<const MediaJobRecord>> &tasks);
     static QList<MediaJobRecord> Decode(const QByteArray &payload);
 
 private:
     QList<MediaJobRecord> Read(const QString &file) const;
+    void Write(const QByteArray &payload) const;
 
     QString m_directory;
 };

@@ -712,6 +712,10 @@ QCoro::Task<> MainWindow::OpenedAsync()
             co_return;
     }
     if (QueuePersistence *taskList = m_session->TaskListFile()) {
+        // The saved list is read while the window paints; its notice comes with it.
+        co_await taskList->RestoredAsync();
+        if (!self)
+            co_return;
         const QString damaged = taskList->Notice();
         if (!damaged.isEmpty()) {
             taskList->ClearNotice();
