@@ -12,6 +12,7 @@
 // the real program that restores them, to its first painted pixel.
 //
 //   bench_window [TASKS] [ROUNDS]
+//   bench_window --start-up [ROUNDS]
 #include "app/QueuePersistence.h"
 #include "storage/QueueFile.h"
 #include "ui/AppStyle.h"
@@ -204,6 +205,76 @@ private:
     Display *m_display = nullptr;
 };
 
+// The start-up figures; with `queueFile`, also starts that restore its `count` tasks.
+bool StartUpFigures(const QTemporaryDir &dir, int rounds, const QueueFile *queueFile, int count)
+{
+    const QString tukpress = QCoreApplication::applicationDirPath() + QStringLiteral("/tukpress");
+    const QString minimal
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_window_minimal");
+    XServer server;
+    if (!server.Start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return false;
+    }
+    // Each program has a home of its own for all its starts; a first, unmeasured start of each
+    // leaves the settings in place, so the figures are those of a user's everyday start.
+    QString homes[3];
+    for (int i = 0; i < 3; ++i) {
+        homes[i] = dir.filePath(QStringLiteral("home%1").arg(i));
+        QDir().mkpath(homes[i]);
+        QFile::setPermissions(homes[i], QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    std::vector<double> mainMs;
+    std::vector<double> minimalMs;
+    std::vector<double> textMs;
+    const std::function<void()> starts[] = {
+        [&] { mainMs.push_back(server.TimeFirstPixel(tukpress, {}, homes[0])); },
+        [&] { minimalMs.push_back(server.TimeFirstPixel(minimal, {}, homes[1])); },
+        [&] {
+            textMs.push_back(server.TimeFirstPixel(minimal, {QStringLiteral("--text")}, homes[2]));
+        },
+    };
+    for (const std::function<void()> &start : starts)
+        start();
+    mainMs.clear();
+    minimalMs.clear();
+    textMs.clear();
+    // Three starts per round in a rotating order, so a change of the machine's load falls on each.
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < 3; ++i)
+            starts[(round + i) % 3]();
+    // Starts that restore the saved list, each from a copy of the file (a start rewrites it).
+    std::vector<double> restoreMs;
+    for (int round = 0; queueFile && round < rounds; ++round) {
+        const QString home = dir.filePath(QStringLiteral("restore%1").arg(round));
+        const QString settings = home + QStringLiteral("/Documents/TukPress");
+        QDir().mkpath(settings);
+        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::copy(queueFile->FilePath(), settings + QStringLiteral("/queue.json"));
+        restoreMs.push_back(server.TimeFirstPixel(tukpress, {}, home));
+    }
+    if (queueFile)
+        std::printf(
+            "queue restore %d tasks: %.1f ms (the real program to its first painted pixel)\n",
+            count, Median(restoreMs));
+    const double mainMedian = Median(mainMs);
+    const double minimalMedian = Median(minimalMs);
+    const double textMedian = Median(textMs);
+    std::printf("start-up tukpress: %.1f ms (the real program to its first painted pixel, Xvfb)\n",
+                mainMedian);
+    std::printf(
+        "start-up minimal window: %.1f ms (a bare Qt Widgets window, measured the same way)\n",
+        minimalMedian);
+    std::printf("start-up minimal window with text: %.1f ms (the same with one line of Chinese)\n",
+                textMedian);
+    std::printf("start-up vs minimal window: %.2f (tukpress / minimal window)\n",
+                minimalMedian > 0 ? mainMedian / minimalMedian : 0);
+    std::printf(
+        "start-up vs minimal window with text: %.2f (tukpress / minimal window with text)\n",
+        textMedian > 0 ? mainMedian / textMedian : 0);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -212,9 +283,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
     ui::ApplyAppStyle(app);
+    QTemporaryDir dir;
+    // "--start-up [ROUNDS]": only the start-up figures against the minimal window.
+    if (argc > 1 && std::strcmp(argv[1], "--start-up") == 0)
+        return StartUpFigures(dir, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 9, nullptr,
+                              0)
+            ? 0
+            : 1;
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 9;
-    QTemporaryDir dir;
 
     ui::MainWindowOptions options;
     options.SettingsDirectory = dir.filePath(QStringLiteral("settings"));
@@ -356,67 +433,5 @@ int main(int argc, char **argv)
     std::printf("queue file bytes per task: %.0f\n", fileBytes / count);
     std::fflush(stdout);
 
-    const QString tukpress = QCoreApplication::applicationDirPath() + QStringLiteral("/tukpress");
-    const QString minimal
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_window_minimal");
-    XServer server;
-    if (!server.Start()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    // Each program has a home of its own for all its starts; a first, unmeasured start of each
-    // leaves the settings in place, so the figures are those of a user's everyday start.
-    QString homes[3];
-    for (int i = 0; i < 3; ++i) {
-        homes[i] = dir.filePath(QStringLiteral("home%1").arg(i));
-        QDir().mkpath(homes[i]);
-        QFile::setPermissions(homes[i], QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    std::vector<double> mainMs;
-    std::vector<double> minimalMs;
-    std::vector<double> textMs;
-    const std::function<void()> starts[] = {
-        [&] { mainMs.push_back(server.TimeFirstPixel(tukpress, {}, homes[0])); },
-        [&] { minimalMs.push_back(server.TimeFirstPixel(minimal, {}, homes[1])); },
-        [&] {
-            textMs.push_back(server.TimeFirstPixel(minimal, {QStringLiteral("--text")}, homes[2]));
-        },
-    };
-    for (const std::function<void()> &start : starts)
-        start();
-    mainMs.clear();
-    minimalMs.clear();
-    textMs.clear();
-    // Three starts per round in a rotating order, so a change of the machine's load falls on each.
-    for (int round = 0; round < rounds; ++round)
-        for (int i = 0; i < 3; ++i)
-            starts[(round + i) % 3]();
-    // Starts that restore the saved list, each from a copy of the file (a start rewrites it).
-    std::vector<double> restoreMs;
-    for (int round = 0; round < rounds; ++round) {
-        const QString home = dir.filePath(QStringLiteral("restore%1").arg(round));
-        const QString settings = home + QStringLiteral("/Documents/TukPress");
-        QDir().mkpath(settings);
-        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::copy(queueFile.FilePath(), settings + QStringLiteral("/queue.json"));
-        restoreMs.push_back(server.TimeFirstPixel(tukpress, {}, home));
-    }
-    std::printf("queue restore %d tasks: %.1f ms (the real program to its first painted pixel)\n",
-                count, Median(restoreMs));
-    const double mainMedian = Median(mainMs);
-    const double minimalMedian = Median(minimalMs);
-    const double textMedian = Median(textMs);
-    std::printf("start-up tukpress: %.1f ms (the real program to its first painted pixel, Xvfb)\n",
-                mainMedian);
-    std::printf(
-        "start-up minimal window: %.1f ms (a bare Qt Widgets window, measured the same way)\n",
-        minimalMedian);
-    std::printf("start-up minimal window with text: %.1f ms (the same with one line of Chinese)\n",
-                textMedian);
-    std::printf("start-up vs minimal window: %.2f (tukpress / minimal window)\n",
-                minimalMedian > 0 ? mainMedian / minimalMedian : 0);
-    std::printf(
-        "start-up vs minimal window with text: %.2f (tukpress / minimal window with text)\n",
-        textMedian > 0 ? mainMedian / textMedian : 0);
-    return 0;
+    return StartUpFigures(dir, rounds, &queueFile, count) ? 0 : 1;
 }

@@ -55,8 +55,11 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tuk::ui {
 
@@ -100,7 +103,9 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 
     AppSessionOptions sessionOptions;
     sessionOptions.SettingsDirectory = options.SettingsDirectory;
-    sessionOptions.RegisterOpen = options.RegisterOpen;
+    // The start is counted once the first frame is on screen: the write waits for the disk.
+    sessionOptions.RegisterOpen = false;
+    m_openToCount = options.RegisterOpen;
     sessionOptions.KeepTaskList = options.KeepTaskList;
     m_session = std::make_unique<AppSession>(m_prompts, sessionOptions);
     AppSession *session = m_session.get();
@@ -114,6 +119,12 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // A window that goes without a close (the program told to quit) still counts its start.
+    try {
+        CountOpen();
+    } catch (const TukError &e) {
+        qWarning().noquote() << e.message();
+    }
     // The parts hold the session's model; delete them before the session goes.
     const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
@@ -682,6 +693,37 @@ QCoro::Task<> MainWindow::ShowAboutAsync()
                                 BuildInfo::Date());
 }
 
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The window's own paint comes first in a frame, and the frame reaches the screen before the
+    // event loop runs again.
+    if (event->type() == QEvent::Paint && m_openToCount && !m_countScheduled) {
+        m_countScheduled = true;
+        QTimer::singleShot(0, this, &MainWindow::CountOpenAfterFirstFrame);
+    }
+    return handled;
+}
+
+void MainWindow::CountOpen()
+{
+    if (!std::exchange(m_openToCount, false))
+        return;
+    m_session->Store().RegisterOpen();
+}
+
+void MainWindow::CountOpenAfterFirstFrame()
+{
+    try {
+        CountOpen();
+    } catch (const TukError &e) {
+        // The settings could be read but not written: said now, and again at the close, whose
+        // write fails the same way.
+        RunDetached(ui::ShowMessageAsync(this, tr("配置文件"), e.message()), m_session->Workspace(),
+                    "the start count");
+    }
+}
+
 void MainWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -794,11 +836,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     if (m_exitWithoutSaving) {
+        // The user chose to leave the settings as they are, the start count too.
+        m_openToCount = false;
         event->accept();
         m_online->Dispose();
         return;
     }
     try {
+        // Closed before its first frame was on screen: the start still counts, once.
+        CountOpen();
         m_session->Store().RegisterExit(m_geometry.ExitState(*this));
         event->accept();
         m_online->Dispose();

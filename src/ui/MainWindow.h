@@ -88,6 +88,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -108,6 +109,10 @@ private:
     void BuildParametersPanel();
     void WireParametersPanel();
     QCoro::Task<> OpenedAsync();
+    // Counts the start in the settings unless done already; throws TukError when the settings
+    // cannot be written.
+    void CountOpen();
+    void CountOpenAfterFirstFrame();
     QCoro::Task<> ExitFlowAsync();
     QCoro::Task<> UnsavedExitAsync(QString message);
     void RemoveSelected();
@@ -145,6 +150,9 @@ private:
     std::unique_ptr<OutputPathEditor> m_pathEditor;
 
     bool m_opened = false;
+    // The start is still to be counted, and its count waits for the first frame.
+    bool m_openToCount = false;
+    bool m_countScheduled = false;
     bool m_exitDialogOpen = false;
     bool m_exitWithoutSaving = false;
     bool m_confirmingStop = false;

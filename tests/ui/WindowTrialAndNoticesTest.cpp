@@ -4,6 +4,7 @@
 #include "support/MediaJobBuilder.h"
 
 #include "online/TestService.h"
+#include "storage/UsageStore.h"
 #include "support/AwaitTask.h"
 #include "support/MediaFixtures.h"
 #include "ui/TaskListView.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -213,6 +215,50 @@ TEST(WindowNotices, WindowClosedDuringTheRequestAppliesNothingAndClosesAtOnce)
     // Whatever the closing set off has happened once the events have settled.
     ASSERT_TRUE(testing::Settle());
     EXPECT_EQ(OpenWindow<QDialog>(), nullptr);
+}
+
+// A start counts once in the settings, written after the window's first frame is on screen and
+// never later than the window's end, however early that comes.
+TEST(WindowStartCount, CountsEachStartOnceAfterTheFirstFrameOrAtTheEnd)
+{
+    struct Case
+    {
+        const char *Name;
+        bool Show;
+        bool AwaitFirstFrame;
+        bool Close;
+    };
+    const Case cases[] = {
+        {"painted, then closed", true, true, true},
+        {"painted, then gone without a close", true, true, false},
+        {"closed before its first frame", true, false, true},
+        {"never shown, closed", false, false, true},
+        {"never shown, gone without a close", false, false, false},
+    };
+    SiteOverride site {QString()};
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.Name);
+        QTemporaryDir folder;
+        const QString settings = folder.filePath(QStringLiteral("settings"));
+        const auto opens = [&] {
+            return UsageStore(settings).Read().Opens;
+        };
+        ui::MainWindowOptions options;
+        options.SettingsDirectory = settings;
+        options.RegisterOpen = true;
+        auto window = std::make_unique<ui::MainWindow>(options);
+        // Building the window writes nothing: the count waits for the disk.
+        EXPECT_EQ(opens(), 0);
+        if (test.Show)
+            window->show();
+        if (test.AwaitFirstFrame)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opens() == 1; }, 15000));
+        if (test.Close)
+            EXPECT_TRUE(window->close());
+        window.reset();
+        ASSERT_TRUE(testing::Settle());
+        EXPECT_EQ(opens(), 1);
+    }
 }
 
 TEST(WindowNotices, NoSiteAddressSendsNothing)

@@ -264,6 +264,8 @@ TEST_F(WindowProcess, ClosesOnWindowManagerRequestAndKeepsGeometry)
     ASSERT_EQ(code, 0) << Diagnostics().toStdString();
 
     tuk::UsageStore store(SettingsFolder());
+    // The start counts once, whether the close came before or after its first frame.
+    EXPECT_EQ(store.Read().Opens, 1);
     const tuk::WindowSettings saved = store.LoadWindow();
     EXPECT_TRUE(saved.HasPosition);
     EXPECT_FALSE(saved.Maximized);
