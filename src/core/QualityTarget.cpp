@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -234,12 +235,22 @@ private:
 
     double MeanSsim(const QString &reference, const QString &path, const RunContext &context)
     {
+        // The samples are measured side by side: each takes its share of the cores, which
+        // spends less time on idle threads than every one taking them all.
+        const QString threads = QString::number(std::max(
+            1, QThread::idealThreadCount() / int(std::max<qsizetype>(1, m_samples.size()))));
         const QStringList arguments {QStringLiteral("-hide_banner"),
                                      QStringLiteral("-nostdin"),
                                      QStringLiteral("-v"),
                                      QStringLiteral("error"),
+                                     QStringLiteral("-filter_threads"),
+                                     threads,
+                                     QStringLiteral("-threads"),
+                                     threads,
                                      QStringLiteral("-i"),
                                      path,
+                                     QStringLiteral("-threads"),
+                                     threads,
                                      QStringLiteral("-i"),
                                      reference,
                                      QStringLiteral("-filter_complex"),
