@@ -5,7 +5,11 @@
 //   target accuracy: D      = |mean SSIM of that full encode (every frame) − 0.98|;
 //   target saving vs CRF 25: S = its output size ÷ the CRF-25 output size, with both mean SSIMs.
 //
-// Usage: bench_quality_target [seconds] [height]   (defaults 60 and 1080; the width is 16:9)
+// Usage: bench_quality_target [seconds] [height] [folder]
+//   defaults 60 and 1080 (the width is 16:9); the clips are made in `folder` and kept there, and
+//   clips already there (static.mp4, noisy.mp4) are used again, so repeated runs skip the slow
+//   making of the noisy clip. Each line ends with the load average: the ratios are only as
+//   good as the machine was quiet.
 #include "core/EncoderArguments.h"
 #include "core/MediaProbe.h"
 #include "core/ProcessRunner.h"
@@ -15,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -69,6 +74,15 @@ double meanSsim(const QString &source, const QString &encoded)
     return count ? sum / count : 0;
 }
 
+// The first three fields of /proc/loadavg.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
+}
+
 struct Encoded
 {
     double Seconds = 0;
@@ -102,7 +116,11 @@ int main(int argc, char **argv)
     const int height = argc > 2 ? std::atoi(argv[2]) : 1080;
     const int width = (height * 16 / 9) / 2 * 2;
     const Decimal target = Decimal::mustParse(u"0.98");
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    const QString kept = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (!kept.isEmpty())
+        QDir().mkpath(kept);
+    const QDir folder(kept.isEmpty() ? temporary.path() : kept);
     const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
 
     const struct
@@ -117,12 +135,14 @@ int main(int argc, char **argv)
     try {
         for (const auto &clip : clips) {
             const QString source = folder.filePath(QString::fromLatin1(clip.name) + ".mp4");
-            runOrDie({QStringLiteral("-hide_banner"), QStringLiteral("-v"), QStringLiteral("error"),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      clip.graph, QStringLiteral("-t"), QString::number(seconds),
-                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                      QStringLiteral("veryfast"), QStringLiteral("-crf"), QStringLiteral("8"),
-                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), source});
+            if (!QFileInfo::exists(source))
+                runOrDie({QStringLiteral("-hide_banner"), QStringLiteral("-v"),
+                          QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                          QStringLiteral("-i"), clip.graph, QStringLiteral("-t"),
+                          QString::number(seconds), QStringLiteral("-c:v"),
+                          QStringLiteral("libx264"), QStringLiteral("-preset"),
+                          QStringLiteral("veryfast"), QStringLiteral("-crf"), QStringLiteral("8"),
+                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), source});
             const MediaInfo info = MediaProbe(tool("ffprobe")).Read(source);
             EncodeOptions options;
             options.ApplyPreset(Preset::ArchiveStandard);
@@ -133,22 +153,27 @@ int main(int argc, char **argv)
 
             const QualitySearchResult found
                 = QualityTarget::Search({tool("ffmpeg"), info, options, QStringLiteral("libx264"),
-                                         std::nullopt, folder.path()},
+                                         std::nullopt, temporary.path()},
                                         {}, {});
+            QStringList steps;
+            for (const QualityProbe &probe : found.Probes)
+                steps << probe.Crf.toString() + u'=' + QString::number(probe.Ssim, 'f', 4);
+            const QString probes = steps.join(u' ');
             const Encoded chosen
                 = encodeAt(info, options, found.Crf, folder.filePath(QStringLiteral("t.mp4")));
             const Encoded crf25
                 = encodeAt(info, options, 25, folder.filePath(QStringLiteral("c25.mp4")));
-            const QString what = QStringLiteral("%1 %2x%3 %4 s, libx264")
+            const QString what = QStringLiteral("%1 %2x%3 %4 s, libx264, load %5")
                                      .arg(QString::fromLatin1(clip.name))
                                      .arg(width)
                                      .arg(height)
-                                     .arg(seconds);
+                                     .arg(seconds)
+                                     .arg(loadAverage());
             std::printf("target search cost: %.3f (%s: search %.1f s with %d probes of %d "
-                        "samples ÷ full encode at CRF %s %.1f s)\n",
+                        "samples ÷ full encode at CRF %s %.1f s; probes %s)\n",
                         found.Seconds / chosen.Seconds, qPrintable(what), found.Seconds,
                         int(found.Probes.size()), int(found.Samples.size()),
-                        qPrintable(found.Crf.toString()), chosen.Seconds);
+                        qPrintable(found.Crf.toString()), chosen.Seconds, qPrintable(probes));
             std::printf("target accuracy: %.4f (%s: full encode mean SSIM %.4f, samples %.4f, "
                         "target 0.98)\n",
                         std::abs(chosen.Ssim - 0.98), qPrintable(what), chosen.Ssim, found.Ssim);

@@ -31,6 +31,8 @@ DecimalRange RangeOf(CustomFieldKind kind)
         return {0, 200};
     case CustomFieldKind::TargetSsim:
         return {Decimal::fromUnscaled(9, 1), Decimal::fromUnscaled(999, 3)};
+    case CustomFieldKind::MinSaving:
+        return {1, 99};
     }
     return {};
 }
@@ -82,6 +84,9 @@ QString CustomValueRule(CustomFieldKind kind)
         return QCoreApplication::translate("CustomField", "输入0～200的整数");
     case CustomFieldKind::TargetSsim:
         return QCoreApplication::translate("CustomField", "目标SSIM：0.900～0.999，最多三位小数");
+    case CustomFieldKind::MinSaving:
+        return QCoreApplication::translate("CustomField",
+                                           "预计节省低于此比例的文件不压缩：1～99的整数");
     }
     return {};
 }
@@ -112,7 +117,9 @@ std::optional<Decimal> ParseCustomValue(CustomFieldKind kind, const QString &tex
         return std::nullopt;
     const std::optional<Decimal> value = Decimal::parse(text);
     const DecimalRange range = RangeOf(kind);
-    if (!value || *value < range.Low || *value > range.High || !(value->rounded(3) == *value))
+    const int decimals = kind == CustomFieldKind::MinSaving ? 0 : 3;
+    if (!value || *value < range.Low || *value > range.High
+        || !(value->rounded(decimals) == *value))
         return std::nullopt;
     return value;
 }
@@ -170,6 +177,10 @@ std::function<void(EncodeOptions &)> CustomValueChange(CustomFieldKind kind, con
     case CustomFieldKind::TargetSsim:
         return [value](EncodeOptions &o) {
             o.SetTargetSsim(value);
+        };
+    case CustomFieldKind::MinSaving:
+        return [percent = int(std::lround(value.toDouble()))](EncodeOptions &o) {
+            o.MinSaving = percent;
         };
     }
     return {};

@@ -22,6 +22,8 @@ enum class CustomFieldKind {
     Lut1Strength,
     Lut2Strength,
     TargetSsim,
+    // "节省不足时跳过": whole percent.
+    MinSaving,
 };
 
 // The text reduced to its decimal digits and its first '.'; every other character is dropped.

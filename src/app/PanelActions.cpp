@@ -62,9 +62,31 @@ void PanelActions::Choose(const Selection &selection, ChoiceGroup group, int key
     m_editor.Edit(selection, [group, key](EncodeOptions &o) { choices::Apply(group, key, o); });
 }
 
+void PanelActions::RememberMinSaving(int percent)
+{
+    if (m_workspace.Settings().MinSaving == percent)
+        return;
+    AppSettings settings = m_workspace.Settings();
+    settings.MinSaving = percent;
+    try {
+        m_saveSettings(settings);
+    } catch (const TukError &error) {
+        m_workspace.SetStatus(QCoreApplication::translate("PanelActions", "节省比例偏好保存失败：")
+                              + error.message());
+    }
+}
+
 void PanelActions::Check(const Selection &selection, PanelCheck check, CheckState state)
 {
     const bool on = state != CheckState::Unchecked;
+    if (check == PanelCheck::MinSaving) {
+        // Back on, the percent the settings remember, else the default.
+        const int remembered = m_workspace.Settings().MinSaving;
+        const int percent = on ? (remembered > 0 ? remembered : DefaultMinSaving) : 0;
+        m_editor.Edit(selection, [percent](EncodeOptions &o) { o.MinSaving = percent; });
+        RememberMinSaving(percent);
+        return;
+    }
     bool EncodeOptions::*member = nullptr;
     switch (check) {
     case PanelCheck::Video:
@@ -91,6 +113,8 @@ void PanelActions::Check(const Selection &selection, PanelCheck check, CheckStat
     case PanelCheck::CheckFrames:
         member = &EncodeOptions::CheckFrames;
         break;
+    case PanelCheck::MinSaving:
+        return;
     }
     m_editor.Edit(selection, [member, on](EncodeOptions &o) { o.*member = on; });
 }

@@ -17,7 +17,18 @@
 namespace tuk {
 
 // The plain check boxes ("替换原文件" goes through ReplacementArming).
-enum class PanelCheck { Video, Audio, Other, HdrToSdr, LoadLut1, LoadLut2, Overwrite, CheckFrames };
+enum class PanelCheck {
+    Video,
+    Audio,
+    Other,
+    HdrToSdr,
+    LoadLut1,
+    LoadLut2,
+    Overwrite,
+    CheckFrames,
+    // "节省不足时跳过": on takes the default percent unless the task has one.
+    MinSaving,
+};
 
 class PanelActions
 {
@@ -45,6 +56,12 @@ public:
     void Check(const Selection &selection, PanelCheck check, CheckState state);
     // An item chosen in "custom-audio-codec".
     void ChooseCustomAudioCodec(const Selection &selection, AudioCodec codec);
+    // "节省不足时跳过" switched or its percent typed (0 is off): files added later take it too,
+    // so it is saved with the settings as the remembered rate mode is.
+    void RememberMinSaving(int percent);
+
+    // The percent "节省不足时跳过" starts from when switched on for a task without one.
+    static constexpr int DefaultMinSaving = 10;
 
 private:
     // The rate tab `key`; with the target tab, `target` is its SSIM.

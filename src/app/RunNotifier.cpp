@@ -43,11 +43,16 @@ DesktopNotification RunNotifier::Describe(const RunSummary &summary, std::int64_
 {
     DesktopNotification notification;
     notification.Summary = tr("处理结束");
-    notification.Body = tr("成功 %1，失败 %2，待检查 %3，已替换 %4。")
+    // Files left alone for too small a saving are neither successes nor failures: said apart.
+    notification.Body = (summary.Skipped > 0
+                             ? tr("成功 %1，失败 %2，待检查 %3，已替换 %4，%5 个因节省不足已跳过。")
+                             : tr("成功 %1，失败 %2，待检查 %3，已替换 %4。"))
                             .arg(summary.Successes())
                             .arg(summary.Failed)
                             .arg(summary.NeedsReview)
                             .arg(summary.Replaced);
+    if (summary.Skipped > 0)
+        notification.Body = notification.Body.arg(summary.Skipped);
     if (savedBytes > 0)
         notification.Body += u'\n' + tr("节省空间 %1").arg(FormatSize::Units(savedBytes));
     notification.Urgent = summary.Failed > 0 || summary.NeedsReview > 0;

@@ -170,7 +170,9 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
     bool framesPossible = !selection.isEmpty();
     QualityBlock bitrate, crf;
     bool customTarget = false;
-    DistinctValues<Decimal> targets;
+    bool anyTarget = false;
+    DistinctValues<Decimal> targets, minSavings;
+    FlagValues minSaving;
     bool customFrameRate = false;
     DistinctValues<Decimal> frameRates, customAudioRates;
     DistinctValues<int> customAudioCodecs, lut1Strengths, lut2Strengths;
@@ -205,6 +207,10 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
             if (!choices::HoldsToggleValue(ChoiceGroup::Target, o))
                 customTarget = true;
             targets.Add(o.TargetSsim);
+            anyTarget = true;
+            minSaving.Add(o.MinSaving > 0);
+            if (o.MinSaving > 0)
+                minSavings.Add(Decimal(o.MinSaving));
         } else if (o.Quality < 0) {
             bitrate.Add(o, -o.Quality);
         } else {
@@ -266,6 +272,11 @@ SelectionView DescribeSelection(const JobList &selection, const SelectionContext
     view.Targets.Enabled = view.AnyVideo;
     view.Target = {customTarget, view.AnyVideo,
                    DistinctField(targets, QStringLiteral("0.98"), QStringLiteral("0.900–0.999"))};
+    // Only the target-quality mode predicts the saving it would compare.
+    view.MinSaving = minSaving.View(view.AnyVideo && anyTarget);
+    view.MinSavingPercentEnabled
+        = view.MinSaving.Enabled && view.MinSaving.State != CheckState::Unchecked;
+    view.MinSavingPercent = DistinctField(minSavings, QString(), QStringLiteral("1–99"));
 
     view.FrameRates.Enabled = view.AnyVideo;
     view.FrameRate = {customFrameRate, view.AnyVideo,

@@ -131,6 +131,10 @@ struct SelectionView
     // The target-quality block: its toggles (thousandths) and its custom SSIM.
     ChoiceView Targets;
     CustomView Target;
+    // "节省不足时跳过" and its percent, which is enabled only while the box is on.
+    CheckView MinSaving;
+    bool MinSavingPercentEnabled = false;
+    FieldView MinSavingPercent;
     ChoiceView Sizes;
     ChoiceView FrameRates;
     CustomView FrameRate;

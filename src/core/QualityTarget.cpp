@@ -16,10 +16,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <vector>
 
 namespace tuk::QualityTarget {
 
@@ -39,25 +42,25 @@ QString pixelFormatOf(const EncodeOptions &options)
                                                  : QStringLiteral("yuv420p");
 }
 
-// Both inputs start at zero; with a fixed output rate the source is brought to it as the encoder
-// does, so picture n of one meets picture n of the other.
-QString comparisonGraph(const MediaInfo &source, const EncodeOptions &options,
-                        const std::optional<LutFiles> &luts)
+// The source's pictures as the real encode's encoder sees them: from zero, at the output rate
+// when one is fixed, through the task's filters.
+QString referenceFilters(const MediaInfo &source, const EncodeOptions &options,
+                         const std::optional<LutFiles> &luts)
 {
-    const FrameSize size = PathTemplates::Dimensions(source, options, true);
-    const QString pixelFormat = pixelFormatOf(options);
-    QString timing = QStringLiteral("settb=AVTB,setpts=PTS-STARTPTS");
+    QString filters = QStringLiteral("settb=AVTB,setpts=PTS-STARTPTS");
     if (options.FrameRate > 0)
-        timing += QStringLiteral(",fps=fps=") + options.FrameRate.toString();
-    const QString reference
-        = timing + QLatin1Char(',') + VideoFilters::Build(source, options, pixelFormat, luts);
-    const QString output = timing
-        + QStringLiteral(",scale=%1:%2:flags=lanczos,setsar=1,format=%3")
-              .arg(size.Width)
-              .arg(size.Height)
-              .arg(pixelFormat);
-    return QStringLiteral("[0:v:0]") + reference + QStringLiteral("[ref];[1:v:0]") + output
-        + QStringLiteral("[out];[out][ref]ssim=stats_file=-:shortest=1:repeatlast=0[result]");
+        filters += QStringLiteral(",fps=fps=") + options.FrameRate.toString();
+    return filters + QLatin1Char(',')
+        + VideoFilters::Build(source, options, pixelFormatOf(options), luts);
+}
+
+// Both are already the output's size and format: picture n of one meets picture n of the other.
+const QString &comparisonGraph()
+{
+    static const QString graph = QStringLiteral(
+        "[0:v:0]settb=AVTB,setpts=PTS-STARTPTS[out];[1:v:0]settb=AVTB,setpts=PTS-STARTPTS[ref];"
+        "[out][ref]ssim=stats_file=-:shortest=1:repeatlast=0[result]");
+    return graph;
 }
 
 QList<QualitySample> SamplesOf(const QualitySearchRequest &request)
@@ -76,6 +79,44 @@ QList<QualitySample> SamplesOf(const QualitySearchRequest &request)
                          + EncoderService::Tail(result.Error));
 }
 
+// Runs `work(i)` for every sample at once: a single encode of a short stretch leaves most cores
+// idle. The first failure stops the others; every one has ended when this returns or throws.
+template<typename Work>
+void forEachSample(qsizetype count, const RunContext &context, Work work)
+{
+    std::stop_source stop;
+    const std::stop_callback forward(context.token, [&stop] { stop.request_stop(); });
+    const RunContext inner {stop.get_token(), context.control};
+    std::vector<std::future<void>> running;
+    running.reserve(std::size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        running.push_back(std::async(std::launch::async, [&work, &inner, &stop, i] {
+            try {
+                work(i, inner);
+            } catch (...) {
+                stop.request_stop();
+                throw;
+            }
+        }));
+    std::exception_ptr failure;
+    bool canceled = false;
+    for (std::future<void> &one : running) {
+        try {
+            one.get();
+        } catch (const OperationCanceled &) {
+            canceled = true;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    // A sibling's failure is the cause; the stops it made are its consequence.
+    if (failure && !context.token.stop_requested())
+        std::rethrow_exception(failure);
+    if (canceled || failure)
+        throw OperationCanceled();
+}
+
 class Searcher
 {
 public:
@@ -86,7 +127,6 @@ public:
         , m_context(context)
         , m_folder(folder)
         , m_samples(SamplesOf(request))
-        , m_graph(comparisonGraph(request.Source, request.Options, request.Luts))
     { }
 
     const QList<QualitySample> &SampleList() const { return m_samples; }
@@ -99,55 +139,122 @@ public:
         return total;
     }
 
+    // Every sample decoded and filtered once into a lossless file: each probe then encodes and
+    // compares against it without decoding or filtering the source again.
+    void PrepareReferences()
+    {
+        forEachSample(m_samples.size(), m_context, [this](qsizetype i, const RunContext &inner) {
+            const QualitySample &sample = m_samples.at(i);
+            const QString path = ReferencePath(i);
+            const QStringList arguments {
+                QStringLiteral("-hide_banner"),
+                QStringLiteral("-nostdin"),
+                QStringLiteral("-v"),
+                QStringLiteral("error"),
+                QStringLiteral("-y"),
+                QStringLiteral("-ss"),
+                EncoderService::SecondsText(sample.Start),
+                QStringLiteral("-t"),
+                EncoderService::SecondsText(sample.Length),
+                QStringLiteral("-i"),
+                m_request.Source.Path,
+                QStringLiteral("-map"),
+                QStringLiteral("0:v:0"),
+                QStringLiteral("-an"),
+                QStringLiteral("-sn"),
+                QStringLiteral("-dn"),
+                QStringLiteral("-vf"),
+                referenceFilters(m_request.Source, m_request.Options, m_request.Luts),
+                QStringLiteral("-c:v"),
+                QStringLiteral("ffv1"),
+                QStringLiteral("-level"),
+                QStringLiteral("3"),
+                QStringLiteral("-slices"),
+                QStringLiteral("12"),
+                QStringLiteral("-fps_mode"),
+                QStringLiteral("passthrough"),
+                path,
+            };
+            const ProcessResult result
+                = ProcessRunner::Run(m_request.Ffmpeg, arguments, inner, {}, m_hooks.Log);
+            if (result.ExitCode != 0 || !QFileInfo(path).isFile())
+                failSample(QT_TRANSLATE_NOOP("QualityTarget", "寻找CRF时无法读取源文件的样本："),
+                           result);
+        });
+    }
+
     QualityProbe Probe(const Decimal &crf, double target)
     {
         EncodeOptions options = m_request.Options;
         options.SetQuality(crf, true);
-        options.ReplaceSource = false;
-        options.CheckFrames = false;
-        options.Overwrite = true;
-        QualityProbe probe {crf, 1.0, 0, false};
-        for (qsizetype i = 0; i < m_samples.size(); ++i) {
-            const QualitySample &sample = m_samples.at(i);
-            const QString path = QDir(m_folder).filePath(
-                QStringLiteral("sample-%1%2").arg(i).arg(options.Extension()));
-            Encode(options, sample, path);
-            probe.Bytes += QFileInfo(path).size();
-            probe.Ssim = std::min(probe.Ssim, MeanSsim(sample, path));
+        const QStringList video = EncoderService::VideoArguments(options, m_request.Encoder);
+        std::vector<std::int64_t> bytes(std::size_t(m_samples.size()), 0);
+        std::vector<double> scores(std::size_t(m_samples.size()), 1.0);
+        forEachSample(m_samples.size(), m_context, [&](qsizetype i, const RunContext &inner) {
+            const QString path = QDir(m_folder).filePath(QStringLiteral("sample-%1.mkv").arg(i));
+            Encode(video, ReferencePath(i), path, inner);
+            bytes[std::size_t(i)] = QFileInfo(path).size();
+            scores[std::size_t(i)] = MeanSsim(ReferencePath(i), path, inner);
             QFile::remove(path);
+        });
+        QualityProbe probe {crf, 1.0, 0, false};
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            probe.Bytes += bytes[i];
+            probe.Ssim = std::min(probe.Ssim, scores[i]);
         }
         probe.Reached = probe.Ssim >= target;
         return probe;
     }
 
 private:
-    void Encode(const EncodeOptions &options, const QualitySample &sample, const QString &path)
+    QString ReferencePath(qsizetype i) const
     {
-        const TrialRange range {sample.Start, sample.Start + sample.Length};
-        const QStringList arguments = EncoderService::BuildArguments(
-            m_request.Source, options, m_request.Encoder, path, m_request.Luts, range);
+        return QDir(m_folder).filePath(QStringLiteral("reference-%1.mkv").arg(i));
+    }
+
+    void Encode(const QStringList &video, const QString &reference, const QString &path,
+                const RunContext &context)
+    {
+        QStringList arguments {QStringLiteral("-hide_banner"),
+                               QStringLiteral("-nostdin"),
+                               QStringLiteral("-v"),
+                               QStringLiteral("error"),
+                               QStringLiteral("-y"),
+                               QStringLiteral("-i"),
+                               reference,
+                               QStringLiteral("-map"),
+                               QStringLiteral("0:v:0"),
+                               QStringLiteral("-an")};
+        arguments << video << QStringLiteral("-pix_fmt") << pixelFormatOf(m_request.Options)
+                  << QStringLiteral("-fps_mode") << QStringLiteral("passthrough") << path;
         const ProcessResult result
-            = ProcessRunner::Run(m_request.Ffmpeg, arguments, m_context, {}, m_hooks.Log);
+            = ProcessRunner::Run(m_request.Ffmpeg, arguments, context, {}, m_hooks.Log);
         if (result.ExitCode != 0 || !QFileInfo(path).isFile())
             failSample(QT_TRANSLATE_NOOP("QualityTarget", "寻找CRF时样本编码失败："), result);
     }
 
-    double MeanSsim(const QualitySample &sample, const QString &path)
+    double MeanSsim(const QString &reference, const QString &path, const RunContext &context)
     {
+        // The samples are measured side by side: each takes its share of the cores, which
+        // spends less time on idle threads than every one taking them all.
+        const QString threads = QString::number(std::max(
+            1, QThread::idealThreadCount() / int(std::max<qsizetype>(1, m_samples.size()))));
         const QStringList arguments {QStringLiteral("-hide_banner"),
                                      QStringLiteral("-nostdin"),
                                      QStringLiteral("-v"),
                                      QStringLiteral("error"),
-                                     QStringLiteral("-ss"),
-                                     EncoderService::SecondsText(sample.Start),
-                                     QStringLiteral("-t"),
-                                     EncoderService::SecondsText(sample.Length),
-                                     QStringLiteral("-i"),
-                                     m_request.Source.Path,
+                                     QStringLiteral("-filter_threads"),
+                                     threads,
+                                     QStringLiteral("-threads"),
+                                     threads,
                                      QStringLiteral("-i"),
                                      path,
+                                     QStringLiteral("-threads"),
+                                     threads,
+                                     QStringLiteral("-i"),
+                                     reference,
                                      QStringLiteral("-filter_complex"),
-                                     m_graph,
+                                     comparisonGraph(),
                                      QStringLiteral("-map"),
                                      QStringLiteral("[result]"),
                                      QStringLiteral("-an"),
@@ -158,7 +265,7 @@ private:
         double sum = 0;
         int count = 0;
         const ProcessResult result = ProcessRunner::Run(
-            m_request.Ffmpeg, arguments, m_context,
+            m_request.Ffmpeg, arguments, context,
             [&](const QString &line) {
                 const auto match = FrameComparison::ScoreLine().match(line);
                 bool ok = false;
@@ -179,25 +286,49 @@ private:
     const RunContext &m_context;
     QString m_folder;
     QList<QualitySample> m_samples;
-    QString m_graph;
 };
 
-// Inside the bracket (pass, fail): where the measured line through its ends crosses the target
-// once both ends are measured, else the middle. An estimate far into a wide bracket is pulled
-// back so a bent curve still halves it in a few steps.
+// The first guess: a CRF that keeps most sources near the usual targets.
+constexpr int FirstIndex = 20;
+// How fast the loss (1 − SSIM) grows per index (half a CRF step) before anything is measured:
+// it roughly doubles every 6 CRF, and its logarithm is close to a straight line in the CRF.
+constexpr double PriorSlope = 0.06;
+
+double lossOf(double ssim)
+{
+    return std::log(std::max(1.0 - ssim, 1e-6));
+}
+
+// Inside the bracket (pass, fail): where the line through the log-loss of the two nearest
+// measurements crosses the target, floored so the probe is meant to pass and the next one up
+// closes the bracket. With one measurement the usual slope stands in.
 int nextIndex(int pass, int fail, const std::map<int, double> &measured, double target)
 {
-    int next = (pass + fail) / 2;
+    if (measured.empty())
+        return std::clamp(FirstIndex, pass + 1, fail - 1);
+    const double goal = lossOf(target);
+    double estimate = 0;
     const auto low = measured.find(pass);
     const auto high = measured.find(fail);
-    if (low != measured.end() && high != measured.end() && low->second > high->second) {
-        const double at
-            = pass + (low->second - target) / (low->second - high->second) * double(fail - pass);
-        next = int(std::floor(at));
-        const int margin = (fail - pass) / 6;
-        next = std::clamp(next, pass + 1 + margin, fail - 1 - margin);
+    if (low != measured.end() && high != measured.end()) {
+        const double a = lossOf(low->second);
+        const double b = lossOf(high->second);
+        estimate = b > a ? pass + (goal - a) / (b - a) * double(fail - pass) : (pass + fail) / 2.0;
+    } else {
+        // One side only: extrapolate from the measured point next to the open side.
+        const auto near = low != measured.end() ? low : high;
+        double slope = PriorSlope;
+        const auto other = low != measured.end()
+            ? (near == measured.begin() ? measured.end() : std::prev(near))
+            : std::next(near);
+        if (other != measured.end() && other->first != near->first) {
+            const double fitted = (lossOf(near->second) - lossOf(other->second))
+                / double(near->first - other->first);
+            slope = std::clamp(fitted, PriorSlope / 4, PriorSlope * 4);
+        }
+        estimate = near->first + (goal - lossOf(near->second)) / slope;
     }
-    return std::clamp(next, pass + 1, fail - 1);
+    return std::clamp(int(std::floor(estimate + 1e-9)), pass + 1, fail - 1);
 }
 
 } // namespace
@@ -208,8 +339,11 @@ QList<QualitySample> Samples(double duration)
         return {};
     if (duration < 12)
         return {{0, duration}};
+    // Every probe encodes all samples, so their length is what the search costs: a second each
+    // up to 90 s, then half a second more per 30 s up to 4 s, which keeps the search a small
+    // share of the encode it steers.
     const int count = duration < 30 ? 2 : 3;
-    const double length = duration >= 60 ? 4 : duration >= 30 ? 3 : 2;
+    const double length = std::clamp(std::floor(duration / 30) / 2, 1.0, 4.0);
     QList<QualitySample> samples;
     for (int i = 0; i < count; ++i) {
         const double middle = duration * (i + 1) / (count + 1);
@@ -238,6 +372,7 @@ QualitySearchResult Search(const QualitySearchRequest &request, const QualitySea
         throw TukError::io(QCoreApplication::translate("QualityTarget", "无法创建样本文件夹：%1")
                                .arg(request.WorkFolder));
     Searcher searcher(request, hooks, context, folder.path());
+    searcher.PrepareReferences();
 
     QualitySearchResult result;
     result.Target = target;

@@ -90,7 +90,7 @@ inline const Decimal MaximumCrf = 40;
 constexpr int MaximumProbes = 6;
 
 // Where the samples lie: the whole file under 12 s, else two or three short stretches spread
-// over it (three of 4 s from 60 s on).
+// over it (of 1 s up to 90 s, up to 4 s from eight minutes on).
 QList<QualitySample> Samples(double duration);
 
 // The search. Blocks; run it on a worker. Throws TukError when a sample cannot be encoded or

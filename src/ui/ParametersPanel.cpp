@@ -21,6 +21,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tuk::ui {
 
 namespace {
@@ -249,8 +251,27 @@ QWidget *ParametersPanel::BuildTargetBlock()
     m_target = CustomBox(CustomFieldKind::TargetSsim, QStringLiteral("custom-target-ssim"),
                          QStringLiteral("0.900–0.999"), QStringLiteral("SSIM"));
     m_targetToggle = CustomToggle(m_target, &m_targetRow);
-    QWidget *block = CustomBlock(values, QStringLiteral("4*,*"), m_targetToggle, tr("目标 SSIM"),
-                                 m_target, &m_targetRow);
+    QWidget *choices = CustomBlock(values, QStringLiteral("4*,*"), m_targetToggle, tr("目标 SSIM"),
+                                   m_target, &m_targetRow);
+
+    m_minSaving = Switch(tr("节省不足时跳过"), PanelCheck::MinSaving);
+    m_minSaving->setObjectName(QStringLiteral("min-saving"));
+    m_minSaving->setToolTip(tr("寻找CRF后预计节省不到此比例的文件不压缩，保持原样。"));
+    m_minSavingPercent = CustomBox(CustomFieldKind::MinSaving, QStringLiteral("min-saving-percent"),
+                                   QStringLiteral("1–99"), QStringLiteral("%"));
+    m_minSavingPercent->setAccessibleName(tr("最低节省比例"));
+    auto *skipRow = new QWidget;
+    // The percent lines up with the custom toggle's column above it.
+    QGridLayout *skipGrid = Grid(QStringLiteral("4*,*"));
+    skipRow->setLayout(skipGrid);
+    skipGrid->addWidget(m_minSaving, 0, 0);
+    auto *percentCell = new QWidget;
+    auto *percentLayout = new QVBoxLayout(percentCell);
+    percentLayout->setContentsMargins(4, 0, 0, 0);
+    percentLayout->addWidget(m_minSavingPercent);
+    skipGrid->addWidget(percentCell, 0, 1);
+
+    QWidget *block = VerticalBox(8, {choices, skipRow});
     block->setObjectName(QStringLiteral("target-block"));
     block->setToolTip(tr("每个文件先在几段样本上寻找仍达到此 SSIM 的最大 CRF，再压缩全片；"
                          "使用CPU编码。"));
@@ -420,6 +441,9 @@ void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commi
             box->setText(commit.Text);
         }
         m_session.Editor().Edit(m_hooks.CurrentSelection(), commit.Change);
+        if (box == m_minSavingPercent)
+            if (const auto percent = ParseCustomValue(CustomFieldKind::MinSaving, box->text()))
+                m_actions->RememberMinSaving(int(std::lround(percent->toDouble())));
         return;
     case CustomCommit::Outcome::Discarded: {
         // The text was typed for other tasks: show what the selection holds instead.
@@ -430,6 +454,8 @@ void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commi
             field = &m_view.Crf.Field;
         else if (box == m_target)
             field = &m_view.Target.Field;
+        else if (box == m_minSavingPercent)
+            field = &m_view.MinSavingPercent;
         else if (box == m_frameRate)
             field = &m_view.FrameRate.Field;
         else if (box == m_audioBitrate)
@@ -547,6 +573,9 @@ void ParametersPanel::ShowView(const SelectionView &view)
     ShowCustom(view.Crf, m_crfToggle, m_crf, m_crfRow);
     m_targets.Highlight(view.Targets);
     ShowCustom(view.Target, m_targetToggle, m_target, m_targetRow);
+    m_minSaving->Show(view.MinSaving);
+    m_minSavingPercent->setEnabled(view.MinSavingPercentEnabled);
+    m_minSavingPercent->ShowView(view.MinSavingPercent);
     m_sizes.Highlight(view.Sizes);
     m_frameRates.Highlight(view.FrameRates);
     ShowCustom(view.FrameRate, m_frameRateToggle, m_frameRate, m_frameRateRow);

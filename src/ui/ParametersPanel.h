@@ -114,6 +114,8 @@ private:
     CustomValueBox *m_target = nullptr;
     QPushButton *m_targetToggle = nullptr;
     QWidget *m_targetRow = nullptr;
+    SelectionCheckBox *m_minSaving = nullptr;
+    CustomValueBox *m_minSavingPercent = nullptr;
     QWidget *m_bitrateBlock = nullptr;
     QWidget *m_crfBlock = nullptr;
     CustomValueBox *m_bitrate = nullptr;

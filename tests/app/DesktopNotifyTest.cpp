@@ -1,6 +1,7 @@
 // What a window's run tells the desktop, on a private session bus with stand-in services: the
 // end-of-run notification (only while the window is not the active one) and launcher progress.
 #include "DesktopBusQueueTest.h"
+#include "app/QueueRunner.h"
 #include "app/RunNotifier.h"
 #include "platform/desktop/DesktopNotifier.h"
 
@@ -77,6 +78,32 @@ TEST_F(DesktopNotify, EndOfRunNotificationOnlyWhileTheWindowIsInactive)
     EXPECT_EQ(
         all[1].value(QStringLiteral("hints")).toObject().value(QStringLiteral("urgency")).toInt(),
         1);
+}
+
+TEST(RunNotifierText, FilesSkippedForTooSmallASavingAreCountedApart)
+{
+    const struct
+    {
+        tuk::RunSummary summary;
+        std::int64_t saved;
+        QString body;
+    } cases[] = {
+        {{3, 0, 0, 1, false, 0}, 0, QStringLiteral("成功 3，失败 0，待检查 0，已替换 1。")},
+        {{5, 1, 0, 0, false, 2},
+         2048,
+         QStringLiteral(
+             "成功 2，失败 1，待检查 0，已替换 0，2 个因节省不足已跳过。\n节省空间 2.00 KB")},
+        {{1, 0, 0, 0, false, 1},
+         0,
+         QStringLiteral("成功 0，失败 0，待检查 0，已替换 0，1 个因节省不足已跳过。")},
+    };
+    for (const auto &c : cases) {
+        const tuk::DesktopNotification notification
+            = tuk::RunNotifier::Describe(c.summary, c.saved);
+        EXPECT_EQ(notification.Body, c.body);
+        // A skipped file is no failure.
+        EXPECT_EQ(notification.Urgent, c.summary.Failed > 0);
+    }
 }
 
 TEST_F(DesktopNotify, LauncherProgressRisesToTheEndAndHides)

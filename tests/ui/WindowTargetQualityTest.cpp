@@ -3,8 +3,12 @@
 // line before the encode, ending with the search's result in the task's note.
 #include "WindowTestSupport.h"
 
+#include "storage/UserPresetFile.h"
+#include "storage/UserPresetOptions.h"
 #include "support/AwaitTask.h"
 #include "support/MediaFixtures.h"
+#include "ui/CustomValueBox.h"
+#include "ui/SelectionCheckBox.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskQueueCard.h"
 #include "ui_support/DialogDriver.h"
@@ -74,6 +78,80 @@ TEST(WindowTargetQuality, TheSearchIsAPhaseOfTheTaskInTheRowAndTheQueueLine)
     EXPECT_TRUE(task->Completed()) << task->Error().toStdString();
     EXPECT_TRUE(task->Error().contains(QStringLiteral("目标 SSIM 0.97 → CRF ")))
         << task->Error().toStdString();
+}
+
+TEST(WindowTargetQuality, SkippingFilesThatWouldBarelyShrinkIsAnOptionOfTheTargetMode)
+{
+    WindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    const QString clip = GenerateMedia(
+        f.folder.path(), {QStringLiteral("clip.mp4"), {QStringLiteral("testsrc2=s=160x120:d=1")}});
+    ASSERT_FALSE(clip.isEmpty());
+    Await(f.window->AddFilesAsync({clip}));
+    ASSERT_EQ(f.Work().Tasks().Count(), 1);
+    const JobPtr task = f.Work().Tasks().Jobs().first();
+    f.window->Queue()->List()->SelectTasks({task});
+    ASSERT_TRUE(testing::Settle());
+
+    auto *skip = f.window->findChild<ui::SelectionCheckBox *>(QStringLiteral("min-saving"));
+    auto *percent = f.window->findChild<ui::CustomValueBox *>(QStringLiteral("min-saving-percent"));
+    ASSERT_NE(skip, nullptr);
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(skip->text(), QStringLiteral("节省不足时跳过"));
+    EXPECT_EQ(percent->accessibleName(), QStringLiteral("最低节省比例"));
+    const auto click = [&](QWidget *widget) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        ASSERT_TRUE(testing::Settle());
+    };
+
+    // Outside the target mode there is no saving predicted to compare.
+    click(f.window->findChild<QPushButton *>(QStringLiteral("rate-crf")));
+    EXPECT_FALSE(skip->isVisible() && skip->isEnabled());
+    click(f.window->findChild<QPushButton *>(QStringLiteral("rate-target")));
+    ASSERT_TRUE(skip->isVisible());
+    EXPECT_TRUE(skip->isEnabled());
+    EXPECT_FALSE(skip->isChecked());
+    EXPECT_FALSE(percent->isEnabled());
+
+    // Switched on it starts at 10 %, for this task and the files added later.
+    click(skip);
+    EXPECT_TRUE(skip->isChecked());
+    EXPECT_EQ(task->Options().MinSaving, 10);
+    EXPECT_EQ(f.window->Session().Settings().MinSaving, 10);
+    EXPECT_TRUE(percent->isEnabled());
+    EXPECT_EQ(percent->text(), QStringLiteral("10"));
+
+    // A typed percent applies on Enter; a fraction or 100 does not.
+    for (const auto &[typed, kept] :
+         {std::pair {QStringLiteral("100"), 10}, std::pair {QStringLiteral("25.5"), 10},
+          std::pair {QStringLiteral("30"), 30}}) {
+        percent->setFocus();
+        percent->selectAll();
+        QTest::keyClicks(percent, typed);
+        QTest::keyClick(percent, Qt::Key_Return);
+        ASSERT_TRUE(testing::Settle());
+        EXPECT_EQ(task->Options().MinSaving, kept) << typed.toStdString();
+    }
+    EXPECT_EQ(f.window->Session().Settings().MinSaving, 30);
+
+    // The option goes with a preset and comes back from it.
+    const UserPresetFile preset
+        = UserPresetOptions::CapturePreset(QStringLiteral("target"), task->Options(), true, false,
+                                           false, std::nullopt, false, false, false);
+    const auto reread = UserPresetFile::fromJson(preset.toJson());
+    ASSERT_TRUE(reread);
+    EncodeOptions applied;
+    UserPresetOptions::ApplyCompatible(*reread->Sections, applied);
+    EXPECT_EQ(applied.MinSaving, 30);
+
+    // Off again: nothing is skipped, and the field waits for the box.
+    click(skip);
+    EXPECT_FALSE(skip->isChecked());
+    EXPECT_EQ(task->Options().MinSaving, 0);
+    EXPECT_FALSE(percent->isEnabled());
+
+    KeepScreenshot(f.window->findChild<QWidget *>(QStringLiteral("target-block"))->grab().toImage(),
+                   QStringLiteral("target-block-min-saving.png"));
 }
 
 } // namespace
