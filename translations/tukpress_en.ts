@@ -668,6 +668,10 @@ Parameter options (the preset is applied first; every other option changes only 
         <source>目标SSIM：0.900～0.999，最多三位小数</source>
         <translation>Target SSIM: 0.900–0.999, at most three decimals</translation>
     </message>
+    <message>
+        <source>预计节省低于此比例的文件不压缩：1～99的整数</source>
+        <translation>Files whose expected saving is below this share are not compressed: a whole number from 1 to 99</translation>
+    </message>
 </context>
 <context>
     <name>Decimal</name>
@@ -1797,6 +1801,10 @@ Total size: %3</translation>
         <source>质量模式偏好保存失败：</source>
         <translation>Could not save the quality mode preference: </translation>
     </message>
+    <message>
+        <source>节省比例偏好保存失败：</source>
+        <translation>Could not save the minimum saving preference: </translation>
+    </message>
 </context>
 <context>
     <name>PanelChoices</name>
@@ -2062,6 +2070,10 @@ Probe failed: </translation>
     <message>
         <source>；最低CRF仍未达到目标</source>
         <translation>; even the lowest CRF misses the target</translation>
+    </message>
+    <message>
+        <source>寻找CRF时无法读取源文件的样本：</source>
+        <translation>Could not read a sample of the source while searching for the CRF: </translation>
     </message>
 </context>
 <context>
@@ -3128,6 +3140,10 @@ The file does not exist and will be ignored when encoding</translation>
         <source>显示窗口</source>
         <translation>Show window</translation>
     </message>
+    <message>
+        <source>成功 %1，失败 %2，待检查 %3，已替换 %4，%5 个因节省不足已跳过。</source>
+        <translation>%1 succeeded, %2 failed, %3 to review, %4 replaced, %5 skipped for too small a saving.</translation>
+    </message>
 </context>
 <context>
     <name>tuk::SleepGuard</name>
@@ -3683,6 +3699,18 @@ AAC and MP3 both play everywhere</translation>
     <message>
         <source>每个文件先在几段样本上寻找仍达到此 SSIM 的最大 CRF，再压缩全片；使用CPU编码。</source>
         <translation>For each file, first find on a few samples the highest CRF that still reaches this SSIM, then compress the whole file. Uses CPU encoding.</translation>
+    </message>
+    <message>
+        <source>节省不足时跳过</source>
+        <translation>Skip if saving is below</translation>
+    </message>
+    <message>
+        <source>寻找CRF后预计节省不到此比例的文件不压缩，保持原样。</source>
+        <translation>After the CRF search, files expected to shrink by less than this share are left as they are.</translation>
+    </message>
+    <message>
+        <source>最低节省比例</source>
+        <translation>Minimum saving</translation>
     </message>
 </context>
 <context>
