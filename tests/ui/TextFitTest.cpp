@@ -22,6 +22,7 @@
 #include "ui_support/DialogDriver.h"
 #include "ui_support/Settle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,6 +244,17 @@ TEST_P(TextFit, MainWindowAndItsPopups)
     f.window->Queue()->List()->SelectTasks({a, b});
     ASSERT_TRUE(testing::Settle());
     Check(window, QStringLiteral("window-two"));
+
+    // The target-quality block with its saving threshold switched on.
+    f.window->Queue()->List()->SelectTasks({a});
+    ASSERT_TRUE(testing::Settle());
+    for (const char *name : {"rate-target", "min-saving"}) {
+        auto *control = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
+        ASSERT_TRUE(testing::Settle());
+    }
+    Check(window, QStringLiteral("window-target"));
 
     // The popups and flyouts it opens.
     const auto checkPopup = [&](const char *button, const QString &name) {
