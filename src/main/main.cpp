@@ -119,6 +119,7 @@ int main(int argc, char **argv)
     options.SmokeDirectory = startup.SmokeDirectory;
     // The self-test keeps its own folder and starts with an empty list.
     options.KeepTaskList = !startup.SmokeDirectory;
+    options.StartFiles = startup.Files;
     if (startup.SmokeDirectory)
         options.SettingsDirectory = QDir(*startup.SmokeDirectory).filePath(QStringLiteral("data"));
 
@@ -138,11 +139,6 @@ int main(int argc, char **argv)
         return app.exec();
     }
     tuk::ui::ApplyStyleSheet(app);
-    if (!startup.Files.isEmpty()) {
-        QObject::connect(
-            window.get(), &tuk::ui::MainWindow::Opened, window.get(),
-            [w = window.get(), files = startup.Files] { w->RunUi(w->AddFilesAsync(files)); });
-    }
     std::unique_ptr<tuk::selftest::SmokeTest> smoke;
     if (startup.SmokeDirectory) {
         smoke = std::make_unique<tuk::selftest::SmokeTest>(*window, *startup.SmokeDirectory);

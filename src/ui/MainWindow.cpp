@@ -753,6 +753,7 @@ QCoro::Task<> MainWindow::OpenedAsync()
         if (!self)
             co_return;
     }
+    QStringList toAdd;
     if (QueuePersistence *taskList = m_session->TaskListFile()) {
         // The saved list is read while the window paints; its notice comes with it.
         co_await taskList->RestoredAsync();
@@ -766,9 +767,12 @@ QCoro::Task<> MainWindow::OpenedAsync()
                 co_return;
         }
         // Files still being read when the list was saved are read again.
-        if (const QStringList unprobed = taskList->UnprobedSources(); !unprobed.isEmpty())
-            RunUi(AddFilesAsync(unprobed));
+        toAdd = taskList->UnprobedSources();
     }
+    // One batch: a second one would be refused while the first is still being added.
+    toAdd += m_options.StartFiles;
+    if (!toAdd.isEmpty())
+        RunUi(AddFilesAsync(toAdd));
     emit Opened();
     if (m_options.RegisterOpen && !m_options.SmokeDirectory)
         m_online->StartAsync(m_session->Store().Snapshot().GUID, m_session->DebugMode());

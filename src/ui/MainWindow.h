@@ -46,6 +46,8 @@ struct MainWindowOptions
     bool KeepTaskList = false;
     // How long one second of the notice before a suspend or power-off lasts.
     std::chrono::milliseconds AfterQueueSecond = std::chrono::seconds(1);
+    // Files given at the start: added once the window is open, after the restored list.
+    QStringList StartFiles;
 };
 
 class MainWindow : public QWidget
