@@ -347,8 +347,6 @@ QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths, Release release,
             continue;
         }
         folders->Settle(job);
-        if (!folders->HoldsBack(job->Path()))
-            LetGoProbed(job);
         TakeDecisions(folders->Decide(), added, *passedOver);
     }
     co_return added;

@@ -196,6 +196,8 @@ public:
                 continue;
             m_index.insert(path, m_entries.size());
             m_entries.append({path, m_rules.FromFolder.contains(path), true, {}, {}, {}});
+            if (m_entries.last().FromFolder)
+                m_folderAt[Key(path)].append(m_entries.size() - 1);
             ++m_open;
             Place(m_entries.size() - 1);
         }
@@ -217,31 +219,52 @@ public:
     void Drop(const QString &path)
     {
         const qsizetype index = m_index.value(path, -1);
-        if (index >= 0 && m_entries.at(index).Open)
+        if (index >= 0 && m_entries.at(index).Open) {
             Close(index);
+            m_entries[index].Decided = true;
+        }
     }
 
     QList<PassedOver> Decide()
     {
         QList<PassedOver> decided;
         for (; m_next < m_entries.size(); ++m_next) {
-            const Entry &entry = m_entries.at(m_next);
+            Entry &entry = m_entries[m_next];
             if (!entry.FromFolder || (!entry.Open && !entry.Job))
                 continue;
             if (entry.Open || (entry.Job->Info() && Blocked(m_next)))
                 break;
-            decided.append(
-                {entry.Job,
-                 entry.Job->Info() ? ReasonFor(*entry.Job, OwnerOf(m_next), m_rules) : QString()});
+            entry.Decided = true;
+            const QString reason
+                = entry.Job->Info() ? ReasonFor(*entry.Job, OwnerOf(m_next), m_rules) : QString();
+            if (reason.isEmpty())
+                m_waiting.append(m_next);
+            else
+                decided.append({entry.Job, reason});
+        }
+        // A task goes once the folder files its outputs would land on are decided: one still
+        // listed would stop its encode from writing there.
+        for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+            const Entry &entry = m_entries.at(*it);
+            if (std::any_of(entry.Outputs.cbegin(), entry.Outputs.cend(),
+                            [this](qsizetype output) { return !m_entries.at(output).Decided; })) {
+                ++it;
+                continue;
+            }
+            decided.append({entry.Job, QString()});
+            it = m_waiting.erase(it);
         }
         return decided;
     }
 
     QList<PassedOver> DecideRest()
     {
-        for (qsizetype i = 0; i < m_entries.size(); ++i)
-            if (m_entries.at(i).Open)
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).Open) {
                 Close(i);
+                m_entries[i].Decided = true;
+            }
+        }
         return Decide();
     }
 
@@ -256,6 +279,10 @@ private:
         // While open: the name patterns its outputs match, and where they are filed.
         QList<QRegularExpression> Names;
         QStringList Filed;
+        // Its pass-over is decided (a folder file).
+        bool Decided = false;
+        // The folder files its outputs would land on, once settled.
+        QList<qsizetype> Outputs;
     };
 
     // Files the outputs of an open entry under their folder and literal start; an entry whose
@@ -299,8 +326,15 @@ private:
         if (job->Info() && index >= m_listed
             && job->Options().OutputTemplate.trimmed() != m_template)
             m_unsure = true;
-        for (const QString &target : PossibleTargets(*job, m_rules))
-            m_owners[Key(target)].append(index);
+        for (const QString &target : PossibleTargets(*job, m_rules)) {
+            const QString key = Key(target);
+            m_owners[key].append(index);
+            for (const qsizetype output : m_folderAt.value(key))
+                if (output != index)
+                    m_entries[index].Outputs << output;
+        }
+        if (index >= m_listed && !m_entries.at(index).FromFolder)
+            m_waiting.append(index);
     }
 
     void Close(qsizetype index)
@@ -405,6 +439,11 @@ private:
     // Entries before this one are the tasks listed ahead of the batch.
     qsizetype m_listed = 0;
     QHash<QString, qsizetype> m_index;
+    // The batch's folder files by key.
+    QHash<QString, QList<qsizetype>> m_folderAt;
+    // Settled tasks kept, in the order given, waiting for the folder files their outputs would
+    // land on.
+    QList<qsizetype> m_waiting;
     qsizetype m_next = 0;
     qsizetype m_open = 0;
     bool m_unsure = false;

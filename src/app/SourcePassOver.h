@@ -71,8 +71,9 @@ public:
     void Settle(const JobPtr &job);
     // A batch path that gives no task of the list.
     void Drop(const QString &path);
-    // The folder files decided since the last call, in the order given; an empty reason keeps
-    // the task.
+    // The tasks decided since the last call: a folder file passed over with its reason, or a
+    // settled task of the batch with an empty reason once it may run (a folder file once it
+    // is kept, any task once the folder files its outputs would land on are decided).
     QList<PassedOver> Decide();
     // The adding is over: the paths still open give no task, so every folder file is decided.
     QList<PassedOver> DecideRest();

@@ -235,7 +235,6 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
                 reporter.SetTotal(--expected);
             } else {
                 folders.Settle(job);
-                take(job);
             }
             decide(folders.Decide());
         };
