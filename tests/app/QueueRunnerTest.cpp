@@ -236,6 +236,9 @@ TEST_F(QueueRun, AFolderFileRunsOnceNoFileStillProbedCouldHaveItAsAnOutput)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !started.isEmpty(); }, 60000));
     EXPECT_EQ(started.first()->Path(), tree + QStringLiteral("/a.mp4"));
     EXPECT_TRUE(workspace.IsAdding());
+    for (const JobPtr &job : workspace.Tasks().Jobs())
+        if (QFileInfo(job->Path()).fileName().startsWith(u"late"))
+            EXPECT_FALSE(job->Info()) << job->Path().toStdString();
     QStringList listed;
     for (const JobPtr &job : workspace.Tasks().Jobs())
         listed << job->Path().mid(tree.size() + 1);

@@ -245,6 +245,8 @@ TEST_F(CliBatch, AFolderFileIsEncodedOnceNoFileStillProbedCouldHaveItAsAnOutput)
         out += QString::fromUtf8(cli.readAllStandardOutput());
     ASSERT_TRUE(firstDone()) << out.toStdString()
                              << QString::fromUtf8(cli.readAllStandardError()).toStdString();
+    // Neither late file has been probed yet.
+    EXPECT_EQ(Outcome({0, out, {}}).Events(QStringLiteral("added")).size(), 4) << out.toStdString();
 
     QFile(release).open(QIODevice::WriteOnly);
     ASSERT_TRUE(cli.waitForFinished(180000));
