@@ -73,6 +73,12 @@ EncodeOptions FileAdder::OptionsForNewFile(const MediaInfo &info) const
     return options;
 }
 
+QString FileAdder::TemplateForNewFile() const
+{
+    return m_workspace.LastEditedOptions() ? m_workspace.LastEditedOptions()->OutputTemplate
+                                           : EncodeOptions().OutputTemplate;
+}
+
 void FileAdder::StopAdding()
 {
     if (m_workspace.IsAdding())
@@ -200,35 +206,31 @@ QCoro::Task<JobList> FileAdder::AddPathsAsync(QStringList paths)
     const Gathered gathered = co_await std::move(walking);
     if (!self || !workspace)
         co_return JobList();
-    QStringList toAdd = gathered.ToAdd;
-    // A folder's file may turn out to be another file's output once that one is probed: no
-    // run takes it before the batch is checked below.
-    QSet<QString> fromFolders;
-    for (const SourceFile &file : gathered.Sources.Files)
-        if (file.FromFolder)
-            fromFolders.insert(file.Path);
-    JobList added = co_await ProbeAsync(std::move(toAdd), Release::OnProbe, fromFolders);
-    if (!self || !workspace)
-        co_return added;
-
     // Outputs of this batch's other files (earlier runs wrote them beside their sources) would
-    // only be compressed twice.
+    // only be compressed twice. A folder's file waits for the files that could have it among
+    // their outputs; the others go to a run as their probes end.
     SkipRules rules;
     rules.Variables = PathVariablesFrom(m_workspace.Settings());
     rules.Instant = QDateTime::currentDateTime();
-    rules.FromFolder = fromFolders;
-    JobList leaving;
-    for (const PassedOver &passed : TasksToPassOver(m_workspace.Tasks().Jobs(), rules))
-        if (added.contains(passed.Job))
-            leaving << passed.Job;
-    m_workspace.Tasks().Remove(leaving);
-    for (const JobPtr &job : std::as_const(leaving))
-        added.removeOne(job);
+    QStringList batch;
+    for (const QString &path : gathered.ToAdd)
+        batch << PathTemplates::FullPath(path);
+    for (const SourceFile &file : gathered.Sources.Files)
+        if (file.FromFolder)
+            rules.FromFolder.insert(PathTemplates::FullPath(file.Path));
+    FolderPassOver folders(m_workspace.Tasks().Jobs(), batch, TemplateForNewFile(),
+                           std::move(rules));
+    qsizetype passedOver = 0;
+    JobList added = co_await ProbeAsync(gathered.ToAdd, Release::OnProbe, &folders, &passedOver);
+    if (!self || !workspace)
+        co_return added;
+    // A stop leaves files unlisted: the files they could have had as outputs are decided now.
+    TakeDecisions(folders.DecideRest(), added, passedOver);
 
     if (!added.isEmpty())
         emit m_workspace.SelectRequested({added.first()});
     QString status = AddedText(added);
-    const QStringList reasons = LeftOutReasons(gathered, leaving.size());
+    const QStringList reasons = LeftOutReasons(gathered, passedOver);
     if (!reasons.isEmpty())
         status += QCoreApplication::translate("FileAdder", "；跳过 ")
             + reasons.join(QCoreApplication::translate("FileAdder", "、"));
@@ -236,8 +238,35 @@ QCoro::Task<JobList> FileAdder::AddPathsAsync(QStringList paths)
     co_return added;
 }
 
+void FileAdder::LetGoProbed(const JobPtr &job)
+{
+    m_workspace.SetArriving(*job, false);
+    // The first task a run could take enables the start button; later ones change nothing
+    // the window shows, and refreshing it for each of thousands of files would cost more.
+    if (!m_anyReady && Workspace::IsEligible(*job)) {
+        m_anyReady = true;
+        m_workspace.RefreshSelection();
+    }
+}
+
+void FileAdder::TakeDecisions(const QList<PassedOver> &decided, JobList &added,
+                              qsizetype &passedOver)
+{
+    for (const PassedOver &decision : decided) {
+        if (decision.Reason.isEmpty()) {
+            LetGoProbed(decision.Job);
+            continue;
+        }
+        // Out of the list before it is let go, so no run takes it.
+        m_workspace.Tasks().Remove({decision.Job});
+        m_workspace.SetArriving(*decision.Job, false);
+        added.removeOne(decision.Job);
+        ++passedOver;
+    }
+}
+
 QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths, Release release,
-                                           QSet<QString> checkedLater)
+                                           FolderPassOver *folders, qsizetype *passedOver)
 {
     JobList added;
     // Both this object and the workspace may go while a probe runs.
@@ -259,14 +288,17 @@ QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths, Release release,
     const qsizetype window = std::max(2, QThread::idealThreadCount());
     std::deque<PendingProbe> pending;
     qsizetype next = 0;
-    bool anyReady = false;
+    m_anyReady = false;
     while ((next < paths.size() && !m_stopRequested) || !pending.empty()) {
         if (next < paths.size() && !m_stopRequested && qsizetype(pending.size()) < window) {
             const QFileInfo file(paths.at(next++));
-            if (!file.isFile())
-                continue;
             // Not QFileInfo's absolute path: it drops ".." by name, before a link is followed.
             const QString path = PathTemplates::FullPath(file.filePath());
+            if (!file.isFile()) {
+                if (folders)
+                    folders->Drop(path);
+                continue;
+            }
             const JobList active = m_workspace.ActiveTasks();
             const QString canonical = active.isEmpty() ? QString() : PathTemplates::Canonical(path);
             if (std::any_of(active.cbegin(), active.cend(), [&canonical](const JobPtr &running) {
@@ -276,6 +308,8 @@ QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths, Release release,
                 })) {
                 m_workspace.SetStatus(
                     QCoreApplication::translate("FileAdder", "正在处理的源文件不能重复追加。"));
+                if (folders)
+                    folders->Drop(path);
                 continue;
             }
             auto job = std::make_shared<MediaJob>(path);
@@ -306,15 +340,14 @@ QCoro::Task<JobList> FileAdder::ProbeAsync(QStringList paths, Release release,
         emit Probed(job);
         if (!self || !workspace)
             co_return added;
-        if (release == Release::ByCaller || checkedLater.contains(job->Path()))
+        if (release == Release::ByCaller)
             continue;
-        m_workspace.SetArriving(*job, false);
-        // The first task a run could take enables the start button; later ones change nothing
-        // the window shows, and refreshing it for each of thousands of files would cost more.
-        if (!anyReady && Workspace::IsEligible(*job)) {
-            anyReady = true;
-            m_workspace.RefreshSelection();
+        if (!folders) {
+            LetGoProbed(job);
+            continue;
         }
+        folders->Settle(job);
+        TakeDecisions(folders->Decide(), added, *passedOver);
     }
     co_return added;
 }

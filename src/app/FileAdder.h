@@ -3,6 +3,7 @@
 // stands for its media files, walked with the same rules as the command line's --recursive.
 #pragma once
 
+#include "app/SourcePassOver.h"
 #include "app/Workspace.h"
 #include "core/EncodeOptions.h"
 #include "core/MediaInfo.h"
@@ -40,6 +41,8 @@ public:
     // out and why. Returns the tasks added.
     QCoro::Task<JobList> AddPathsAsync(QStringList paths);
     EncodeOptions OptionsForNewFile(const MediaInfo &info) const;
+    // The output template OptionsForNewFile gives, whatever the file's media facts.
+    QString TemplateForNewFile() const;
     // Ends the adding under way early: no further file is listed, the probes already running
     // finish and their tasks are kept. Nothing happens while nothing is being added.
     void StopAdding();
@@ -52,16 +55,23 @@ private:
     class AddingScope;
 
     // Lists and probes the files; the caller holds the adding flag. Each task is let go to a
-    // run as soon as its probe has ended, except those of `checkedLater`, which the caller lets
-    // go once the whole batch is checked (ending the adding lets every task go); with
-    // Release::ByCaller, none.
+    // run as soon as its probe has ended, except a folder file `folders` holds back, which is
+    // let go or taken out of the list (counted in `passedOver`) once its pass-over is decided
+    // (ending the adding lets every task go); with Release::ByCaller, none.
     QCoro::Task<JobList> ProbeAsync(QStringList paths, Release release,
-                                    QSet<QString> checkedLater = {});
+                                    FolderPassOver *folders = nullptr,
+                                    qsizetype *passedOver = nullptr);
+    // Lets a probed task go to a run.
+    void LetGoProbed(const JobPtr &job);
+    // Lets go the folder files kept and takes out of the list those passed over.
+    void TakeDecisions(const QList<PassedOver> &decided, JobList &added, qsizetype &passedOver);
     // "已添加 N 项" and what the tasks carried over.
     static QString AddedText(const JobList &added);
 
     Workspace &m_workspace;
     bool m_stopRequested = false;
+    // A task of the adding under way could be run: the start button knows.
+    bool m_anyReady = false;
 };
 
 } // namespace tuk

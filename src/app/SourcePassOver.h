@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tuk {
 
 struct SkippedSource
@@ -45,5 +47,40 @@ struct PassedOver
 
 // After probing and applying the options: the tasks to take out of the run.
 QList<PassedOver> TasksToPassOver(const JobList &jobs, const SkipRules &rules);
+
+// The same decisions for a batch's folder files while the batch is still being probed: a folder
+// file is decided once its own probe and options are final and every other file that could have
+// it among its outputs is too, so a run can take it long before the last file of a large folder
+// is probed. The outcome is what TasksToPassOver over the whole batch would give, the folder
+// files decided in the order given.
+class FolderPassOver
+{
+public:
+    // `listed`: the tasks ahead of the batch, final; `batch`: the full paths being added, in
+    // order; `pathTemplate`: the template the batch's tasks will get, which places the outputs
+    // of a file not yet probed.
+    FolderPassOver(const JobList &listed, const QStringList &batch, const QString &pathTemplate,
+                   SkipRules rules);
+    ~FolderPassOver();
+    FolderPassOver(const FolderPassOver &) = delete;
+    FolderPassOver &operator=(const FolderPassOver &) = delete;
+
+    // True for a folder file of the batch, whose run waits for its decision.
+    bool HoldsBack(const QString &path) const;
+    // The task of a batch path has its probe outcome and its options for good.
+    void Settle(const JobPtr &job);
+    // A batch path that gives no task of the list.
+    void Drop(const QString &path);
+    // The tasks decided since the last call: a folder file passed over with its reason, or a
+    // settled task of the batch with an empty reason once it may run (a folder file once it
+    // is kept, any task once the folder files its outputs would land on are decided).
+    QList<PassedOver> Decide();
+    // The adding is over: the paths still open give no task, so every folder file is decided.
+    QList<PassedOver> DecideRest();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 } // namespace tuk

@@ -16,6 +16,7 @@
 #include "cli/ThenOption.h"
 #include "cli/WaitFor.h"
 #include "core/EncodeResult.h"
+#include "core/PathTemplates.h"
 #include "core/StaleTemporaries.h"
 #include "platform/TukError.h"
 #include "platform/desktop/PowerSource.h"
@@ -127,7 +128,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     rules.SkipExisting = options.SkipExisting;
     for (const SourceFile &file : sources.Files)
         if (file.FromFolder)
-            rules.FromFolder.insert(file.Path);
+            rules.FromFolder.insert(PathTemplates::FullPath(file.Path));
     // Passed-over files leave the list: they are not this run's sources, so an output may take
     // their place as it would take any other file's. Returns those of `jobs` that stay.
     const auto passOver = [&](JobList jobs, const JobList &batch) {
@@ -170,15 +171,48 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         // the options and the skip rules reach a task before the run may take it.
         std::optional<QCoro::Task<>> running;
         std::exception_ptr refused;
-        JobList fromFolders;
         // The positions count every file given until it turns out not to run.
         int expected = int(toAdd.size());
         reporter.SetTotal(expected);
+        const auto take = [&](const JobPtr &job) {
+            adder.LetGo(job);
+            ++eligible;
+            if (!running)
+                running.emplace(runner.RunJobsAsync());
+        };
+        // A folder's file goes once no other file of the batch can still turn out to have it
+        // among its outputs; every task gets the template the options give.
+        EncodeOptions carrier;
+        carrier.OutputTemplate = adder.TemplateForNewFile();
+        for (const OptionEdit &edit : options.Edits)
+            edit.Change(carrier);
+        QStringList batch;
+        for (const QString &path : toAdd)
+            batch << PathTemplates::FullPath(path);
+        FolderPassOver folders(workspace.Tasks().Jobs(), batch, carrier.OutputTemplate, rules);
+        const auto decide = [&](const QList<PassedOver> &decided) {
+            for (const PassedOver &decision : decided) {
+                // One that could not be probed was counted as it arrived.
+                if (!decision.Job->Info())
+                    continue;
+                if (decision.Reason.isEmpty()) {
+                    take(decision.Job);
+                    continue;
+                }
+                reporter.Skipped(decision.Job->Path(), decision.Reason);
+                workspace.Tasks().Remove({decision.Job});
+                ++tally.Skipped;
+                reporter.SetTotal(--expected);
+            }
+        };
         const auto arrived = [&](const JobPtr &job) {
             reporter.Added(job);
             if (!job->Info()) {
                 ++tally.ProbeFailed;
                 reporter.SetTotal(--expected);
+                folders.Settle(job);
+                if (!interrupted && !refused)
+                    decide(folders.Decide());
                 return;
             }
             if (interrupted || refused)
@@ -193,28 +227,25 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
                     runner.Stop();
                 return;
             }
-            // Whether a folder's file is another file's output is known once every file is.
-            if (rules.FromFolder.contains(job->Path())) {
-                fromFolders << job;
-                return;
-            }
-            if (passOver({job}, {job}).isEmpty()) {
+            if (folders.HoldsBack(job->Path())) {
+                folders.Settle(job);
+            } else if (passOver({job}, {job}).isEmpty()) {
+                // Passed over, it is no file of the batch an output could belong to.
+                folders.Drop(job->Path());
                 reporter.SetTotal(--expected);
-                return;
+            } else {
+                folders.Settle(job);
             }
-            adder.LetGo(job);
-            ++eligible;
-            if (!running)
-                running.emplace(runner.RunJobsAsync());
+            decide(folders.Decide());
         };
         const QMetaObject::Connection arrivals
             = QObject::connect(&adder, &FileAdder::Probed, &workspace, arrived);
         co_await adder.AddFilesAsync(toAdd, FileAdder::Release::ByCaller);
         QObject::disconnect(arrivals);
-        // The end of the adding let the folders' files go, but the run hears of it only through
-        // a queued signal: the batch is checked before it looks again.
+        // The end of the adding let the undecided folders' files go, but the run hears of it
+        // only through a queued signal: they are decided before it looks again.
         if (!interrupted && !refused) {
-            eligible += int(passOver(fromFolders, workspace.Tasks().Jobs()).size());
+            decide(folders.DecideRest());
             reporter.SetTotal(eligible);
         }
         if (refused) {

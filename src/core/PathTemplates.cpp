@@ -430,6 +430,121 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
     return normalized;
 }
 
+std::optional<OutputPlace> PossibleOutputPlace(const QString &sourcePath,
+                                               const QString &pathTemplate,
+                                               const PathVariables &variables,
+                                               const QDateTime &instant, PathStyle style)
+{
+    // The same steps as Expand, with the variables the probe decides left open.
+    const QLocale c = QLocale::c();
+    const Variable table[] = {
+        {u"Source", FolderOf(sourcePath, style)},
+        {u"name", baseName(FileNameOf(sourcePath, style))},
+        {u"date", c.toString(instant, QStringLiteral("yyyy-MM-dd"))},
+        {u"time", c.toString(instant, QStringLiteral("HH-mm-ss"))},
+        {u"md", c.toString(instant, QStringLiteral("MMdd"))},
+        {u"user_docment", variables.Documents},
+        {u"user_video", variables.Videos},
+        {u"default1", variables.DefaultPath1},
+        {u"default2", variables.DefaultPath2},
+        {u"custom1", variables.Custom1},
+        {u"custom2", variables.Custom2},
+        {u"custom3", variables.Custom3},
+    };
+    QString text = pathTemplate.trimmed();
+    if (text == MultiplePathsMarker)
+        return std::nullopt;
+    if (style == PathStyle::Posix)
+        text.replace(u'\\', u'/');
+    text.replace(QStringLiteral(".{f}"), QStringLiteral("{f}"));
+
+    // Literal pieces, each followed by whether an open variable comes after it.
+    struct Piece
+    {
+        QString Text;
+        bool OpenAfter = false;
+    };
+    QList<Piece> pieces {Piece {}};
+    QString literal;
+    const auto addText = [&pieces, style](QString value) {
+        value.replace(u'*', u'_');
+        if (style == PathStyle::Windows)
+            value.replace(u'/', u'\\');
+        pieces.last().Text += value;
+    };
+    qsizetype copied = 0;
+    auto matches = variablesPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        const QString name = match.captured(1);
+        const QString between = text.mid(copied, match.capturedStart(0) - copied);
+        literal += between;
+        addText(between);
+        copied = match.capturedEnd(0);
+        if (name == u"ec" || name == u"f" || name == u"height") {
+            pieces.last().OpenAfter = true;
+            pieces.append(Piece {});
+            continue;
+        }
+        const Variable *found = nullptr;
+        for (const Variable &variable : table)
+            if (name == QStringView(variable.name))
+                found = &variable;
+        if (!found || found->value.isEmpty())
+            return std::nullopt;
+        addText(found->value);
+    }
+    literal += text.mid(copied);
+    addText(text.mid(copied));
+    if (literal.contains(u'{') || literal.contains(u'}'))
+        return std::nullopt;
+
+    // The folder ends at the last separator; an open variable before it leaves it unknown.
+    qsizetype last = -1;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const qsizetype separator = lastSeparator(pieces.at(i).Text, style);
+        if (separator >= 0) {
+            last = i;
+            at = separator;
+        }
+    }
+    if (last < 0)
+        return std::nullopt;
+    for (qsizetype i = 0; i < last; ++i)
+        if (pieces.at(i).OpenAfter)
+            return std::nullopt;
+    OutputPlace place;
+    for (qsizetype i = 0; i < last; ++i)
+        place.Folder += pieces.at(i).Text;
+    place.Folder += pieces.at(last).Text.left(at);
+    if (!IsFullyQualified(place.Folder + separatorOf(style), style))
+        return std::nullopt;
+    if (place.Folder.isEmpty())
+        place.Folder = separatorOf(style);
+
+    OutputPlace::NameShape shape;
+    bool open = false;
+    for (qsizetype i = last; i < pieces.size(); ++i) {
+        const QString piece = i == last ? pieces.at(i).Text.mid(at + 1) : pieces.at(i).Text;
+        if (!open)
+            shape.Prefix += piece;
+        shape.Pattern += QRegularExpression::escape(piece);
+        if (pieces.at(i).OpenAfter) {
+            open = true;
+            shape.Pattern += style == PathStyle::Windows ? QStringLiteral("[^\\\\/]*")
+                                                         : QStringLiteral("[^/]*");
+        }
+    }
+    shape.Pattern = QRegularExpression::anchoredPattern(shape.Pattern);
+    place.Names << shape;
+    // A replacing task keeps the source's own name.
+    const QString own = FileNameOf(sourcePath, style);
+    place.Names << OutputPlace::NameShape {
+        own, QRegularExpression::anchoredPattern(QRegularExpression::escape(own))};
+    return place;
+}
+
 bool IsCommonReplacementContainer(const QString &path)
 {
     const QString extension = ExtensionOf(path).toLower();

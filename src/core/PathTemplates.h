@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tuk {
 
 // How paths are written: Windows ("D:\…", "\\server\share\…", either separator accepted, the
@@ -37,6 +39,29 @@ QString NormalizeForDisplay(const QString &pathTemplate, PathStyle style = Nativ
 QString Expand(const MediaInfo &source, const EncodeOptions &options,
                const PathVariables &variables, const QDateTime &instant,
                const QString &encoder = {}, PathStyle style = NativeStyle());
+
+// Where Expand could put an output of the source at `sourcePath` under the template before the
+// source is probed: {ec}, {f} and {height} follow from the media facts (through the options
+// they lead to, or the frame size), so each stands for any name text, and a replacing task keeps
+// the source's own name. The folder as written (no link resolved) and the shapes the file name
+// takes; none when the folder itself rests on those variables or the template gives no output.
+struct OutputPlace
+{
+    struct NameShape
+    {
+        // The literal text every such name starts with.
+        QString Prefix;
+        // The whole name, anchored.
+        QString Pattern;
+    };
+    QString Folder;
+    QList<NameShape> Names;
+};
+std::optional<OutputPlace> PossibleOutputPlace(const QString &sourcePath,
+                                               const QString &pathTemplate,
+                                               const PathVariables &variables,
+                                               const QDateTime &instant,
+                                               PathStyle style = NativeStyle());
 
 // True when the path's extension, lower-cased, is ".mp4", ".mov" or ".mkv".
 bool IsCommonReplacementContainer(const QString &path);

@@ -218,6 +218,47 @@ TEST_F(QueueRun, RunStartsWithTheFirstProbedFileAndTakesTheOthersAsTheirProbesEn
               QStringLiteral("处理结束：成功 3，失败 0，待检查 0，已替换 0。"));
 }
 
+TEST_F(QueueRun, AFolderFileRunsOnceNoFileStillProbedCouldHaveItAsAnOutput)
+{
+    // Earlier outputs lie beside their sources; late1's probe waits for the test.
+    const QString release = GateLateProbes();
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/sub")));
+    for (const char16_t *name : {u"a.mp4", u"a_x264.mp4", u"sub/b.mp4", u"sub/b_x264.mp4",
+                                 u"sub/late1.mp4", u"sub/late1_x264.mp4"})
+        ASSERT_TRUE(QFile::copy(clip, tree + u'/' + QString::fromUtf16(name)));
+    QStringList statuses;
+    QObject::connect(&workspace, &Workspace::StatusTextChanged, &workspace,
+                     [&statuses](const QString &text) { statuses << text; });
+    QCoro::Task<JobList> adding = adder.AddPathsAsync({tree});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.AnyReady(); }, 60000));
+    QCoro::Task<> running = runner.RunJobsAsync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.isEmpty(); }, 60000));
+    EXPECT_EQ(started.first()->Path(), tree + QStringLiteral("/a.mp4"));
+    EXPECT_TRUE(workspace.IsAdding());
+    for (const JobPtr &job : workspace.Tasks().Jobs())
+        if (QFileInfo(job->Path()).fileName().startsWith(u"late"))
+            EXPECT_FALSE(job->Info()) << job->Path().toStdString();
+    QStringList listed;
+    for (const JobPtr &job : workspace.Tasks().Jobs())
+        listed << job->Path().mid(tree.size() + 1);
+    EXPECT_FALSE(listed.contains(QStringLiteral("a_x264.mp4"))) << listed.join(u' ').toStdString();
+
+    QFile(release).open(QIODevice::WriteOnly);
+    const JobList added = tuk::test::Await(std::move(adding));
+    Sync(std::move(running));
+    QStringList kept;
+    for (const JobPtr &job : added)
+        kept << job->Path().mid(tree.size() + 1);
+    EXPECT_EQ(kept,
+              (QStringList {QStringLiteral("a.mp4"), QStringLiteral("sub/b.mp4"),
+                            QStringLiteral("sub/late1.mp4")}));
+    EXPECT_EQ(workspace.Tasks().Jobs(), added);
+    EXPECT_EQ(started, added);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("已添加 3 项；跳过 3 个本批文件的输出")))
+        << statuses.join(u'\n').toStdString();
+}
+
 TEST_F(QueueRun, StopWhileFilesAreProbedEndsTheRunAndTheAddingGoesOn)
 {
     const QString release = GateLateProbes();

@@ -207,6 +207,74 @@ TEST_F(CliBatch, EncodingStartsWithTheFirstProbedFileAndTakesTheOthersInOrder)
     EXPECT_EQ(run.Summary().value(QStringLiteral("Succeeded")).toInt(-1), 3);
 }
 
+TEST_F(CliBatch, AFolderFileIsEncodedOnceNoFileStillProbedCouldHaveItAsAnOutput)
+{
+    // A stand-in ffprobe that holds the files named late… until the test lets them go.
+    const QString release = dir.filePath(QStringLiteral("release"));
+    const QString ffprobe = dir.filePath(QStringLiteral("gated-ffprobe"));
+    QFile script(ffprobe);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/bash\ncase \"$(basename \"${@: -1}\")\" in late*)\n"
+                                "  while [ ! -e '%1' ]; do sleep 0.05; done;;\nesac\n"
+                                "exec '%2' \"$@\"\n")
+                     .arg(release, tuk::test::FfprobePath())
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Earlier outputs lie beside their sources, one of them beside a file probed late.
+    const QString tree = Folder(QStringLiteral("tree"));
+    const QString first = Clip(tree, QStringLiteral("a.mp4"));
+    ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/sub")));
+    for (const char16_t *name :
+         {u"a_x264.mp4", u"sub/b.mp4", u"sub/b_x264.mp4", u"sub/late1.mp4", u"sub/late1_x264.mp4"})
+        ASSERT_TRUE(QFile::copy(first, tree + u'/' + QString::fromUtf16(name)));
+
+    QProcess cli;
+    cli.start(QStringLiteral(TUK_CLI_PATH),
+              Base(QStringLiteral("run"))
+                  << QStringLiteral("--ffprobe") << ffprobe << QStringLiteral("--json")
+                  << QStringLiteral("--codec") << QStringLiteral("x264")
+                  << QStringLiteral("--recursive") << tree);
+    ASSERT_TRUE(cli.waitForStarted());
+    // The first folder file is encoded while the late files still wait for their probes.
+    QString out;
+    const auto firstDone = [&] {
+        return Outcome {0, out, {}}.Events(QStringLiteral("done")).size() == 1;
+    };
+    while (!firstDone() && cli.state() == QProcess::Running && cli.waitForReadyRead(120000))
+        out += QString::fromUtf8(cli.readAllStandardOutput());
+    ASSERT_TRUE(firstDone()) << out.toStdString()
+                             << QString::fromUtf8(cli.readAllStandardError()).toStdString();
+    // Neither late file has been probed yet.
+    EXPECT_EQ(Outcome({0, out, {}}).Events(QStringLiteral("added")).size(), 4) << out.toStdString();
+
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(cli.waitForFinished(180000));
+    out += QString::fromUtf8(cli.readAllStandardOutput());
+    const Outcome run {cli.exitCode(), out, QString::fromUtf8(cli.readAllStandardError())};
+    EXPECT_EQ(run.code, 0) << run.Text().toStdString();
+    const auto relative = [&tree](const QJsonObject &event) {
+        return event.value(QStringLiteral("Path")).toString().mid(tree.size() + 1);
+    };
+    QStringList done;
+    for (const QJsonObject &event : run.Events(QStringLiteral("done")))
+        done << relative(event);
+    EXPECT_EQ(done,
+              (QStringList {QStringLiteral("a.mp4"), QStringLiteral("sub/b.mp4"),
+                            QStringLiteral("sub/late1.mp4")}))
+        << run.out.toStdString();
+    QStringList skipped;
+    for (const QJsonObject &event : run.Events(QStringLiteral("skipped")))
+        skipped << relative(event) + u' ' + event.value(QStringLiteral("Reason")).toString();
+    EXPECT_EQ(skipped,
+              (QStringList {QStringLiteral("a_x264.mp4 是本批文件 a.mp4 的输出"),
+                            QStringLiteral("sub/b_x264.mp4 是本批文件 b.mp4 的输出"),
+                            QStringLiteral("sub/late1_x264.mp4 是本批文件 late1.mp4 的输出")}))
+        << run.out.toStdString();
+    EXPECT_EQ(run.Summary().value(QStringLiteral("Succeeded")).toInt(-1), 3);
+    EXPECT_EQ(run.Summary().value(QStringLiteral("Skipped")).toInt(-1), 3);
+}
+
 TEST_F(CliBatch, RunningAFolderAgainCompressesNothingTwiceAndSaysWhy)
 {
     const QString folder = Folder(QStringLiteral("batch"));
