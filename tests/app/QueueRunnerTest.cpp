@@ -10,6 +10,7 @@
 #include "app/WindowView.h"
 
 #include "support/AwaitTask.h"
+#include "support/GatedProbe.h"
 #include "support/MediaFixtures.h"
 #include "support/TestPrinters.h"
 
@@ -49,26 +50,16 @@ protected:
         UseRealTools();
     }
 
-    // From here on the files named late… are not probed until the test creates the returned
-    // file; the others are probed at once. New files take the quick encode of Add.
-    QString GateLateProbes()
+    // From here on the files named late… are not probed until the test opens the returned
+    // gate; the others are probed at once. New files take the quick encode of Add.
+    tuk::test::GatedProbe GateLateProbes()
     {
         Add({Copy(QStringLiteral("seed.mp4"))});
         actions.ClearList();
-        const QString release = dir.filePath(QStringLiteral("release"));
-        const QString script = dir.filePath(QStringLiteral("gated-ffprobe"));
-        QFile body(script);
-        EXPECT_TRUE(body.open(QIODevice::WriteOnly));
-        body.write(QStringLiteral("#!/bin/bash\ncase \"$(basename \"${@: -1}\")\" in late*)\n"
-                                  "  while [ ! -e '%1' ]; do sleep 0.05; done;;\nesac\n"
-                                  "exec '%2' \"$@\"\n")
-                       .arg(release, tuk::test::FfprobePath())
-                       .toUtf8());
-        body.close();
-        body.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                            | QFileDevice::ExeOwner);
-        ChangeSettings([&](AppSettings &settings) { settings.Ffprobe = script; });
-        return release;
+        const tuk::test::GatedProbe gate = tuk::test::GatedProbe::In(dir.path());
+        EXPECT_FALSE(gate.Ffprobe.isEmpty());
+        ChangeSettings([&](AppSettings &settings) { settings.Ffprobe = gate.Ffprobe; });
+        return gate;
     }
 };
 
@@ -184,7 +175,7 @@ TEST_F(QueueRun, TaskAddedDuringTheRunIsProcessed)
 
 TEST_F(QueueRun, RunStartsWithTheFirstProbedFileAndTakesTheOthersAsTheirProbesEnd)
 {
-    const QString release = GateLateProbes();
+    const tuk::test::GatedProbe gate = GateLateProbes();
     QCoro::Task<JobList> adding
         = adder.AddFilesAsync({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("late1.mp4")),
                                Copy(QStringLiteral("late2.mp4"))});
@@ -206,7 +197,7 @@ TEST_F(QueueRun, RunStartsWithTheFirstProbedFileAndTakesTheOthersAsTheirProbesEn
     EXPECT_TRUE(runner.IsRunning());
 
     // The later files run in list order once probed, and the run ends after the last.
-    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(gate.Open());
     EXPECT_EQ(tuk::test::Await(std::move(adding)), jobs);
     Sync(std::move(running));
     EXPECT_EQ(started, jobs);
@@ -221,7 +212,7 @@ TEST_F(QueueRun, RunStartsWithTheFirstProbedFileAndTakesTheOthersAsTheirProbesEn
 TEST_F(QueueRun, AFolderFileRunsOnceNoFileStillProbedCouldHaveItAsAnOutput)
 {
     // Earlier outputs lie beside their sources; late1's probe waits for the test.
-    const QString release = GateLateProbes();
+    const tuk::test::GatedProbe gate = GateLateProbes();
     const QString tree = dir.filePath(QStringLiteral("tree"));
     ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/sub")));
     for (const char16_t *name : {u"a.mp4", u"a_x264.mp4", u"sub/b.mp4", u"sub/b_x264.mp4",
@@ -244,7 +235,7 @@ TEST_F(QueueRun, AFolderFileRunsOnceNoFileStillProbedCouldHaveItAsAnOutput)
         listed << job->Path().mid(tree.size() + 1);
     EXPECT_FALSE(listed.contains(QStringLiteral("a_x264.mp4"))) << listed.join(u' ').toStdString();
 
-    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(gate.Open());
     const JobList added = tuk::test::Await(std::move(adding));
     Sync(std::move(running));
     QStringList kept;
@@ -261,7 +252,7 @@ TEST_F(QueueRun, AFolderFileRunsOnceNoFileStillProbedCouldHaveItAsAnOutput)
 
 TEST_F(QueueRun, StopWhileFilesAreProbedEndsTheRunAndTheAddingGoesOn)
 {
-    const QString release = GateLateProbes();
+    const tuk::test::GatedProbe gate = GateLateProbes();
     QCoro::Task<JobList> adding
         = adder.AddFilesAsync({Copy(QStringLiteral("a.mp4")), Copy(QStringLiteral("late.mp4"))});
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.AnyReady(); }, 60000));
@@ -276,7 +267,7 @@ TEST_F(QueueRun, StopWhileFilesAreProbedEndsTheRunAndTheAddingGoesOn)
     EXPECT_FALSE(runner.IsRunning());
     EXPECT_TRUE(runner.LastSummary().Stopped);
     EXPECT_TRUE(workspace.IsAdding());
-    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(gate.Open());
     EXPECT_EQ(tuk::test::Await(std::move(adding)), jobs);
     EXPECT_EQ(started, JobList {jobs[0]});
     EXPECT_TRUE(Workspace::IsEligible(*jobs[1]));

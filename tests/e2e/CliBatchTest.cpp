@@ -5,6 +5,7 @@
 // plainly.
 #include "CliProcess.h"
 
+#include "support/GatedProbe.h"
 #include "support/MediaFixtures.h"
 #include "support/Polling.h"
 #include "support/TestPrinters.h"
@@ -156,17 +157,9 @@ TEST_F(CliBatch, StopWhileFilesAreProbedEndsTheAddingThere)
 TEST_F(CliBatch, EncodingStartsWithTheFirstProbedFileAndTakesTheOthersInOrder)
 {
     // A stand-in ffprobe that holds the files named late… until the test lets them go.
-    const QString release = dir.filePath(QStringLiteral("release"));
-    const QString ffprobe = dir.filePath(QStringLiteral("gated-ffprobe"));
-    QFile script(ffprobe);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/bash\ncase \"$(basename \"${@: -1}\")\" in late*)\n"
-                                "  while [ ! -e '%1' ]; do sleep 0.05; done;;\nesac\n"
-                                "exec '%2' \"$@\"\n")
-                     .arg(release, tuk::test::FfprobePath())
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const tuk::test::GatedProbe gate = tuk::test::GatedProbe::In(dir.path());
+    ASSERT_FALSE(gate.Ffprobe.isEmpty());
+    const QString &ffprobe = gate.Ffprobe;
     const QString folder = Folder(QStringLiteral("gated"));
     const QString first = Clip(folder, QStringLiteral("a.mp4"));
     const QStringList late {folder + QStringLiteral("/late1.mp4"),
@@ -191,7 +184,7 @@ TEST_F(CliBatch, EncodingStartsWithTheFirstProbedFileAndTakesTheOthersInOrder)
                              << QString::fromUtf8(cli.readAllStandardError()).toStdString();
     EXPECT_EQ(Outcome({0, out, {}}).Events(QStringLiteral("added")).size(), 1) << out.toStdString();
 
-    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(gate.Open());
     ASSERT_TRUE(cli.waitForFinished(180000));
     out += QString::fromUtf8(cli.readAllStandardOutput());
     const Outcome run {cli.exitCode(), out, QString::fromUtf8(cli.readAllStandardError())};
@@ -210,17 +203,9 @@ TEST_F(CliBatch, EncodingStartsWithTheFirstProbedFileAndTakesTheOthersInOrder)
 TEST_F(CliBatch, AFolderFileIsEncodedOnceNoFileStillProbedCouldHaveItAsAnOutput)
 {
     // A stand-in ffprobe that holds the files named late… until the test lets them go.
-    const QString release = dir.filePath(QStringLiteral("release"));
-    const QString ffprobe = dir.filePath(QStringLiteral("gated-ffprobe"));
-    QFile script(ffprobe);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/bash\ncase \"$(basename \"${@: -1}\")\" in late*)\n"
-                                "  while [ ! -e '%1' ]; do sleep 0.05; done;;\nesac\n"
-                                "exec '%2' \"$@\"\n")
-                     .arg(release, tuk::test::FfprobePath())
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const tuk::test::GatedProbe gate = tuk::test::GatedProbe::In(dir.path());
+    ASSERT_FALSE(gate.Ffprobe.isEmpty());
+    const QString &ffprobe = gate.Ffprobe;
     // Earlier outputs lie beside their sources, one of them beside a file probed late.
     const QString tree = Folder(QStringLiteral("tree"));
     const QString first = Clip(tree, QStringLiteral("a.mp4"));
@@ -248,7 +233,7 @@ TEST_F(CliBatch, AFolderFileIsEncodedOnceNoFileStillProbedCouldHaveItAsAnOutput)
     // Neither late file has been probed yet.
     EXPECT_EQ(Outcome({0, out, {}}).Events(QStringLiteral("added")).size(), 4) << out.toStdString();
 
-    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(gate.Open());
     ASSERT_TRUE(cli.waitForFinished(180000));
     out += QString::fromUtf8(cli.readAllStandardOutput());
     const Outcome run {cli.exitCode(), out, QString::fromUtf8(cli.readAllStandardError())};
