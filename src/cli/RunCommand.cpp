@@ -5,6 +5,7 @@
 #include "app/SleepGuard.h"
 #include "app/SourcePassOver.h"
 #include "cli/ApplyOptions.h"
+#include "cli/BatchRun.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "cli/RunReporter.h"
@@ -129,22 +130,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     for (const SourceFile &file : sources.Files)
         if (file.FromFolder)
             rules.FromFolder.insert(PathTemplates::FullPath(file.Path));
-    // Passed-over files leave the list: they are not this run's sources, so an output may take
-    // their place as it would take any other file's. Returns those of `jobs` that stay.
-    const auto passOver = [&](JobList jobs, const JobList &batch) {
-        JobList leaving;
-        for (const PassedOver &passed : TasksToPassOver(batch, rules)) {
-            if (!jobs.contains(passed.Job))
-                continue;
-            reporter.Skipped(passed.Job->Path(), passed.Reason);
-            leaving << passed.Job;
-        }
-        workspace.Tasks().Remove(leaving);
-        tally.Skipped += int(leaving.size());
-        for (const JobPtr &job : std::as_const(leaving))
-            jobs.removeOne(job);
-        return jobs;
-    };
+    const BatchRun batch {session, options, reporter, tally, interrupted, rules};
 
     std::optional<TrialRange> trial;
     int eligible = 0;
@@ -167,100 +153,10 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
                      [&](const QString &text) { reporter.QueueTextChanged(text); });
 
     if (!options.Trial && IsPlain(options)) {
-        // The queue starts with the first file probed and takes each later one as it arrives;
-        // the options and the skip rules reach a task before the run may take it.
-        std::optional<QCoro::Task<>> running;
-        std::exception_ptr refused;
-        // The positions count every file given until it turns out not to run.
-        int expected = int(toAdd.size());
-        reporter.SetTotal(expected);
-        const auto take = [&](const JobPtr &job) {
-            adder.LetGo(job);
-            ++eligible;
-            if (!running)
-                running.emplace(runner.RunJobsAsync());
-        };
-        // A folder's file goes once no other file of the batch can still turn out to have it
-        // among its outputs; every task gets the template the options give.
-        EncodeOptions carrier;
-        carrier.OutputTemplate = adder.TemplateForNewFile();
-        for (const OptionEdit &edit : options.Edits)
-            edit.Change(carrier);
-        QStringList batch;
-        for (const QString &path : toAdd)
-            batch << PathTemplates::FullPath(path);
-        FolderPassOver folders(workspace.Tasks().Jobs(), batch, carrier.OutputTemplate, rules);
-        const auto decide = [&](const QList<PassedOver> &decided) {
-            for (const PassedOver &decision : decided) {
-                // One that could not be probed was counted as it arrived.
-                if (!decision.Job->Info())
-                    continue;
-                if (decision.Reason.isEmpty()) {
-                    take(decision.Job);
-                    continue;
-                }
-                reporter.Skipped(decision.Job->Path(), decision.Reason);
-                workspace.Tasks().Remove({decision.Job});
-                ++tally.Skipped;
-                reporter.SetTotal(--expected);
-            }
-        };
-        const auto arrived = [&](const JobPtr &job) {
-            reporter.Added(job);
-            if (!job->Info()) {
-                ++tally.ProbeFailed;
-                reporter.SetTotal(--expected);
-                folders.Settle(job);
-                if (!interrupted && !refused)
-                    decide(folders.Decide());
-                return;
-            }
-            if (interrupted || refused)
-                return;
-            try {
-                ApplyPlainOptions(session, options, {job});
-            } catch (...) {
-                // A later file refusing the options ends the run there.
-                refused = std::current_exception();
-                adder.StopAdding();
-                if (runner.IsRunning())
-                    runner.Stop();
-                return;
-            }
-            if (folders.HoldsBack(job->Path())) {
-                folders.Settle(job);
-            } else if (passOver({job}, {job}).isEmpty()) {
-                // Passed over, it is no file of the batch an output could belong to.
-                folders.Drop(job->Path());
-                reporter.SetTotal(--expected);
-            } else {
-                folders.Settle(job);
-            }
-            decide(folders.Decide());
-        };
-        const QMetaObject::Connection arrivals
-            = QObject::connect(&adder, &FileAdder::Probed, &workspace, arrived);
-        co_await adder.AddFilesAsync(toAdd, FileAdder::Release::ByCaller);
-        QObject::disconnect(arrivals);
-        // The end of the adding let the undecided folders' files go, but the run hears of it
-        // only through a queued signal: they are decided before it looks again.
-        if (!interrupted && !refused) {
-            decide(folders.DecideRest());
-            reporter.SetTotal(eligible);
-        }
-        if (refused) {
-            if (running)
-                co_await std::move(*running);
-            std::rethrow_exception(refused);
-        }
-        if (!running && interrupted) {
-            reporter.StoppedBeforeRunning(tally, false);
+        const BatchOutcome outcome = co_await RunAsFilesArriveAsync(batch, toAdd);
+        if (outcome.StoppedBeforeRunning)
             co_return exitStopped;
-        }
-        if (!running && eligible > 0)
-            running.emplace(runner.RunJobsAsync());
-        if (running)
-            co_await std::move(*running);
+        eligible = outcome.Eligible;
     } else {
         const JobList added = co_await adder.AddFilesAsync(toAdd);
         for (const JobPtr &job : added) {
@@ -287,7 +183,7 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
         }
         co_await ApplyOptionsAsync(session, options);
         if (!trial)
-            passOver(workspace.Tasks().Jobs(), workspace.Tasks().Jobs());
+            batch.PassOver(workspace.Tasks().Jobs(), workspace.Tasks().Jobs());
 
         for (const JobPtr &job : workspace.Tasks().Jobs())
             if (Workspace::IsEligible(*job))
