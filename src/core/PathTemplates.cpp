@@ -152,6 +152,27 @@ struct Variable
     QString value;
 };
 
+// The variables the source's path, the settings and the moment decide: known before any probe.
+QList<Variable> PathOnlyVariables(const QString &sourcePath, const PathVariables &variables,
+                                  const QDateTime &instant, PathStyle style)
+{
+    const QLocale c = QLocale::c();
+    return {
+        {u"Source", FolderOf(sourcePath, style)},
+        {u"name", baseName(FileNameOf(sourcePath, style))},
+        {u"date", c.toString(instant, QStringLiteral("yyyy-MM-dd"))},
+        {u"time", c.toString(instant, QStringLiteral("HH-mm-ss"))},
+        {u"md", c.toString(instant, QStringLiteral("MMdd"))},
+        {u"user_docment", variables.Documents},
+        {u"user_video", variables.Videos},
+        {u"default1", variables.DefaultPath1},
+        {u"default2", variables.DefaultPath2},
+        {u"custom1", variables.Custom1},
+        {u"custom2", variables.Custom2},
+        {u"custom3", variables.Custom3},
+    };
+}
+
 // The components of the path made absolute, "." and empty ones left out; ".." is kept, because
 // what it leads to depends on the links before it.
 QStringList posixComponents(const QString &path)
@@ -294,24 +315,9 @@ QString Expand(const MediaInfo &source, const EncodeOptions &options,
     QString height;
     if (options.Video)
         height = QString::number(Dimensions(source, options, true).Height);
-    const QLocale c = QLocale::c();
-    const Variable table[] = {
-        {u"Source", FolderOf(source.Path, style)},
-        {u"name", baseName(FileNameOf(source.Path, style))},
-        {u"ec", codecLabel(options, encoder)},
-        {u"f", options.Extension()},
-        {u"date", c.toString(instant, QStringLiteral("yyyy-MM-dd"))},
-        {u"time", c.toString(instant, QStringLiteral("HH-mm-ss"))},
-        {u"md", c.toString(instant, QStringLiteral("MMdd"))},
-        {u"height", height},
-        {u"user_docment", variables.Documents},
-        {u"user_video", variables.Videos},
-        {u"default1", variables.DefaultPath1},
-        {u"default2", variables.DefaultPath2},
-        {u"custom1", variables.Custom1},
-        {u"custom2", variables.Custom2},
-        {u"custom3", variables.Custom3},
-    };
+    QList<Variable> table = PathOnlyVariables(source.Path, variables, instant, style);
+    table.append(
+        {{u"ec", codecLabel(options, encoder)}, {u"f", options.Extension()}, {u"height", height}});
 
     // 2. The display marker of a mixed selection is never a template.
     QString text = options.OutputTemplate.trimmed();
@@ -436,21 +442,7 @@ std::optional<OutputPlace> PossibleOutputPlace(const QString &sourcePath,
                                                const QDateTime &instant, PathStyle style)
 {
     // The same steps as Expand, with the variables the probe decides left open.
-    const QLocale c = QLocale::c();
-    const Variable table[] = {
-        {u"Source", FolderOf(sourcePath, style)},
-        {u"name", baseName(FileNameOf(sourcePath, style))},
-        {u"date", c.toString(instant, QStringLiteral("yyyy-MM-dd"))},
-        {u"time", c.toString(instant, QStringLiteral("HH-mm-ss"))},
-        {u"md", c.toString(instant, QStringLiteral("MMdd"))},
-        {u"user_docment", variables.Documents},
-        {u"user_video", variables.Videos},
-        {u"default1", variables.DefaultPath1},
-        {u"default2", variables.DefaultPath2},
-        {u"custom1", variables.Custom1},
-        {u"custom2", variables.Custom2},
-        {u"custom3", variables.Custom3},
-    };
+    const QList<Variable> table = PathOnlyVariables(sourcePath, variables, instant, style);
     QString text = pathTemplate.trimmed();
     if (text == MultiplePathsMarker)
         return std::nullopt;
