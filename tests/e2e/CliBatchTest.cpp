@@ -66,6 +66,30 @@ protected:
         return tuk::test::RunCli(arguments, environment);
     }
 
+    // Runs the command line with the files named late… held by `gate`: the first file is
+    // encoded and verified while they wait, then the gate opens and the run goes to its end.
+    // `beforeOpen` gets the output printed until then.
+    static Outcome RunPastTheGate(const QStringList &arguments, const tuk::test::GatedProbe &gate,
+                                  QString &beforeOpen)
+    {
+        QProcess cli;
+        cli.start(QStringLiteral(TUK_CLI_PATH), arguments);
+        EXPECT_TRUE(cli.waitForStarted());
+        QString out;
+        const auto firstDone = [&] {
+            return Outcome {0, out, {}}.Events(QStringLiteral("done")).size() == 1;
+        };
+        while (!firstDone() && cli.state() == QProcess::Running && cli.waitForReadyRead(120000))
+            out += QString::fromUtf8(cli.readAllStandardOutput());
+        beforeOpen = out;
+        EXPECT_TRUE(firstDone()) << out.toStdString()
+                                 << QString::fromUtf8(cli.readAllStandardError()).toStdString();
+        EXPECT_TRUE(gate.Open());
+        EXPECT_TRUE(cli.waitForFinished(180000));
+        out += QString::fromUtf8(cli.readAllStandardOutput());
+        return {cli.exitCode(), out, QString::fromUtf8(cli.readAllStandardError())};
+    }
+
     static QStringList Files(const QString &folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -159,7 +183,6 @@ TEST_F(CliBatch, EncodingStartsWithTheFirstProbedFileAndTakesTheOthersInOrder)
     // A stand-in ffprobe that holds the files named late… until the test lets them go.
     const tuk::test::GatedProbe gate = tuk::test::GatedProbe::In(dir.path());
     ASSERT_FALSE(gate.Ffprobe.isEmpty());
-    const QString &ffprobe = gate.Ffprobe;
     const QString folder = Folder(QStringLiteral("gated"));
     const QString first = Clip(folder, QStringLiteral("a.mp4"));
     const QStringList late {folder + QStringLiteral("/late1.mp4"),
@@ -167,27 +190,15 @@ TEST_F(CliBatch, EncodingStartsWithTheFirstProbedFileAndTakesTheOthersInOrder)
     for (const QString &path : late)
         ASSERT_TRUE(QFile::copy(first, path));
 
-    QProcess cli;
-    cli.start(QStringLiteral(TUK_CLI_PATH),
-              Base(QStringLiteral("run"))
-                  << QStringLiteral("--ffprobe") << ffprobe << QStringLiteral("--json")
-                  << QStringLiteral("--codec") << QStringLiteral("x264") << first << late);
-    ASSERT_TRUE(cli.waitForStarted());
-    // The first file is encoded and verified while the others still wait for their probes.
-    QString out;
-    const auto firstDone = [&] {
-        return Outcome {0, out, {}}.Events(QStringLiteral("done")).size() == 1;
-    };
-    while (!firstDone() && cli.state() == QProcess::Running && cli.waitForReadyRead(120000))
-        out += QString::fromUtf8(cli.readAllStandardOutput());
-    ASSERT_TRUE(firstDone()) << out.toStdString()
-                             << QString::fromUtf8(cli.readAllStandardError()).toStdString();
-    EXPECT_EQ(Outcome({0, out, {}}).Events(QStringLiteral("added")).size(), 1) << out.toStdString();
-
-    ASSERT_TRUE(gate.Open());
-    ASSERT_TRUE(cli.waitForFinished(180000));
-    out += QString::fromUtf8(cli.readAllStandardOutput());
-    const Outcome run {cli.exitCode(), out, QString::fromUtf8(cli.readAllStandardError())};
+    QString beforeOpen;
+    const Outcome run = RunPastTheGate(Base(QStringLiteral("run"))
+                                           << QStringLiteral("--ffprobe") << gate.Ffprobe
+                                           << QStringLiteral("--json") << QStringLiteral("--codec")
+                                           << QStringLiteral("x264") << first << late,
+                                       gate, beforeOpen);
+    // The first file was done while the others still waited for their probes.
+    EXPECT_EQ(Outcome({0, beforeOpen, {}}).Events(QStringLiteral("added")).size(), 1)
+        << beforeOpen.toStdString();
     EXPECT_EQ(run.code, 0) << run.Text().toStdString();
     QStringList done;
     for (const QJsonObject &event : run.Events(QStringLiteral("done")))
@@ -205,7 +216,6 @@ TEST_F(CliBatch, AFolderFileIsEncodedOnceNoFileStillProbedCouldHaveItAsAnOutput)
     // A stand-in ffprobe that holds the files named late… until the test lets them go.
     const tuk::test::GatedProbe gate = tuk::test::GatedProbe::In(dir.path());
     ASSERT_FALSE(gate.Ffprobe.isEmpty());
-    const QString &ffprobe = gate.Ffprobe;
     // Earlier outputs lie beside their sources, one of them beside a file probed late.
     const QString tree = Folder(QStringLiteral("tree"));
     const QString first = Clip(tree, QStringLiteral("a.mp4"));
@@ -214,29 +224,16 @@ TEST_F(CliBatch, AFolderFileIsEncodedOnceNoFileStillProbedCouldHaveItAsAnOutput)
          {u"a_x264.mp4", u"sub/b.mp4", u"sub/b_x264.mp4", u"sub/late1.mp4", u"sub/late1_x264.mp4"})
         ASSERT_TRUE(QFile::copy(first, tree + u'/' + QString::fromUtf16(name)));
 
-    QProcess cli;
-    cli.start(QStringLiteral(TUK_CLI_PATH),
-              Base(QStringLiteral("run"))
-                  << QStringLiteral("--ffprobe") << ffprobe << QStringLiteral("--json")
-                  << QStringLiteral("--codec") << QStringLiteral("x264")
-                  << QStringLiteral("--recursive") << tree);
-    ASSERT_TRUE(cli.waitForStarted());
-    // The first folder file is encoded while the late files still wait for their probes.
-    QString out;
-    const auto firstDone = [&] {
-        return Outcome {0, out, {}}.Events(QStringLiteral("done")).size() == 1;
-    };
-    while (!firstDone() && cli.state() == QProcess::Running && cli.waitForReadyRead(120000))
-        out += QString::fromUtf8(cli.readAllStandardOutput());
-    ASSERT_TRUE(firstDone()) << out.toStdString()
-                             << QString::fromUtf8(cli.readAllStandardError()).toStdString();
-    // Neither late file has been probed yet.
-    EXPECT_EQ(Outcome({0, out, {}}).Events(QStringLiteral("added")).size(), 4) << out.toStdString();
-
-    ASSERT_TRUE(gate.Open());
-    ASSERT_TRUE(cli.waitForFinished(180000));
-    out += QString::fromUtf8(cli.readAllStandardOutput());
-    const Outcome run {cli.exitCode(), out, QString::fromUtf8(cli.readAllStandardError())};
+    QString beforeOpen;
+    const Outcome run
+        = RunPastTheGate(Base(QStringLiteral("run"))
+                             << QStringLiteral("--ffprobe") << gate.Ffprobe
+                             << QStringLiteral("--json") << QStringLiteral("--codec")
+                             << QStringLiteral("x264") << QStringLiteral("--recursive") << tree,
+                         gate, beforeOpen);
+    // The first folder file was done while neither late file had been probed.
+    EXPECT_EQ(Outcome({0, beforeOpen, {}}).Events(QStringLiteral("added")).size(), 4)
+        << beforeOpen.toStdString();
     EXPECT_EQ(run.code, 0) << run.Text().toStdString();
     const auto relative = [&tree](const QJsonObject &event) {
         return event.value(QStringLiteral("Path")).toString().mid(tree.size() + 1);
