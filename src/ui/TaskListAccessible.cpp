@@ -71,19 +71,52 @@ RowInterfaces *RowsOf(TaskListView *view)
 
 class TaskRowAccessible;
 
-// One of a row's two buttons.
-class TaskRowButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+// What a row and each of its buttons share: the place in the list they stand for, the window
+// they are in, the action interface, and the focus and on-screen parts of their state.
+class RowPlaceAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    TaskRowButtonAccessible(TaskListView *view, const QModelIndex &index, RowButton button)
+    RowPlaceAccessible(TaskListView *view, const QModelIndex &index)
         : m_view(view)
         , m_index(index)
-        , m_button(button)
     { }
 
     bool isValid() const override { return m_view && m_index.isValid(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    // Focusable, focused while the keyboard is on `button` of this row (None: on the row itself),
+    // offscreen while the row is scrolled out of view.
+    void SetPlaceState(QAccessible::State &state, RowButton button) const
+    {
+        state.focusable = true;
+        state.focused = m_view->hasFocus() && m_view->currentIndex() == m_index
+            && m_view->Delegate()->KeyboardButton() == button;
+        state.offscreen = !m_view->viewport()->rect().intersects(m_view->visualRect(m_index));
+    }
+
+    QPointer<TaskListView> m_view;
+    QPersistentModelIndex m_index;
+};
+
+// One of a row's two buttons.
+class TaskRowButtonAccessible : public RowPlaceAccessible
+{
+public:
+    TaskRowButtonAccessible(TaskListView *view, const QModelIndex &index, RowButton button)
+        : RowPlaceAccessible(view, index)
+        , m_button(button)
+    { }
+
     QAccessibleInterface *parent() const override
     {
         return isValid() ? RowsOf(m_view)->Row(m_index) : nullptr;
@@ -119,24 +152,13 @@ public:
             state.invalid = true;
             return state;
         }
-        state.focusable = true;
+        SetPlaceState(state, m_button);
         state.disabled = !TaskRowDelegate::ButtonUsable(m_index, m_button);
-        state.focused = m_view->hasFocus() && m_view->currentIndex() == m_index
-            && m_view->Delegate()->KeyboardButton() == m_button;
         state.invisible = !RowViewOf(m_index).ButtonsVisible;
-        state.offscreen = !m_view->viewport()->rect().intersects(m_view->visualRect(m_index));
         return state;
     }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface *>(this);
-        return nullptr;
-    }
-
     QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     void doAction(const QString &action) override
     {
@@ -155,23 +177,17 @@ public:
     RowButton Which() const { return m_button; }
 
 private:
-    QPointer<TaskListView> m_view;
-    QPersistentModelIndex m_index;
     RowButton m_button;
 };
 
 // A row: its spoken text, selection and focus, and its buttons while it shows them.
-class TaskRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class TaskRowAccessible : public RowPlaceAccessible
 {
 public:
     TaskRowAccessible(TaskListView *view, const QModelIndex &index)
-        : m_view(view)
-        , m_index(index)
+        : RowPlaceAccessible(view, index)
     { }
 
-    bool isValid() const override { return m_view && m_index.isValid(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
     {
         return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
@@ -232,25 +248,14 @@ public:
             state.invalid = true;
             return state;
         }
+        SetPlaceState(state, RowButton::None);
         state.selectable = true;
         state.extSelectable = true;
-        state.focusable = true;
         state.selected = m_view->selectionModel()->isSelected(m_index);
-        state.focused = m_view->hasFocus() && m_view->currentIndex() == m_index
-            && m_view->Delegate()->KeyboardButton() == RowButton::None;
-        state.offscreen = !m_view->viewport()->rect().intersects(m_view->visualRect(m_index));
         return state;
     }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface *>(this);
-        return nullptr;
-    }
-
     QStringList actionNames() const override { return {setFocusAction(), toggleAction()}; }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     void doAction(const QString &action) override
     {
@@ -267,10 +272,6 @@ public:
     }
 
     int Row() const { return m_index.row(); }
-
-private:
-    QPointer<TaskListView> m_view;
-    QPersistentModelIndex m_index;
 };
 
 // The list: its rows are its children, in model order, so a view's own focus and selection
