@@ -105,6 +105,20 @@ bool WholeGroupIn(qint64 group, char state)
 class QueueOverlap : public tuk::test::ClipQueueTest
 {
 protected:
+    // Two tasks for copies of the clip named alike in the folders "one" and "two" of `folder`.
+    JobList AddSameNamedClips(const QTemporaryDir &folder)
+    {
+        JobList jobs;
+        QStringList paths;
+        for (const QString &sub : {QStringLiteral("one"), QStringLiteral("two")}) {
+            const QString path = folder.filePath(sub + QStringLiteral("/clip.mp4"));
+            if (!QDir(folder.path()).mkpath(sub) || !QFile::copy(clip, path))
+                return jobs;
+            paths << path;
+        }
+        return Add(paths);
+    }
+
     void SetUp() override
     {
         ClipQueueTest::SetUp();
@@ -330,13 +344,8 @@ TEST_F(QueueOverlap, TwoEncodesWhoseOutputsCouldMeetPrepareOneAfterTheOther)
     ChangeSettings([](AppSettings &settings) { settings.ParallelEncodes = 2; });
     Wrap(0, 1.0);
     QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("one")));
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("two")));
-    const QString first = folder.filePath(QStringLiteral("one/clip.mp4"));
-    const QString second = folder.filePath(QStringLiteral("two/clip.mp4"));
-    ASSERT_TRUE(QFile::copy(clip, first));
-    ASSERT_TRUE(QFile::copy(clip, second));
-    const JobList jobs = Add({first, second});
+    const JobList jobs = AddSameNamedClips(folder);
+    ASSERT_EQ(jobs.size(), 2);
     const QString output = folder.filePath(QStringLiteral("out"));
     editor.Edit({jobs, nullptr}, [&](EncodeOptions &o) {
         o.OutputTemplate = output + QStringLiteral("/{name}.{f}");
@@ -566,13 +575,8 @@ TEST_F(QueueOverlap, ATaskWhoseOutputCouldMeetTheFirstTasksOutputPreparesItAfter
         SCOPED_TRACE(c.name);
         StartCase(0, 1.0);
         QTemporaryDir folder;
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("one")));
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("two")));
-        const QString first = folder.filePath(QStringLiteral("one/clip.mp4"));
-        const QString second = folder.filePath(QStringLiteral("two/clip.mp4"));
-        ASSERT_TRUE(QFile::copy(clip, first));
-        ASSERT_TRUE(QFile::copy(clip, second));
-        const JobList jobs = Add({first, second});
+        const JobList jobs = AddSameNamedClips(folder);
+        ASSERT_EQ(jobs.size(), 2);
         const QString output
             = c.ontoReplaced ? folder.filePath(QStringLiteral("one")) : folder.filePath("out");
         editor.Edit({jobs, nullptr}, [&](EncodeOptions &o) {
