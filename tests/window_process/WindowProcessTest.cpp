@@ -212,11 +212,25 @@ protected:
             QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
             if (wchan.open(QIODevice::ReadOnly))
                 text += QStringLiteral("\nwaiting in: ") + QString::fromLatin1(wchan.readAll());
+            text += QStringLiteral("\nthreads:\n") + ThreadStacks(pid);
             text += QStringLiteral("\nX server: ")
                 + (server ? server->Display() + QStringLiteral(" ") + server->Errors()
                           : QStringLiteral("none"));
         }
         return text;
+    }
+
+    // Every thread's stack of a program that still runs, from the debugger when there is one.
+    static QString ThreadStacks(qint64 pid)
+    {
+        QProcess debugger;
+        debugger.start(QStringLiteral("gdb"),
+                       {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-p"),
+                        QString::number(pid), QStringLiteral("-ex"),
+                        QStringLiteral("thread apply all bt 30")});
+        if (!debugger.waitForFinished(60000))
+            return QStringLiteral("(no debugger)");
+        return QString::fromLocal8Bit(debugger.readAllStandardOutput());
     }
 
     static inline XServer *server = nullptr;
