@@ -3,6 +3,7 @@
 // it checks the window geometry the first run left; and broken fixtures make it fail at their
 // own stage with their own message. Whenever a run fails, "native-failure.txt" is printed.
 #include "support/DesktopSession.h"
+#include "support/PrivateBus.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,7 @@ protected:
     {
         QProcessEnvironment environment = tuk::test::desktopSession(home.path());
         environment.remove(QStringLiteral("DISPLAY"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
         return environment;
     }
 
@@ -122,6 +124,8 @@ protected:
     }
 
     QTemporaryDir home;
+    // The session's bus, so the accessibility bridge never has libdbus fork a bus of its own.
+    tuk::test::PrivateBus bus;
 };
 
 TEST_F(SmokeTestProcess, PassesTwiceInOneFolderAndLeavesItsFilesAndPictures)

@@ -1,9 +1,10 @@
-// A private desktop session for a test: two bus daemons (one stands in for the system bus) and
+// A private desktop session for a test: two private buses (one stands in for the system bus) and
 // the stand-in services of desktop_services.py on them. Programs started with Environment()
 // talk only to these; what they asked for is read back from the record file.
 #pragma once
 
 #include "support/Polling.h"
+#include "support/PrivateBus.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -14,8 +15,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <memory>
-
 namespace tuk::test {
 
 class DesktopServices
@@ -24,38 +23,21 @@ public:
     // Records carry the names of the files in `watched` at the moment of each call.
     explicit DesktopServices(const QString &watched)
     {
-        if (!m_dir.isValid())
-            return;
-        QFile config(m_dir.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return;
-        // No service activation: a name nobody owns stays missing, as on a bare machine.
-        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                     "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
-                     "busconfig.dtd\">\n<busconfig><type>session</type>"
-                     "<listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                     "<policy context=\"default\"><allow send_destination=\"*\" "
-                     "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                     "</busconfig>\n");
-        config.close();
-        m_system = StartBus(config.fileName());
-        m_session = StartBus(config.fileName());
-        if (m_system.isEmpty() || m_session.isEmpty())
+        if (!m_dir.isValid() || m_systemBus.Address().isEmpty() || m_sessionBus.Address().isEmpty())
             return;
         m_services.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_services.start(QStringLiteral("/usr/bin/python3"),
                          {QStringLiteral(TUK_SOURCE_DIR "/tests/support/desktop_services.py"),
-                          m_system, m_session, RecordPath(), watched});
+                          m_systemBus.Address(), m_sessionBus.Address(), RecordPath(), watched});
         m_ready = ReadLine(m_services) == QStringLiteral("ready");
     }
 
     ~DesktopServices()
     {
-        for (QProcess *process : {&m_services, m_busProcesses[0].get(), m_busProcesses[1].get()})
-            if (process && process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished();
-            }
+        if (m_services.state() != QProcess::NotRunning) {
+            m_services.kill();
+            m_services.waitForFinished();
+        }
     }
 
     // The buses and the stand-ins are up.
@@ -63,8 +45,8 @@ public:
 
     QProcessEnvironment Environment(QProcessEnvironment environment) const
     {
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_system);
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_session);
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBus.Address());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus.Address());
         return environment;
     }
 
@@ -108,21 +90,9 @@ private:
         return QString::fromUtf8(process.readLine()).trimmed();
     }
 
-    QString StartBus(const QString &config)
-    {
-        auto bus = std::make_unique<QProcess>();
-        bus->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                    QStringLiteral("--config-file=") + config});
-        const QString address = ReadLine(*bus);
-        m_busProcesses[m_busProcesses[0] ? 1 : 0] = std::move(bus);
-        return address;
-    }
-
     QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_busProcesses[2];
-    QString m_system;
-    QString m_session;
+    PrivateBus m_systemBus;
+    PrivateBus m_sessionBus;
     QProcess m_services;
     bool m_ready = false;
 };

@@ -9,8 +9,9 @@
 
 namespace tuk::test {
 
-// The system environment with HOME and the XDG folders moved under `home`, no session bus and no
-// Wayland, Qt on X. The caller names the X display. The sanitizers stay on for the program;
+// The system environment with HOME and the XDG folders moved under `home`, none of the user's
+// buses and no Wayland, Qt on X. The caller names the X display and, for a window, gives it a
+// session bus of its own (PrivateBus). The sanitizers stay on for the program;
 // strict string checks misfire on libxkbcommon-x11, which strndup()s length-bounded,
 // unterminated X replies, and the X libraries' own leaks are suppressed.
 inline QProcessEnvironment desktopSession(const QString &home)

@@ -8,6 +8,7 @@
 #include "support/DesktopSession.h"
 #include "support/MediaFixtures.h"
 #include "support/Polling.h"
+#include "support/PrivateBus.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +132,7 @@ protected:
     QProcessEnvironment Session() const
     {
         QProcessEnvironment environment = tuk::test::desktopSession(home.path());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
         if (server)
             environment.insert(QStringLiteral("DISPLAY"), server->Display());
         return environment;
@@ -236,6 +238,9 @@ protected:
     static inline XServer *server = nullptr;
     static inline QString serverError;
     QTemporaryDir home;
+    // The session's bus: without one, the accessibility bridge has libdbus start a bus of its
+    // own by forking the program, which can hang a sanitized build for good.
+    tuk::test::PrivateBus bus;
     QProcess program;
 };
 
