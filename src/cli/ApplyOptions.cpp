@@ -79,6 +79,7 @@ qsizetype UserPresetIndex(const QList<LoadedUserPreset> &presets, const CliOptio
     return index;
 }
 
+// How a coroutine its caller does not wait for ended.
 struct Finished
 {
     bool Done = false;
@@ -119,8 +120,8 @@ void ApplyToArrivingTask(CliSession &session, const CliOptions &options, const J
 {
     Q_ASSERT(AppliesToEachArrivingTask(session, options));
     // Nothing here waits: the terminal answers each question before its coroutine returns, and
-    // --yes has answered the replacement's. The task's options are in place before the run may
-    // take it, as ever.
+    // --yes has answered the replacement's. So the task's options are in place before a run may
+    // take it; one that could not be is not run.
     const auto finished = std::make_shared<Finished>();
     const QCoro::Task<> applying = AwaitInto(ApplyOptionsAsync(session, options, {task}), finished);
     if (!finished->Done)
