@@ -14,7 +14,17 @@ QCoro::Task<UserPresetApplied> ApplyUserPresetAsync(Workspace &workspace, TaskEd
                                                     ReplacementArming &arming, Selection selection,
                                                     QList<LoadedUserPreset> presets, int index)
 {
-    if (index < 0 || index >= presets.size() || !workspace.IsEditable(selection)) {
+    // While files are added, only the tasks the adding holds back for its caller take a preset
+    // (the command line's, applied to each task before a run may take it), as edits go.
+    const RunFlags flags = workspace.Flags();
+    const bool heldForCaller = flags.Adding && !selection.Tasks.isEmpty()
+        && std::all_of(selection.Tasks.cbegin(), selection.Tasks.cend(),
+                       [&flags](const JobPtr &job) {
+                           return job && job->Info() && flags.IsArriving(job.get());
+                       })
+        && !workspace.EditableSelection(selection).isEmpty();
+    if (index < 0 || index >= presets.size()
+        || (!workspace.IsEditable(selection) && !heldForCaller)) {
         workspace.RefreshSelection();
         co_return UserPresetApplied::NothingToApply;
     }

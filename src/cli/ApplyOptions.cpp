@@ -1,9 +1,15 @@
 // The run-style options applied through the window's edit rules.
 #include "cli/ApplyOptions.h"
 
+#include "app/FileAdder.h"
 #include "app/UserPresetApply.h"
+#include "platform/TukError.h"
+#include "storage/UserPresetOptions.h"
 
 #include <QCoreApplication>
+
+#include <exception>
+#include <memory>
 
 namespace tuk::cli {
 
@@ -62,36 +68,101 @@ void ApplyEdits(CliSession &session, const CliOptions &options, const Selection 
     }
 }
 
-} // namespace
-
-bool IsPlain(const CliOptions &options)
+// The user preset --user-preset names: the last of several of one name, as the chooser would
+// list it last; -1 when there is none of that name.
+qsizetype UserPresetIndex(const QList<LoadedUserPreset> &presets, const CliOptions &options)
 {
-    return options.UserPreset.isEmpty() && !options.ReplaceSource;
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < presets.size(); ++i)
+        if (presets.at(i).Value.Name == options.UserPreset.trimmed())
+            index = i;
+    return index;
 }
 
-void ApplyPlainOptions(CliSession &session, const CliOptions &options, const JobList &tasks)
+// How a coroutine its caller does not wait for ended.
+struct Finished
 {
-    Q_ASSERT(IsPlain(options));
-    const Selection selection {tasks, nullptr};
-    if (tasks.isEmpty())
-        return;
-    if (options.BuiltInPreset) {
-        const Preset preset = *options.BuiltInPreset;
-        session.App().Editor().Edit(selection,
-                                    [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
+    bool Done = false;
+    std::exception_ptr Error;
+};
+
+QCoro::Task<> AwaitInto(QCoro::Task<> task, std::shared_ptr<Finished> finished)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        finished->Error = std::current_exception();
     }
-    ApplyEdits(session, options, selection);
+    finished->Done = true;
+}
+
+} // namespace
+
+bool AppliesToEachArrivingTask(CliSession &session, const CliOptions &options)
+{
+    bool replaces = options.ReplaceSource;
+    if (!options.UserPreset.isEmpty()) {
+        const QList<LoadedUserPreset> &presets = session.App().UserPresets();
+        const qsizetype index = UserPresetIndex(presets, options);
+        // An unknown preset is refused once every file is listed, as before any ran.
+        if (index < 0)
+            return false;
+        const UserPresetFile &preset = presets.at(index).Value;
+        replaces = replaces || (preset.Sections && preset.Sections->ReplaceSource.value_or(false));
+    }
+    // The replacement's one question names how many tasks it arms, the first of them and the
+    // folders their outputs go to: it can only be asked once every file is probed, and no file
+    // may run before it is answered. --yes answers it before the first probe.
+    return !replaces || options.Yes;
+}
+
+void ApplyToArrivingTask(CliSession &session, const CliOptions &options, const JobPtr &task)
+{
+    Q_ASSERT(AppliesToEachArrivingTask(session, options));
+    // Nothing here waits: the terminal answers each question before its coroutine returns, and
+    // --yes has answered the replacement's. So the task's options are in place before a run may
+    // take it; one that could not be is not run.
+    const auto finished = std::make_shared<Finished>();
+    const QCoro::Task<> applying = AwaitInto(ApplyOptionsAsync(session, options, {task}), finished);
+    if (!finished->Done)
+        throw TukError::invalidOperation(QCoreApplication::translate(
+            "ApplyOptions", "选项未能在任务开始前应用完，没有执行该任务。"));
+    if (finished->Error)
+        std::rethrow_exception(finished->Error);
+}
+
+QString TemplateForArrivingTasks(CliSession &session, const CliOptions &options)
+{
+    AppSession &app = session.App();
+    EncodeOptions carrier;
+    carrier.OutputTemplate = app.Adder().TemplateForNewFile();
+    if (options.BuiltInPreset) {
+        carrier.ApplyPreset(*options.BuiltInPreset);
+    } else if (!options.UserPreset.isEmpty()) {
+        const qsizetype index = UserPresetIndex(app.UserPresets(), options);
+        if (index >= 0 && app.UserPresets().at(index).Value.Sections)
+            UserPresetOptions::ApplyCompatible(*app.UserPresets().at(index).Value.Sections,
+                                               carrier);
+    }
+    for (const OptionEdit &edit : options.Edits)
+        edit.Change(carrier);
+    return carrier.OutputTemplate;
 }
 
 QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
+{
+    return ApplyOptionsAsync(session, options, session.App().Workspace().Tasks().Jobs());
+}
+
+QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options, JobList tasks)
 {
     AppSession &app = session.App();
     Workspace &workspace = app.Workspace();
     TaskEditor &editor = app.Editor();
     ReplacementArming &arming = app.Arming();
     TerminalPrompts &prompts = session.Dialogs();
-    Selection all {workspace.Tasks().Jobs(), nullptr};
-    if (workspace.Tasks().IsEmpty())
+    const Selection all {tasks, nullptr};
+    if (tasks.isEmpty())
         co_return;
 
     if (options.BuiltInPreset) {
@@ -99,11 +170,7 @@ QCoro::Task<> ApplyOptionsAsync(CliSession &session, const CliOptions &options)
         editor.Edit(all, [preset](EncodeOptions &o) { o.ApplyPreset(preset); });
     } else if (!options.UserPreset.isEmpty()) {
         const QList<LoadedUserPreset> presets = app.UserPresets();
-        // The last of several presets of one name, as the chooser would list it last.
-        qsizetype index = -1;
-        for (qsizetype i = 0; i < presets.size(); ++i)
-            if (presets.at(i).Value.Name == options.UserPreset.trimmed())
-                index = i;
+        const qsizetype index = UserPresetIndex(presets, options);
         if (index < 0)
             throw UsageError(QCoreApplication::translate("ApplyOptions", "找不到用户预设：")
                              + options.UserPreset);

@@ -51,14 +51,11 @@ QCoro::Task<BatchOutcome> RunAsFilesArriveAsync(BatchRun batch, QStringList toAd
     };
     // A folder's file goes once no other file of the batch can still turn out to have it among
     // its outputs; every task gets the template the options give.
-    EncodeOptions carrier;
-    carrier.OutputTemplate = adder.TemplateForNewFile();
-    for (const OptionEdit &edit : batch.Options.Edits)
-        edit.Change(carrier);
     QStringList paths;
     for (const QString &path : toAdd)
         paths << PathTemplates::FullPath(path);
-    FolderPassOver folders(workspace.Tasks().Jobs(), paths, carrier.OutputTemplate, batch.Rules);
+    FolderPassOver folders(workspace.Tasks().Jobs(), paths,
+                           TemplateForArrivingTasks(batch.Session, batch.Options), batch.Rules);
     const auto decide = [&](const QList<PassedOver> &decided) {
         for (const PassedOver &decision : decided) {
             // One that could not be probed was counted as it arrived.
@@ -87,7 +84,7 @@ QCoro::Task<BatchOutcome> RunAsFilesArriveAsync(BatchRun batch, QStringList toAd
         if (batch.Interrupted || refused)
             return;
         try {
-            ApplyPlainOptions(batch.Session, batch.Options, {job});
+            ApplyToArrivingTask(batch.Session, batch.Options, job);
         } catch (...) {
             // A later file refusing the options ends the run there.
             refused = std::current_exception();

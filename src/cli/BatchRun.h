@@ -1,6 +1,8 @@
 // The two ways "run" takes a batch: as its files arrive (the queue starts with the first file
 // probed and takes each later one once its options and skip rules are settled), or all at once
-// (a trial, a user preset or a replacement, whose one confirmation covers every file).
+// (a trial, whose one file must be probed before its range can be checked; a replacement the
+// terminal is to confirm, whose one question covers every file; an unknown user preset, refused
+// once every file is listed).
 #pragma once
 
 #include "app/SourcePassOver.h"

@@ -152,7 +152,9 @@ QCoro::Task<int> RunAsync(const CliOptions &options, const SourceFiles &sources,
     QObject::connect(&workspace, &Workspace::QueueTextChanged, &workspace,
                      [&](const QString &text) { reporter.QueueTextChanged(text); });
 
-    if (!options.Trial && IsPlain(options)) {
+    // A trial takes its one file all at once: the range is checked against the probed length
+    // before anything runs, so nothing could overlap its probe.
+    if (!options.Trial && AppliesToEachArrivingTask(session, options)) {
         const BatchOutcome outcome = co_await RunAsFilesArriveAsync(batch, toAdd);
         if (outcome.StoppedBeforeRunning)
             co_return exitStopped;

@@ -257,6 +257,85 @@ TEST_F(CliBatch, AFolderFileIsEncodedOnceNoFileStillProbedCouldHaveItAsAnOutput)
     EXPECT_EQ(run.Summary().value(QStringLiteral("Skipped")).toInt(-1), 3);
 }
 
+TEST_F(CliBatch, AUserPresetOrAConfirmedReplacementStartsWithTheFirstProbedFileToo)
+{
+    // A stand-in ffprobe that holds the files named late… until the test lets them go.
+    const tuk::test::GatedProbe gate = tuk::test::GatedProbe::In(dir.path());
+    ASSERT_FALSE(gate.Ffprobe.isEmpty());
+    // A preset with its own output names, and one that replaces the sources.
+    for (const QStringList &preset :
+         {QStringList {QStringLiteral("小"), QStringLiteral("--codec"), QStringLiteral("x264"),
+                       QStringLiteral("--template"), QStringLiteral("{Source}/{name}_小.{f}")},
+          QStringList {QStringLiteral("替换"), QStringLiteral("--codec"), QStringLiteral("x264"),
+                       QStringLiteral("--crf"), QStringLiteral("18"),
+                       QStringLiteral("--replace-source"), QStringLiteral("--yes")}}) {
+        const Outcome saved
+            = Run(Base(QStringLiteral("presets")) << QStringLiteral("--save-preset") << preset);
+        ASSERT_EQ(saved.code, 0) << saved.Text().toStdString();
+    }
+    const struct
+    {
+        QStringList options;
+        // The folder's files after the run, and how many replaced their source.
+        QStringList after;
+        int replaced;
+    } cases[] = {
+        // An earlier output of a.mp4 lies beside it: it is passed over, not compressed again.
+        {{QStringLiteral("--user-preset"), QStringLiteral("小")},
+         {QStringLiteral("a.mp4"), QStringLiteral("a_小 (1).mp4"), QStringLiteral("a_小.mp4"),
+          QStringLiteral("late1.mp4"), QStringLiteral("late1_小.mp4")},
+         0},
+        {{QStringLiteral("--codec"), QStringLiteral("x264"), QStringLiteral("--crf"),
+          QStringLiteral("18"), QStringLiteral("--replace-source"), QStringLiteral("--yes")},
+         {QStringLiteral("a.mp4"), QStringLiteral("late1.mp4")},
+         2},
+        {{QStringLiteral("--user-preset"), QStringLiteral("替换"), QStringLiteral("--yes")},
+         {QStringLiteral("a.mp4"), QStringLiteral("late1.mp4")},
+         2},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        const std::string label = c.options.join(u' ').toStdString();
+        ASSERT_TRUE(!QFileInfo::exists(gate.Release) || QFile::remove(gate.Release));
+        const QString folder = Folder(QStringLiteral("batch%1").arg(++round));
+        // Nearly lossless, so the compressed outputs are smaller and replace their sources.
+        const QString first
+            = Clip(folder, QStringLiteral("a.mp4"), {QStringLiteral("-crf"), QStringLiteral("1")});
+        const QString late = folder + QStringLiteral("/late1.mp4");
+        ASSERT_TRUE(QFile::copy(first, late));
+        if (c.replaced == 0)
+            ASSERT_TRUE(QFile::copy(first, folder + QStringLiteral("/a_小.mp4")));
+        const QByteArray lateBefore = Hash(late);
+
+        QString beforeOpen;
+        const Outcome run = RunPastTheGate(Base(QStringLiteral("run"))
+                                               << QStringLiteral("--ffprobe") << gate.Ffprobe
+                                               << QStringLiteral("--json") << c.options << folder,
+                                           gate, beforeOpen);
+        // The first file was done while the late one still waited for its probe.
+        for (const QJsonObject &added :
+             Outcome({0, beforeOpen, {}}).Events(QStringLiteral("added")))
+            EXPECT_NE(added.value(QStringLiteral("Path")).toString(), late) << label;
+        EXPECT_EQ(run.code, 0) << label << "\n" << run.Text().toStdString();
+        QStringList done;
+        for (const QJsonObject &event : run.Events(QStringLiteral("done")))
+            done << QFileInfo(event.value(QStringLiteral("Path")).toString()).fileName();
+        EXPECT_EQ(done, (QStringList {QStringLiteral("a.mp4"), QStringLiteral("late1.mp4")}))
+            << label << "\n"
+            << run.out.toStdString();
+        EXPECT_EQ(run.Summary().value(QStringLiteral("Replaced")).toInt(-1), c.replaced) << label;
+        EXPECT_EQ(Files(folder), c.after) << label;
+        // The late file got the options too: its output, or its replaced source.
+        EXPECT_EQ(Hash(late) != lateBefore, c.replaced > 0) << label;
+        if (c.replaced == 0) {
+            const QList<QJsonObject> skipped = run.Events(QStringLiteral("skipped"));
+            ASSERT_EQ(skipped.size(), 1) << label << "\n" << run.out.toStdString();
+            EXPECT_EQ(skipped[0].value(QStringLiteral("Reason")).toString(),
+                      QStringLiteral("是本批文件 a.mp4 的输出"));
+        }
+    }
+}
+
 TEST_F(CliBatch, RunningAFolderAgainCompressesNothingTwiceAndSaysWhy)
 {
     const QString folder = Folder(QStringLiteral("batch"));
