@@ -21,8 +21,11 @@
 // files right after each replacing batch; printed as "replacement identity cost: R", the batch's
 // wall time over that time less this work.
 //
-// Usage: bench_encode [pairs] [batch rounds]   (defaults 3 and 3; "bench_encode 0 3" runs only
-// the batch figure, "bench_encode 3 0" only the single-run figures)
+// With "timeline" as third argument, one batch of each kind first runs its children through the
+// timing shims and prints where its wall time went (phases, encodes at once, start and tail).
+//
+// Usage: bench_encode [pairs] [batch rounds] [timeline]   (defaults 3 and 3; "bench_encode 0 3"
+// runs only the batch figure, "bench_encode 3 0" only the single-run figures)
 #include "app/AppSession.h"
 #include "core/EncodeProof.h"
 #include "core/EncodeRun.h"
@@ -172,6 +175,72 @@ double cpuSeconds(int who)
     return s(usage.ru_utime) + s(usage.ru_stime);
 }
 
+// One batch's children on a time line: the time each phase's children ran (summed, and how
+// much of the wall some child of that phase ran), how long 0, 1, 2… encodes ran at once, the
+// start before the first encode and the tail after the last one, and the cores the children kept
+// busy on average.
+void printTimeline(const char *label, std::vector<ChildSpan> spans, double start, double end,
+                   double childCpu)
+{
+    const double wall = end - start;
+    std::printf("\ntimeline, batch %s: wall %.2f s, %zu children, children's CPU %.1f s = %.2f "
+                "cores on average\n",
+                label, wall, spans.size(), childCpu, childCpu / wall);
+    std::map<QString, std::vector<std::pair<double, double>>> byPhase;
+    for (const ChildSpan &span : spans)
+        byPhase[span.phase].push_back({span.start, span.end});
+    const auto covered = [](std::vector<std::pair<double, double>> ranges) {
+        std::sort(ranges.begin(), ranges.end());
+        double total = 0, from = 0, to = -1;
+        for (const auto &[a, b] : ranges) {
+            if (a > to) {
+                total += std::max(0.0, to - from);
+                from = a;
+                to = b;
+            } else {
+                to = std::max(to, b);
+            }
+        }
+        return total + std::max(0.0, to - from);
+    };
+    for (const auto &[phase, ranges] : byPhase) {
+        double sum = 0;
+        for (const auto &[a, b] : ranges)
+            sum += b - a;
+        std::printf("  %-12s %2zu runs, %6.2f s in all (%.2f s each), some running %5.1f %% of the "
+                    "wall\n",
+                    qPrintable(phase), ranges.size(), sum, sum / double(ranges.size()),
+                    100 * covered(ranges) / wall);
+    }
+    // Encodes at once, over the wall.
+    std::vector<std::pair<double, int>> edges;
+    double firstEncode = end, lastEncode = start, lastChild = start;
+    for (const auto &[a, b] : byPhase[QStringLiteral("encode")]) {
+        edges.push_back({a, +1});
+        edges.push_back({b, -1});
+        firstEncode = std::min(firstEncode, a);
+        lastEncode = std::max(lastEncode, b);
+    }
+    for (const ChildSpan &span : spans)
+        lastChild = std::max(lastChild, span.end);
+    std::sort(edges.begin(), edges.end());
+    std::map<int, double> atOnce;
+    int running = 0;
+    double at = start;
+    for (const auto &[time, step] : edges) {
+        atOnce[running] += time - at;
+        at = time;
+        running += step;
+    }
+    atOnce[running] += end - at;
+    std::printf("  encodes at once:");
+    for (const auto &[count, time] : atOnce)
+        std::printf("  %d: %.2f s", count, time);
+    std::printf("\n  before the first encode %.2f s (adding the files included); after the last "
+                "encode %.2f s, of which after the last child %.2f s\n",
+                firstEncode - start, end - lastEncode, end - lastChild);
+}
+
 class SilentPrompts : public tuk::Prompts
 {
 public:
@@ -193,7 +262,7 @@ void restoreSources(const QString &folder, const QStringList &pristine, const QS
         QFile::copy(pristine.at(i), sources.at(i));
 }
 
-int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
+int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds, bool timeline)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("batch"));
@@ -331,6 +400,31 @@ int runBatch(const QString &ffmpeg, const QString &ffprobe, int rounds)
         return total;
     };
 
+    if (timeline) {
+        // Every child through a shim that records its span: where the batch's wall time goes.
+        const QString record = dir.filePath(QStringLiteral("batch-children.txt"));
+        settings.Ffmpeg = writeShim(dir.path(), QStringLiteral("ffmpeg"), ffmpeg, record);
+        settings.Ffprobe = writeShim(dir.path(), QStringLiteral("ffprobe"), ffprobe, record);
+        session.UseUnsavedSettings(settings);
+        for (const bool check : {true, false}) {
+            QFile::remove(record);
+            const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
+            const double startEpoch = epochNow();
+            const double wall = batch(check);
+            const double endEpoch = epochNow();
+            const double childCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
+            if (wall <= 0)
+                return 1;
+            printTimeline(check ? "check on" : "check off", readSpans(record), startEpoch, endEpoch,
+                          childCpu);
+        }
+        settings.Ffmpeg = ffmpeg;
+        settings.Ffprobe = ffprobe;
+        session.UseUnsavedSettings(settings);
+    }
+
+    if (rounds == 0)
+        return 0;
     std::vector<double> ratioOn, ratioOff, identityCost;
     double bareBefore = bareSum();
     for (int round = 0; round < rounds; ++round) {
@@ -377,8 +471,9 @@ int run(int argc, char **argv)
     const int batchRounds = argc > 2 ? std::max(0, atoi(argv[2])) : 3;
     const QString ffmpeg = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffmpeg"));
     const QString ffprobe = tuk::ProcessRunner::FindTool(QString(), QStringLiteral("ffprobe"));
-    if (batchRounds > 0) {
-        if (const int failed = runBatch(ffmpeg, ffprobe, batchRounds))
+    const bool timeline = argc > 3 && qstrcmp(argv[3], "timeline") == 0;
+    if (batchRounds > 0 || timeline) {
+        if (const int failed = runBatch(ffmpeg, ffprobe, batchRounds, timeline))
             return failed;
     }
     if (pairs == 0)

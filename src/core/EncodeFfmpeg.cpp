@@ -85,7 +85,7 @@ ProcessResult runFfmpeg(const EncodeRunState &run)
                                            request.Environment.Luts, request.Trial);
     if (!run.reference.isEmpty())
         arguments << FrameComparison::ReferenceOutputArguments(
-            request.Source, run.options, request.Environment.Luts, run.reference);
+            request.Source, run.options, request.Environment.Luts, run.reference, run.encoder);
     return ProcessRunner::Run(
         request.Environment.Ffmpeg, arguments, run.context,
         [&progress](const QString &line) { progress.Line(line); }, run.LogLine());

@@ -114,17 +114,25 @@ bool TakesReferenceDuringEncode(const MediaInfo &source, const EncodeOptions &op
 
 QStringList ReferenceOutputArguments(const MediaInfo &source, const EncodeOptions &options,
                                      const std::optional<LutFiles> &luts,
-                                     const QString &referencePath)
+                                     const QString &referencePath, const QString &encoder)
 {
     // Frames pass as the chain gives them: the muxer neither drops nor repeats one.
-    return {QStringLiteral("-map"),        QStringLiteral("0:v:0"),
-            QStringLiteral("-vf"),         ReferenceChain(source, options, luts),
-            QStringLiteral("-an"),         QStringLiteral("-sn"),
-            QStringLiteral("-dn"),         QStringLiteral("-map_metadata"),
-            QStringLiteral("-1"),          QStringLiteral("-fps_mode"),
-            QStringLiteral("passthrough"), QStringLiteral("-c:v"),
-            QStringLiteral("ffv1"),        QStringLiteral("-f"),
-            QStringLiteral("matroska"),    referencePath};
+    QStringList arguments = {QStringLiteral("-map"),        QStringLiteral("0:v:0"),
+                             QStringLiteral("-vf"),         ReferenceChain(source, options, luts),
+                             QStringLiteral("-an"),         QStringLiteral("-sn"),
+                             QStringLiteral("-dn"),         QStringLiteral("-map_metadata"),
+                             QStringLiteral("-1"),          QStringLiteral("-fps_mode"),
+                             QStringLiteral("passthrough"), QStringLiteral("-c:v")};
+    // FFV1 spends about three times x264's CPU per stored picture, on the thread that also feeds
+    // the encoder; x264 at quantiser 0 is as lossless and little larger. It is taken only when
+    // the run itself encodes with it, so the tool is known to have it; FFV1 every ffmpeg has.
+    if (encoder == QStringLiteral("libx264"))
+        arguments << QStringLiteral("libx264") << QStringLiteral("-preset")
+                  << QStringLiteral("ultrafast") << QStringLiteral("-qp") << QStringLiteral("0");
+    else
+        arguments << QStringLiteral("ffv1");
+    arguments << QStringLiteral("-f") << QStringLiteral("matroska") << referencePath;
+    return arguments;
 }
 
 QString ReferenceFilterGraph(const MediaInfo &source, const EncodeOptions &options)

@@ -69,12 +69,13 @@ QString FilterGraph(const MediaInfo &source, const EncodeOptions &options,
 bool TakesReferenceDuringEncode(const MediaInfo &source, const EncodeOptions &options);
 
 // The encode's second output: the source's pictures, one per second, through the encode's filter
-// chain in the check's pixel format, stored losslessly (FFV1 in Matroska) at `referencePath`.
-// The source is then decoded once for both outputs, and the check reads only these pictures
-// instead of decoding the whole source again.
+// chain in the check's pixel format, stored losslessly in Matroska at `referencePath` (x264 at
+// quantiser 0 when the run's `encoder` is libx264, else FFV1). The source is then decoded once
+// for both outputs, and the check reads only these pictures instead of decoding the whole source
+// again.
 QStringList ReferenceOutputArguments(const MediaInfo &source, const EncodeOptions &options,
                                      const std::optional<LutFiles> &luts,
-                                     const QString &referencePath);
+                                     const QString &referencePath, const QString &encoder);
 
 // The graph comparing input 1 (the output) with input 0, the pictures ReferenceOutputArguments
 // stored.

@@ -99,7 +99,8 @@ TEST_F(FrameCheckWithFfmpeg, FaithfulEncodePasses)
 }
 
 // The reference pictures the encode takes as its second output give the very samples the check
-// computed from the source; the check then reads only them and the output.
+// computed from the source, stored by x264 (a libx264 run) or FFV1 (any other); the check then
+// reads only them and the output.
 TEST_F(FrameCheckWithFfmpeg, ReferenceTakenDuringTheEncodeGivesTheSameSamples)
 {
     const MediaInfo probed = MediaProbe(test::FfprobePath()).Read(sourcePath);
@@ -108,13 +109,30 @@ TEST_F(FrameCheckWithFfmpeg, ReferenceTakenDuringTheEncodeGivesTheSameSamples)
     EncodeOptions halved = whole;
     halved.ApplyPreset(Preset::ShareSmall);
     halved.Audio = false;
-    for (const EncodeOptions &encode : {whole, halved}) {
+    const struct
+    {
+        const char *name;
+        EncodeOptions encode;
+        // The run's encoder, which decides how the reference pictures are stored.
+        const char16_t *encoder;
+        const char16_t *storedAs;
+    } cases[] = {
+        {"whole size, libx264 run", whole, u"libx264", u"h264"},
+        {"halved, libx264 run", halved, u"libx264", u"h264"},
+        {"whole size, other run", whole, u"libx265", u"ffv1"},
+        {"halved, other run", halved, u"libx265", u"ffv1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EncodeOptions &encode = c.encode;
         const QString output = folder->filePath(QStringLiteral("output.mp4"));
         const QString reference = folder->filePath(QStringLiteral("reference.mkv"));
+        // The output itself is always x264's: only the reference's storage follows the encoder.
         const QStringList arguments
             = EncoderService::BuildArguments(probed, encode, QStringLiteral("libx264"), output,
                                              std::nullopt, std::nullopt)
-            + FrameComparison::ReferenceOutputArguments(probed, encode, std::nullopt, reference);
+            + FrameComparison::ReferenceOutputArguments(probed, encode, std::nullopt, reference,
+                                                        QString::fromUtf16(c.encoder));
         const auto encoded = test::RunTool(test::FfmpegPath(), arguments);
         ASSERT_TRUE(encoded.Ok()) << encoded.Describe().toStdString();
 
@@ -137,6 +155,8 @@ TEST_F(FrameCheckWithFfmpeg, ReferenceTakenDuringTheEncodeGivesTheSameSamples)
         EXPECT_EQ(fromReference, fromSource);
         EXPECT_EQ(fromSource.size(), 2);
         EXPECT_TRUE(now.Passed) << now.Detail.toStdString();
+        const MediaInfo stored = MediaProbe(test::FfprobePath()).Read(reference);
+        EXPECT_EQ(stored.VideoEncoding, QString::fromUtf16(c.storedAs));
         QFile::remove(output);
         QFile::remove(reference);
     }
