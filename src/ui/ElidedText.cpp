@@ -2,7 +2,6 @@
 #include "ui/ElidedText.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QtMath>
@@ -16,17 +15,21 @@ const QChar ellipsis(0x2026);
 // The first line, and whether more lines follow it.
 std::pair<QString, bool> FirstLine(const QString &text)
 {
-    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n\u2028\u2029]")));
-    if (end < 0)
-        return {text, false};
-    return {text.left(end), true};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029')
+            return {text.left(i), true};
+    }
+    return {text, false};
 }
 
 } // namespace
 
 int ElidedText::Advance(const QString &line) const
 {
-    return qCeil(QFontMetricsF(font()).horizontalAdvance(line));
+    const QFont shown = font();
+    return m_advance.Get(line, shown,
+                         [&] { return qCeil(QFontMetricsF(shown).horizontalAdvance(line)); });
 }
 
 ElidedText::ElidedText(const QString &text, QWidget *parent)

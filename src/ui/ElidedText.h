@@ -2,6 +2,8 @@
 // text stays whole (for screen readers, tool tips and callers); only the drawing is shortened.
 #pragma once
 
+#include "ui/TextMeasure.h"
+
 #include <QLabel>
 
 namespace tuk::ui {
@@ -31,6 +33,7 @@ private:
     int Advance(const QString &line) const;
 
     Qt::TextElideMode m_mode = Qt::ElideRight;
+    mutable TextMeasure m_advance;
 };
 
 } // namespace tuk::ui

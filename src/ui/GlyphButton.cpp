@@ -50,7 +50,8 @@ QFont GlyphButton::TextFont() const
 
 QSize GlyphButton::ContentSize() const
 {
-    const QFontMetrics metrics(TextFont());
+    const QFont textFont = TextFont();
+    const QFontMetrics metrics(textFont);
     int width = 0;
     int height = metrics.height();
     if (!m_glyph.isEmpty()) {
@@ -58,7 +59,8 @@ QSize GlyphButton::ContentSize() const
         height = qMax(height, m_glyphSize);
     }
     if (!text().isEmpty())
-        width += (m_glyph.isEmpty() ? 0 : m_spacing) + metrics.horizontalAdvance(text());
+        width += (m_glyph.isEmpty() ? 0 : m_spacing)
+            + m_advance.Get(text(), textFont, [&] { return metrics.horizontalAdvance(text()); });
     // Room for the thicker border of the focused state, so the text never gets elided then.
     return {width + 2, height};
 }

@@ -2,6 +2,8 @@
 // colour the style sheet gives the button for its state.
 #pragma once
 
+#include "ui/TextMeasure.h"
+
 #include <QColor>
 #include <QPushButton>
 
@@ -43,6 +45,7 @@ private:
     int m_spacing = 8;
     int m_textPixelSize = 0;
     bool m_left = false;
+    mutable TextMeasure m_advance;
 };
 
 } // namespace tuk::ui

@@ -138,6 +138,11 @@ QSize WrapText::minimumSizeHint() const
 
 int WrapText::NaturalWidth() const
 {
+    return m_naturalWidth.Get(text(), font(), [this] { return MeasureNaturalWidth(); });
+}
+
+int WrapText::MeasureNaturalWidth() const
+{
     QTextLayout layout;
     QString shown = text();
     shown.replace(u'\n', QChar::LineSeparator);

@@ -4,6 +4,8 @@
 // 14-pixel text, as the program's texts are set.
 #pragma once
 
+#include "ui/TextMeasure.h"
+
 #include <QLabel>
 
 #include <utility>
@@ -46,6 +48,7 @@ private:
     qreal LayOut(QTextLayout &layout, qreal width) const;
     // The widest line unbroken.
     int NaturalWidth() const;
+    int MeasureNaturalWidth() const;
     // Where the laid-out text starts inside the widget.
     QPointF Origin(qreal textHeight) const;
     // The character position under `point`.
@@ -58,6 +61,7 @@ private:
     bool m_selectable = false;
     int m_anchor = 0;
     int m_position = 0;
+    mutable TextMeasure m_naturalWidth;
 };
 
 } // namespace tuk::ui
