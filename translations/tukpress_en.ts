@@ -80,6 +80,10 @@
         <source>替换原文件需要确认：请在终端上运行，或加 --yes 确认。</source>
         <translation>Replacing original files needs confirmation: run in a terminal, or add --yes.</translation>
     </message>
+    <message>
+        <source>选项未能在任务开始前应用完，没有执行该任务。</source>
+        <translation>The options could not be applied before the task started; the task was not run.</translation>
+    </message>
 </context>
 <context>
     <name>ArgsCommand</name>
