@@ -5,11 +5,11 @@
 //   target accuracy: D      = |mean SSIM of that full encode (every frame) − 0.98|;
 //   target saving vs CRF 25: S = its output size ÷ the CRF-25 output size, with both mean SSIMs.
 //
-// Usage: bench_quality_target [seconds] [height] [folder]
+// Usage: bench_quality_target [seconds] [height] [folder] [static|noisy]
 //   defaults 60 and 1080 (the width is 16:9); the clips are made in `folder` and kept there, and
 //   clips already there (static.mp4, noisy.mp4) are used again, so repeated runs skip the slow
 //   making of the noisy clip. Each line ends with the load average: the ratios are only as
-//   good as the machine was quiet.
+//   good as the machine was quiet. A clip's name as the fourth argument measures that one only.
 #include "core/EncoderArguments.h"
 #include "core/MediaProbe.h"
 #include "core/ProcessRunner.h"
@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace tuk;
 
@@ -83,9 +84,19 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
 
+// CPU seconds of the children that ended so far: a hint of the cost that load does not change.
+double childCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Encoded
 {
     double Seconds = 0;
+    double Cpu = 0;
     std::int64_t Bytes = 0;
     double Ssim = 0;
 };
@@ -99,9 +110,11 @@ Encoded encodeAt(const MediaInfo &info, EncodeOptions options, const Decimal &cr
         info, options, QStringLiteral("libx264"), output, std::nullopt, std::nullopt);
     QElapsedTimer clock;
     clock.start();
+    const double cpu = childCpuSeconds();
     runOrDie(arguments);
     Encoded encoded;
     encoded.Seconds = clock.elapsed() / 1000.0;
+    encoded.Cpu = childCpuSeconds() - cpu;
     encoded.Bytes = QFileInfo(output).size();
     encoded.Ssim = meanSsim(info.Path, output);
     return encoded;
@@ -134,6 +147,8 @@ int main(int argc, char **argv)
     };
     try {
         for (const auto &clip : clips) {
+            if (argc > 4 && qstrcmp(argv[4], clip.name) != 0)
+                continue;
             const QString source = folder.filePath(QString::fromLatin1(clip.name) + ".mp4");
             if (!QFileInfo::exists(source))
                 runOrDie({QStringLiteral("-hide_banner"), QStringLiteral("-v"),
@@ -151,10 +166,20 @@ int main(int argc, char **argv)
             options.Audio = false;
             options.SetTargetSsim(target);
 
+            // When each probe started, from the search's start: the first is the references' cost.
+            QElapsedTimer searchClock;
+            QStringList starts;
+            QualitySearchHooks hooks;
+            hooks.Starting = [&](int) {
+                starts << QString::number(searchClock.elapsed() / 1000.0, 'f', 1);
+            };
+            const double searchCpu = childCpuSeconds();
+            searchClock.start();
             const QualitySearchResult found
                 = QualityTarget::Search({tool("ffmpeg"), info, options, QStringLiteral("libx264"),
                                          std::nullopt, temporary.path()},
-                                        {}, {});
+                                        hooks, {});
+            const double searchCpuSeconds = childCpuSeconds() - searchCpu;
             QStringList steps;
             for (const QualityProbe &probe : found.Probes)
                 steps << probe.Crf.toString() + u'=' + QString::number(probe.Ssim, 'f', 4);
@@ -182,6 +207,10 @@ int main(int argc, char **argv)
                         double(chosen.Bytes) / double(crf25.Bytes), qPrintable(what),
                         static_cast<long long>(chosen.Bytes), static_cast<long long>(crf25.Bytes),
                         chosen.Ssim, crf25.Ssim);
+            std::printf("target search cpu: %.3f (%s: search %.1f cpu-s ÷ full encode %.1f cpu-s; "
+                        "probes started at %s s)\n",
+                        searchCpuSeconds / chosen.Cpu, qPrintable(what), searchCpuSeconds,
+                        chosen.Cpu, qPrintable(starts.join(u' ')));
             std::fflush(stdout);
         }
     } catch (const TukError &error) {
