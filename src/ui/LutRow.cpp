@@ -56,6 +56,11 @@ void LutRow::BuildFlyout()
         return;
     const QString number = QString::number(m_n);
     auto *flyout = new QFrame(this, Qt::Popup);
+    // A window made under a disabled parent starts enabled, unlike one that was there when the
+    // parent was disabled; built late, it takes the state it would have had (and follows the
+    // parent from then on, as it does not force it).
+    if (!isEnabled())
+        flyout->setAttribute(Qt::WA_Disabled);
     flyout->setObjectName(QStringLiteral("lut%1-flyout").arg(m_n));
     AddClass(flyout, QStringLiteral("surface flyout"));
     auto *stack = new QVBoxLayout(flyout);

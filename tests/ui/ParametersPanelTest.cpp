@@ -11,6 +11,7 @@
 #include "ui_support/DialogDriver.h"
 #include "ui_support/Settle.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -209,6 +210,32 @@ TEST(ParametersPanel, PartsBuiltWhenFirstShownHoldTheSelectedTasksValuesAndTheir
     EXPECT_EQ(task->Options().Lut1Strength, 60);
     QTest::keyClick(slider, Qt::Key_Right);
     EXPECT_EQ(task->Options().Lut1Strength, 61);
+}
+
+TEST(ParametersPanel, AFlyoutBuiltWhileItsSectionIsOffFollowsTheSection)
+{
+    // The flyout is built once the first frame is on the screen, here under "其他" turned off:
+    // its controls are off with the section, and come back with it.
+    WindowFixture f(false);
+    const JobPtr task = ProbedTask(f.Path(QStringLiteral("a.mp4")));
+    f.Work().Tasks().Append(task);
+    f.window->RefreshSelection();
+    f.window->Queue()->List()->SelectTasks({task});
+    auto *section = f.window->findChild<QAbstractButton *>(QStringLiteral("switch-其他"));
+    ASSERT_NE(section, nullptr);
+    section->click();
+    ASSERT_FALSE(task->Options().Other);
+    ASSERT_EQ(f.window->findChild<QWidget *>(QStringLiteral("lut1-flyout")), nullptr);
+
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    QWidget *reset = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (reset = f.window->findChild<QWidget *>(QStringLiteral("lut1-reset"))); }));
+    EXPECT_FALSE(reset->isEnabled());
+    section->click();
+    ASSERT_TRUE(task->Options().Other);
+    EXPECT_TRUE(reset->isEnabled());
 }
 
 TEST(ParametersPanel, UnionHighlightIsDrawnOnEachUsedChoice)
