@@ -18,6 +18,7 @@ namespace tuk::ui {
 LutRow::LutRow(int n, const CustomValueBox::Context &context, QWidget *parent)
     : QWidget(parent)
     , m_n(n)
+    , m_context(context)
 {
     const QString number = QString::number(n);
     setObjectName(QStringLiteral("lut%1-row").arg(n));
@@ -46,14 +47,20 @@ LutRow::LutRow(int n, const CustomValueBox::Context &context, QWidget *parent)
     m_file->setAccessibleName(tr("选择 LUT") + number + tr(" 文件"));
     grid->addWidget(m_file, 0, 4);
 
-    m_flyout = BuildFlyout(context);
     connect(m_strength, &QPushButton::clicked, this, &LutRow::OpenFlyout);
 }
 
-QFrame *LutRow::BuildFlyout(const CustomValueBox::Context &context)
+void LutRow::BuildFlyout()
 {
+    if (m_flyout)
+        return;
     const QString number = QString::number(m_n);
     auto *flyout = new QFrame(this, Qt::Popup);
+    // A window made under a disabled parent starts enabled, unlike one that was there when the
+    // parent was disabled; built late, it takes the state it would have had (and follows the
+    // parent from then on, as it does not force it).
+    if (!isEnabled())
+        flyout->setAttribute(Qt::WA_Disabled);
     flyout->setObjectName(QStringLiteral("lut%1-flyout").arg(m_n));
     AddClass(flyout, QStringLiteral("surface flyout"));
     auto *stack = new QVBoxLayout(flyout);
@@ -68,7 +75,7 @@ QFrame *LutRow::BuildFlyout(const CustomValueBox::Context &context)
     grid->addWidget(label, 0, 0);
     m_input = new CustomValueBox(m_n == 1 ? CustomFieldKind::Lut1Strength
                                           : CustomFieldKind::Lut2Strength,
-                                 QString(), context);
+                                 QString(), m_context);
     m_input->setObjectName(QStringLiteral("lut%1-strength-input").arg(m_n));
     AddClass(m_input, QStringLiteral("lut-strength-input"));
     m_input->setFixedWidth(64);
@@ -104,23 +111,30 @@ QFrame *LutRow::BuildFlyout(const CustomValueBox::Context &context)
     scaleGrid->addWidget(high, 0, 1);
     stack->addWidget(scale);
     flyout->setFixedWidth(280 + 32);
-    return flyout;
+    m_flyout = flyout;
+    if (m_strengthView)
+        ShowStrength(*m_strengthView);
+    emit FlyoutBuilt();
 }
 
 void LutRow::OpenFlyout()
 {
+    BuildFlyout();
     ShowPopup(m_flyout, m_strength, 4);
     m_input->setFocus(Qt::PopupFocusReason);
 }
 
 void LutRow::ShowStrength(const LutStrengthView &view)
 {
+    m_strengthView = view;
     if (m_strength->text() != view.ButtonText)
         m_strength->setText(view.ButtonText);
+    m_strength->setEnabled(view.Enabled);
+    if (!m_flyout)
+        return;
     if (m_slider->value() != view.Slider)
         m_slider->setValue(view.Slider);
     m_input->ShowView(view.Field);
-    m_strength->setEnabled(view.Enabled);
     m_slider->setEnabled(view.Enabled);
     m_input->setEnabled(view.Enabled);
 }

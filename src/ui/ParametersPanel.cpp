@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace tuk::ui {
 
@@ -55,6 +57,50 @@ QComboBox *ComboBox(const QString &name)
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->setFocusPolicy(Qt::StrongFocus);
     return combo;
+}
+
+bool TabStop(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The Tab stops of `part` and its children, in their focus chain's order.
+QList<QWidget *> TabStops(QWidget *part)
+{
+    QList<QWidget *> stops;
+    QWidget *widget = part;
+    do {
+        if ((widget == part || part->isAncestorOf(widget)) && TabStop(widget))
+            stops.append(widget);
+        widget = widget->nextInFocusChain();
+    } while (widget != part);
+    return stops;
+}
+
+// The last Tab stop inside `container` in its window's focus chain; none when it has none.
+QWidget *LastTabStop(QWidget *container)
+{
+    QWidget *last = nullptr;
+    QWidget *start = container->window();
+    QWidget *widget = start;
+    do {
+        if (container->isAncestorOf(widget) && TabStop(widget))
+            last = widget;
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    return last;
+}
+
+// A part built after the window joins the end of the focus chain; Tab reaches it where it
+// would have been, had it been built with the window: right after `after`.
+void FollowInTabOrder(QWidget *after, QWidget *part)
+{
+    if (!after)
+        return;
+    for (QWidget *stop : TabStops(part)) {
+        QWidget::setTabOrder(after, stop);
+        after = stop;
+    }
 }
 
 } // namespace
@@ -162,12 +208,37 @@ QWidget *ParametersPanel::BuildQuality()
                                                               : QStringLiteral("rate-bitrate"));
         toggle->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
     }
-    m_bitrateBlock = BuildQualityBlock(false);
-    m_crfBlock = BuildQualityBlock(true);
-    m_targetBlock = BuildTargetBlock();
-    QWidget *quality = VerticalBox(8, {tabs, m_bitrateBlock, m_crfBlock, m_targetBlock});
+    // The blocks under the tabs join when first shown.
+    QWidget *quality = VerticalBox(8, {tabs});
     quality->setObjectName(QStringLiteral("quality"));
+    m_qualityLayout = static_cast<QVBoxLayout *>(quality->layout());
     return quality;
+}
+
+void ParametersPanel::EnsureQualityBlock(QualityBlock which)
+{
+    QWidget **slot = which == QualityBlock::Bitrate ? &m_bitrateBlock
+        : which == QualityBlock::Crf                ? &m_crfBlock
+                                                    : &m_targetBlock;
+    if (*slot)
+        return;
+    *slot = which == QualityBlock::Target ? BuildTargetBlock()
+                                          : BuildQualityBlock(which == QualityBlock::Crf);
+    // Below the tabs in the order bitrate, CRF, target, whichever were built before it.
+    int index = 1;
+    QWidget *previous = m_qualityLayout->itemAt(0)->widget();
+    for (QWidget *before : {m_bitrateBlock, m_crfBlock, m_targetBlock}) {
+        if (before == *slot)
+            break;
+        if (before) {
+            ++index;
+            previous = before;
+        }
+    }
+    QWidget *after = LastTabStop(previous);
+    (*slot)->setVisible(false);
+    m_qualityLayout->insertWidget(index, *slot);
+    FollowInTabOrder(after, *slot);
 }
 
 CustomValueBox *ParametersPanel::CustomBox(CustomFieldKind kind, const QString &name,
@@ -197,8 +268,7 @@ QWidget *ParametersPanel::CustomRow(const QString &label, CustomValueBox *box)
     return row;
 }
 
-QWidget *ParametersPanel::CustomBlock(QWidget *values, const QString &columns, QPushButton *toggle,
-                                      const QString &label, CustomValueBox *box, QWidget **row)
+QWidget *ParametersPanel::CustomBlock(QWidget *values, const QString &columns, CustomSlot slot)
 {
     auto *choices = new QWidget;
     QGridLayout *grid = Grid(columns);
@@ -207,39 +277,85 @@ QWidget *ParametersPanel::CustomBlock(QWidget *values, const QString &columns, Q
     auto *toggleCell = new QWidget;
     auto *cellLayout = new QVBoxLayout(toggleCell);
     cellLayout->setContentsMargins(4, 0, 0, 0);
-    cellLayout->addWidget(toggle);
+    cellLayout->addWidget(Custom(slot).Toggle);
     grid->addWidget(toggleCell, 0, 1);
-    *row = CustomRow(label, box);
-    (*row)->setVisible(false);
-    return VerticalBox(8, {choices, *row});
+    QWidget *block = VerticalBox(8, {choices});
+    Custom(slot).Block = static_cast<QVBoxLayout *>(block->layout());
+    return block;
 }
 
-QPushButton *ParametersPanel::CustomToggle(CustomValueBox *box, QWidget **row)
+QPushButton *ParametersPanel::CustomToggle(CustomSlot slot, const QString &name)
 {
     QPushButton *toggle = ChoiceToggle(tr("自定"));
     // Never narrower than its text: a longer translation takes its room from the values beside.
     toggle->setMinimumWidth(0);
-    toggle->setObjectName(box->objectName() + QStringLiteral("-toggle"));
+    toggle->setObjectName(name + QStringLiteral("-toggle"));
     AddClass(toggle, QStringLiteral("custom-toggle"));
-    connect(toggle, &QPushButton::clicked, this,
-            [this, toggle, box, row] { OnCustomToggle(toggle, box, *row); });
+    connect(toggle, &QPushButton::clicked, this, [this, slot] { OnCustomToggle(slot); });
+    Custom(slot).Toggle = toggle;
     return toggle;
+}
+
+const CustomView &ParametersPanel::CustomViewOf(CustomSlot slot) const
+{
+    switch (slot) {
+    case CustomSlot::Bitrate:
+        return m_view.Bitrate;
+    case CustomSlot::Crf:
+        return m_view.Crf;
+    case CustomSlot::Target:
+        return m_view.Target;
+    case CustomSlot::FrameRate:
+        break;
+    }
+    return m_view.FrameRate;
+}
+
+void ParametersPanel::EnsureCustomRow(CustomSlot slot)
+{
+    CustomPart &part = Custom(slot);
+    if (part.Row)
+        return;
+    switch (slot) {
+    case CustomSlot::Bitrate:
+        part.Box = CustomBox(CustomFieldKind::Bitrate, QStringLiteral("custom-bitrate"),
+                             QStringLiteral("Mbps"), QStringLiteral("Mbps"));
+        part.Row = CustomRow(tr("目标码率"), part.Box);
+        break;
+    case CustomSlot::Crf:
+        part.Box = CustomBox(CustomFieldKind::Crf, QStringLiteral("custom-crf"),
+                             QStringLiteral("0–51"), QStringLiteral("CRF"));
+        part.Row = CustomRow(tr("CRF 值"), part.Box);
+        break;
+    case CustomSlot::Target:
+        part.Box = CustomBox(CustomFieldKind::TargetSsim, QStringLiteral("custom-target-ssim"),
+                             QStringLiteral("0.900–0.999"), QStringLiteral("SSIM"));
+        part.Row = CustomRow(tr("目标 SSIM"), part.Box);
+        break;
+    case CustomSlot::FrameRate:
+        part.Box = CustomBox(CustomFieldKind::FrameRate, QStringLiteral("custom-framerate"),
+                             QStringLiteral("fps"), QStringLiteral("fps"));
+        part.Row = CustomRow(tr("自定帧率"), part.Box);
+        break;
+    }
+    part.Row->setVisible(false);
+    part.Block->addWidget(part.Row);
+    FollowInTabOrder(part.Toggle, part.Row);
+    if (!m_viewShown)
+        return;
+    // The field as a refresh would have left it.
+    const CustomView &view = CustomViewOf(slot);
+    const QScopedValueRollback quiet(m_refreshing, true);
+    part.Box->setEnabled(view.Enabled);
+    part.Box->ShowView(view.Field);
 }
 
 QWidget *ParametersPanel::BuildQualityBlock(bool crf)
 {
     QWidget *values = ChoiceRow(crf ? choices::Crfs() : choices::Bitrates(), m_qualities);
-    CustomValueBox *box = crf
-        ? CustomBox(CustomFieldKind::Crf, QStringLiteral("custom-crf"), QStringLiteral("0–51"),
-                    QStringLiteral("CRF"))
-        : CustomBox(CustomFieldKind::Bitrate, QStringLiteral("custom-bitrate"),
-                    QStringLiteral("Mbps"), QStringLiteral("Mbps"));
-    QWidget **row = crf ? &m_crfRow : &m_bitrateRow;
-    QPushButton *toggle = CustomToggle(box, row);
-    (crf ? m_crf : m_bitrate) = box;
-    (crf ? m_crfToggle : m_bitrateToggle) = toggle;
-    QWidget *block = CustomBlock(values, QStringLiteral("3*,*"), toggle,
-                                 crf ? tr("CRF 值") : tr("目标码率"), box, row);
+    const CustomSlot slot = crf ? CustomSlot::Crf : CustomSlot::Bitrate;
+    CustomToggle(slot, crf ? QStringLiteral("custom-crf") : QStringLiteral("custom-bitrate"));
+    QWidget *block = CustomBlock(values, QStringLiteral("3*,*"), slot);
     block->setObjectName(crf ? QStringLiteral("crf-block") : QStringLiteral("bitrate-block"));
     block->setToolTip(crf ? tr("CRF 25 / 27 / 30，或自定义。") : tr("固定码率单位：Mbps。"));
     return block;
@@ -248,11 +364,8 @@ QWidget *ParametersPanel::BuildQualityBlock(bool crf)
 QWidget *ParametersPanel::BuildTargetBlock()
 {
     QWidget *values = ChoiceRow(choices::Targets(), m_targets);
-    m_target = CustomBox(CustomFieldKind::TargetSsim, QStringLiteral("custom-target-ssim"),
-                         QStringLiteral("0.900–0.999"), QStringLiteral("SSIM"));
-    m_targetToggle = CustomToggle(m_target, &m_targetRow);
-    QWidget *choices = CustomBlock(values, QStringLiteral("4*,*"), m_targetToggle, tr("目标 SSIM"),
-                                   m_target, &m_targetRow);
+    CustomToggle(CustomSlot::Target, QStringLiteral("custom-target-ssim"));
+    QWidget *choices = CustomBlock(values, QStringLiteral("4*,*"), CustomSlot::Target);
 
     m_minSaving = Switch(tr("节省不足时跳过"), PanelCheck::MinSaving);
     m_minSaving->setObjectName(QStringLiteral("min-saving"));
@@ -281,11 +394,8 @@ QWidget *ParametersPanel::BuildTargetBlock()
 QWidget *ParametersPanel::BuildFrameRate()
 {
     QWidget *values = ChoiceRow(choices::FrameRates(), m_frameRates);
-    m_frameRate = CustomBox(CustomFieldKind::FrameRate, QStringLiteral("custom-framerate"),
-                            QStringLiteral("fps"), QStringLiteral("fps"));
-    m_frameRateToggle = CustomToggle(m_frameRate, &m_frameRateRow);
-    QWidget *block = CustomBlock(values, QStringLiteral("4*,*"), m_frameRateToggle, tr("自定帧率"),
-                                 m_frameRate, &m_frameRateRow);
+    CustomToggle(CustomSlot::FrameRate, QStringLiteral("custom-framerate"));
+    QWidget *block = CustomBlock(values, QStringLiteral("4*,*"), CustomSlot::FrameRate);
     block->setObjectName(QStringLiteral("framerate-block"));
     return block;
 }
@@ -306,6 +416,26 @@ QWidget *ParametersPanel::BuildAudioQuality()
 {
     QList<QWidget *> rows = ChoiceRows(choices::AudioModes(), m_audioModes, tr("音频 "));
 
+    // The custom row joins the end when first shown.
+    QWidget *block = VerticalBox(4, rows);
+    block->setObjectName(QStringLiteral("audio-block"));
+    m_audioBlock = static_cast<QVBoxLayout *>(block->layout());
+    return block;
+}
+
+void ParametersPanel::EnsureCustomAudioRow()
+{
+    if (m_customAudioRow)
+        return;
+    BuildCustomAudioRow();
+    QWidget *after = LastTabStop(m_audioBlock->parentWidget());
+    m_customAudioRow->setVisible(false);
+    m_audioBlock->addWidget(m_customAudioRow);
+    FollowInTabOrder(after, m_customAudioRow);
+}
+
+void ParametersPanel::BuildCustomAudioRow()
+{
     m_audioCodec = ComboBox(QStringLiteral("custom-audio-codec"));
     m_audioCodec->addItems({QStringLiteral("AAC"), QStringLiteral("MP3")});
     m_audioCodec->setPlaceholderText(tr("多个编码"));
@@ -330,12 +460,6 @@ QWidget *ParametersPanel::BuildAudioQuality()
     m_customAudioRow->setLayout(grid);
     grid->addWidget(m_audioCodec, 0, 0);
     grid->addWidget(m_audioBitrate, 0, 2);
-    m_customAudioRow->setVisible(false);
-
-    rows.append(m_customAudioRow);
-    QWidget *block = VerticalBox(4, rows);
-    block->setObjectName(QStringLiteral("audio-block"));
-    return block;
 }
 
 QWidget *ParametersPanel::BuildTransforms()
@@ -369,6 +493,14 @@ void ParametersPanel::WireLut(LutRow *row)
     const PanelCheck check = row->Number() == 1 ? PanelCheck::LoadLut1 : PanelCheck::LoadLut2;
     connect(row->Load(), &QCheckBox::clicked, this,
             [this, row, check] { OnCheck(row->Load(), check); });
+    connect(row, &LutRow::FlyoutBuilt, this, [this, row] { WireLutFlyout(row); });
+    const int n = row->Number();
+    connect(row->FileButton(), &QPushButton::clicked, this,
+            [this, n] { m_hooks.RunUi(PickLutAsync(n)); });
+}
+
+void ParametersPanel::WireLutFlyout(LutRow *row)
+{
     connect(row->StrengthInput(), &CustomValueBox::Committed, this,
             [this, row](const CustomCommit &commit) { OnCommitted(row->StrengthInput(), commit); });
     connect(row->Slider(), &QSlider::valueChanged, this,
@@ -378,9 +510,33 @@ void ParametersPanel::WireLut(LutRow *row)
             return;
         OnCommitted(row->StrengthInput(), row->StrengthInput()->Field().ApplyStrength(100));
     });
-    const int n = row->Number();
-    connect(row->FileButton(), &QPushButton::clicked, this,
-            [this, n] { m_hooks.RunUi(PickLutAsync(n)); });
+}
+
+void ParametersPanel::BuildDeferred()
+{
+    EnsureQualityBlock(QualityBlock::Bitrate);
+    EnsureQualityBlock(QualityBlock::Crf);
+    EnsureQualityBlock(QualityBlock::Target);
+    for (const CustomSlot slot :
+         {CustomSlot::Bitrate, CustomSlot::Crf, CustomSlot::Target, CustomSlot::FrameRate})
+        EnsureCustomRow(slot);
+    EnsureCustomAudioRow();
+    m_lut1->BuildFlyout();
+    m_lut2->BuildFlyout();
+    if (!m_viewShown)
+        return;
+    const QScopedValueRollback quiet(m_refreshing, true);
+    ShowView();
+}
+
+bool ParametersPanel::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // What the panel does not show at start is built once its first frame is on the screen, so
+    // the window shows sooner and the first opening of a part still finds it ready.
+    if (event->type() == QEvent::Paint && !std::exchange(m_deferredScheduled, true))
+        QTimer::singleShot(0, this, &ParametersPanel::BuildDeferred);
+    return handled;
 }
 
 QList<QWidget *> ParametersPanel::ChoiceRows(const ChoiceTable &table, ChoiceList &toggles,
@@ -403,7 +559,7 @@ void ParametersPanel::Choose(ChoiceGroup group, int key)
     m_actions->Choose(m_hooks.CurrentSelection(), group, key);
     // A refused or skipped change leaves the toggles as the tasks hold them.
     const QScopedValueRollback quiet(m_refreshing, true);
-    ShowView(m_view);
+    ShowView();
 }
 
 void ParametersPanel::OnCheck(SelectionCheckBox *box, PanelCheck check)
@@ -412,21 +568,23 @@ void ParametersPanel::OnCheck(SelectionCheckBox *box, PanelCheck check)
         return;
     m_actions->Check(m_hooks.CurrentSelection(), check, box->State());
     const QScopedValueRollback quiet(m_refreshing, true);
-    ShowView(m_view);
+    ShowView();
 }
 
-void ParametersPanel::OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row)
+void ParametersPanel::OnCustomToggle(CustomSlot slot)
 {
     if (m_refreshing)
         return;
-    OnCommitted(box, box->Commit(true));
+    EnsureCustomRow(slot);
+    const CustomPart &part = Custom(slot);
+    OnCommitted(part.Box, part.Box->Commit(true));
     {
         const QScopedValueRollback quiet(m_refreshing, true);
-        toggle->setChecked(true);
-        row->setVisible(true);
+        part.Toggle->setChecked(true);
+        part.Row->setVisible(true);
     }
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
+    part.Box->setFocus(Qt::OtherFocusReason);
+    part.Box->selectAll();
 }
 
 void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commit)
@@ -448,15 +606,15 @@ void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commi
     case CustomCommit::Outcome::Discarded: {
         // The text was typed for other tasks: show what the selection holds instead.
         const FieldView *field = nullptr;
-        if (box == m_bitrate)
+        if (box == Custom(CustomSlot::Bitrate).Box)
             field = &m_view.Bitrate.Field;
-        else if (box == m_crf)
+        else if (box == Custom(CustomSlot::Crf).Box)
             field = &m_view.Crf.Field;
-        else if (box == m_target)
+        else if (box == Custom(CustomSlot::Target).Box)
             field = &m_view.Target.Field;
         else if (box == m_minSavingPercent)
             field = &m_view.MinSavingPercent;
-        else if (box == m_frameRate)
+        else if (box == Custom(CustomSlot::FrameRate).Box)
             field = &m_view.FrameRate.Field;
         else if (box == m_audioBitrate)
             field = &m_view.CustomAudioBitrate;
@@ -523,19 +681,26 @@ void ParametersPanel::Refresh(const Selection &selection)
                                m_actions->RememberedCrf(), m_actions->RememberedTarget());
     m_actions->Follow(m_view);
     const QScopedValueRollback quiet(m_refreshing, true);
-    ShowView(m_view);
+    ShowView();
 }
 
-void ParametersPanel::ShowCustom(const CustomView &view, QPushButton *toggle, CustomValueBox *box,
-                                 QWidget *row)
+void ParametersPanel::ShowCustom(CustomSlot slot)
 {
-    if (toggle->isChecked() != view.Toggle)
-        toggle->setChecked(view.Toggle);
-    toggle->setEnabled(view.Enabled);
-    box->setEnabled(view.Enabled);
-    box->ShowView(view.Field);
-    if (row->isVisibleTo(row->parentWidget()) != view.Toggle)
-        row->setVisible(view.Toggle);
+    CustomPart &part = Custom(slot);
+    if (!part.Toggle)
+        return;
+    const CustomView &view = CustomViewOf(slot);
+    if (view.Toggle)
+        EnsureCustomRow(slot);
+    if (part.Toggle->isChecked() != view.Toggle)
+        part.Toggle->setChecked(view.Toggle);
+    part.Toggle->setEnabled(view.Enabled);
+    if (!part.Row)
+        return;
+    part.Box->setEnabled(view.Enabled);
+    part.Box->ShowView(view.Field);
+    if (part.Row->isVisibleTo(part.Row->parentWidget()) != view.Toggle)
+        part.Row->setVisible(view.Toggle);
 }
 
 void ParametersPanel::ShowLutLinks(bool enabled)
@@ -545,8 +710,10 @@ void ParametersPanel::ShowLutLinks(bool enabled)
     m_lut2->ShowLink(DescribeLutLink(2, settings.Lut2), enabled);
 }
 
-void ParametersPanel::ShowView(const SelectionView &view)
+void ParametersPanel::ShowView()
 {
+    const SelectionView &view = m_view;
+    m_viewShown = true;
     setEnabled(view.Editable);
 
     m_preset->setEnabled(view.PresetChooser.Enabled);
@@ -565,29 +732,44 @@ void ParametersPanel::ShowView(const SelectionView &view)
 
     m_codecs.Highlight(view.Codecs);
     m_rateTabs.Highlight(view.RateTabs);
+    if (view.ShowsBitrateBlock())
+        EnsureQualityBlock(QualityBlock::Bitrate);
+    if (view.ShowsCrfBlock())
+        EnsureQualityBlock(QualityBlock::Crf);
+    if (view.ShowsTargetBlock())
+        EnsureQualityBlock(QualityBlock::Target);
     m_qualities.Highlight(view.Qualities);
-    m_bitrateBlock->setVisible(view.ShowsBitrateBlock());
-    m_crfBlock->setVisible(view.ShowsCrfBlock());
-    m_targetBlock->setVisible(view.ShowsTargetBlock());
-    ShowCustom(view.Bitrate, m_bitrateToggle, m_bitrate, m_bitrateRow);
-    ShowCustom(view.Crf, m_crfToggle, m_crf, m_crfRow);
+    if (m_bitrateBlock)
+        m_bitrateBlock->setVisible(view.ShowsBitrateBlock());
+    if (m_crfBlock)
+        m_crfBlock->setVisible(view.ShowsCrfBlock());
+    if (m_targetBlock)
+        m_targetBlock->setVisible(view.ShowsTargetBlock());
+    ShowCustom(CustomSlot::Bitrate);
+    ShowCustom(CustomSlot::Crf);
     m_targets.Highlight(view.Targets);
-    ShowCustom(view.Target, m_targetToggle, m_target, m_targetRow);
-    m_minSaving->Show(view.MinSaving);
-    m_minSavingPercent->setEnabled(view.MinSavingPercentEnabled);
-    m_minSavingPercent->ShowView(view.MinSavingPercent);
+    ShowCustom(CustomSlot::Target);
+    if (m_targetBlock) {
+        m_minSaving->Show(view.MinSaving);
+        m_minSavingPercent->setEnabled(view.MinSavingPercentEnabled);
+        m_minSavingPercent->ShowView(view.MinSavingPercent);
+    }
     m_sizes.Highlight(view.Sizes);
     m_frameRates.Highlight(view.FrameRates);
-    ShowCustom(view.FrameRate, m_frameRateToggle, m_frameRate, m_frameRateRow);
+    ShowCustom(CustomSlot::FrameRate);
 
     m_audioModes.Highlight(view.AudioModes);
-    m_customAudioRow->setVisible(view.CustomAudioShown);
-    m_audioCodec->setEnabled(view.CustomAudioEnabled);
-    m_audioCodec->setPlaceholderText(view.CustomAudioCodecPlaceholder);
-    if (m_audioCodec->currentIndex() != view.CustomAudioCodec)
-        m_audioCodec->setCurrentIndex(view.CustomAudioCodec);
-    m_audioBitrate->setEnabled(view.CustomAudioEnabled);
-    m_audioBitrate->ShowView(view.CustomAudioBitrate);
+    if (view.CustomAudioShown)
+        EnsureCustomAudioRow();
+    if (m_customAudioRow) {
+        m_customAudioRow->setVisible(view.CustomAudioShown);
+        m_audioCodec->setEnabled(view.CustomAudioEnabled);
+        m_audioCodec->setPlaceholderText(view.CustomAudioCodecPlaceholder);
+        if (m_audioCodec->currentIndex() != view.CustomAudioCodec)
+            m_audioCodec->setCurrentIndex(view.CustomAudioCodec);
+        m_audioBitrate->setEnabled(view.CustomAudioEnabled);
+        m_audioBitrate->ShowView(view.CustomAudioBitrate);
+    }
 
     m_transforms.Highlight(view.Transforms);
     m_lut1->ShowStrength(view.Lut1Strength);

@@ -18,6 +18,7 @@
 class QComboBox;
 class QFrame;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tuk {
 class AppSession;
@@ -55,7 +56,26 @@ public:
     // The window's switches outside the panel edit through the same actions.
     PanelActions &Actions() { return *m_actions; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // A custom value under its listed values: the "自定" toggle is built with the values, the
+    // row with its field when first shown (a click on the toggle, a refresh showing it, or the
+    // window idle after its first frame).
+    enum class CustomSlot { Bitrate, Crf, Target, FrameRate };
+    struct CustomPart
+    {
+        QPushButton *Toggle = nullptr;
+        // With Row: none until built.
+        CustomValueBox *Box = nullptr;
+        QWidget *Row = nullptr;
+        // The block the row goes to the end of.
+        QVBoxLayout *Block = nullptr;
+    };
+    // The three blocks under the rate tabs: the selected one is built when first shown.
+    enum class QualityBlock { Bitrate, Crf, Target };
+
     QWidget *BuildChooser();
     QWidget *BuildVideo();
     QWidget *BuildQuality();
@@ -64,18 +84,27 @@ private:
     QWidget *BuildFrameRate();
     QWidget *BuildAudio();
     QWidget *BuildAudioQuality();
+    void BuildCustomAudioRow();
     QWidget *BuildOther();
     QWidget *BuildTransforms();
     QWidget *CustomRow(const QString &label, CustomValueBox *box);
     CustomValueBox *CustomBox(CustomFieldKind kind, const QString &name, const QString &placeholder,
                               const QString &unit);
-    QPushButton *CustomToggle(CustomValueBox *box, QWidget **row);
-    // The listed values with the "自定" toggle beside them (grid `columns`), above the custom
-    // row (`label`, `box`), which starts hidden and is stored in `row`.
-    QWidget *CustomBlock(QWidget *values, const QString &columns, QPushButton *toggle,
-                         const QString &label, CustomValueBox *box, QWidget **row);
+    QPushButton *CustomToggle(CustomSlot slot, const QString &name);
+    // The listed values with the "自定" toggle of `slot` beside them (grid `columns`), above
+    // the place of the slot's custom row.
+    QWidget *CustomBlock(QWidget *values, const QString &columns, CustomSlot slot);
+    CustomPart &Custom(CustomSlot slot) { return m_custom[int(slot)]; }
+    const CustomView &CustomViewOf(CustomSlot slot) const;
+    // Builds what is not built yet; each shows the panel's current view once built.
+    void EnsureCustomRow(CustomSlot slot);
+    void EnsureQualityBlock(QualityBlock block);
+    void EnsureCustomAudioRow();
+    // Builds every part still waiting for its first showing.
+    void BuildDeferred();
     SelectionCheckBox *Switch(const QString &text, PanelCheck check);
     void WireLut(LutRow *row);
+    void WireLutFlyout(LutRow *row);
 
     // What the custom fields ask of the panel: the selection, and whether a refresh runs.
     CustomValueBox::Context CustomContext();
@@ -87,14 +116,15 @@ private:
     QWidget *ChoiceRow(const ChoiceTable &table, ChoiceList &toggles);
     void Choose(ChoiceGroup group, int key);
     void OnCheck(SelectionCheckBox *box, PanelCheck check);
-    void OnCustomToggle(QPushButton *toggle, CustomValueBox *box, QWidget *row);
+    void OnCustomToggle(CustomSlot slot);
     void OnCommitted(CustomValueBox *box, const CustomCommit &commit);
     void OnPreset(int index);
     void OnSlider(LutRow *row, int value);
     QCoro::Task<> PickLutAsync(int n);
 
-    void ShowView(const SelectionView &view);
-    void ShowCustom(const CustomView &view, QPushButton *toggle, CustomValueBox *box, QWidget *row);
+    // Shows m_view in every built control, building the parts it shows for the first time.
+    void ShowView();
+    void ShowCustom(CustomSlot slot);
     void ShowLutLinks(bool enabled);
 
     AppSession &m_session;
@@ -102,6 +132,8 @@ private:
     std::unique_ptr<PanelActions> m_actions;
     SelectionView m_view;
     bool m_refreshing = false;
+    // Parts built later show the view only once there is one.
+    bool m_viewShown = false;
 
     QComboBox *m_preset = nullptr;
     SelectionCheckBox *m_video = nullptr;
@@ -110,27 +142,21 @@ private:
     SelectionCheckBox *m_hdr = nullptr;
     ChoiceList m_codecs, m_rateTabs, m_qualities, m_sizes, m_frameRates, m_audioModes, m_transforms;
     ChoiceList m_targets;
-    QWidget *m_targetBlock = nullptr;
-    CustomValueBox *m_target = nullptr;
-    QPushButton *m_targetToggle = nullptr;
-    QWidget *m_targetRow = nullptr;
-    SelectionCheckBox *m_minSaving = nullptr;
-    CustomValueBox *m_minSavingPercent = nullptr;
+    CustomPart m_custom[4];
+    QVBoxLayout *m_qualityLayout = nullptr;
+    // Each none until built.
     QWidget *m_bitrateBlock = nullptr;
     QWidget *m_crfBlock = nullptr;
-    CustomValueBox *m_bitrate = nullptr;
-    CustomValueBox *m_crf = nullptr;
-    CustomValueBox *m_frameRate = nullptr;
-    CustomValueBox *m_audioBitrate = nullptr;
-    QPushButton *m_bitrateToggle = nullptr;
-    QPushButton *m_crfToggle = nullptr;
-    QPushButton *m_frameRateToggle = nullptr;
-    QWidget *m_bitrateRow = nullptr;
-    QWidget *m_crfRow = nullptr;
-    QWidget *m_frameRateRow = nullptr;
+    QWidget *m_targetBlock = nullptr;
+    SelectionCheckBox *m_minSaving = nullptr;
+    CustomValueBox *m_minSavingPercent = nullptr;
+    QVBoxLayout *m_audioBlock = nullptr;
+    // With the codec and the bitrate: none until built.
     QWidget *m_customAudioRow = nullptr;
     QComboBox *m_audioCodec = nullptr;
+    CustomValueBox *m_audioBitrate = nullptr;
     QWidget *m_otherPanel = nullptr;
+    bool m_deferredScheduled = false;
     LutRow *m_lut1 = nullptr;
     LutRow *m_lut2 = nullptr;
 };

@@ -11,6 +11,8 @@
 #include "ui_support/DialogDriver.h"
 #include "ui_support/Settle.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -120,6 +122,120 @@ TEST(ParametersPanel, AClickChangesOneParameterOfEveryTaskAndTheControlsFollow)
     EXPECT_TRUE(f.window->Session().Settings().PreferCrf);
     EXPECT_TRUE(f.Named(QStringLiteral("crf-block"))->isVisible());
     EXPECT_FALSE(f.Named(QStringLiteral("bitrate-block"))->isVisible());
+}
+
+// The next widget Tab reaches from `widget`, shown or not.
+QWidget *NextTabStop(QWidget *widget)
+{
+    for (QWidget *next = widget->nextInFocusChain(); next != widget;
+         next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus)
+            return next;
+    return nullptr;
+}
+
+TEST(ParametersPanel, PartsBuiltWhenFirstShownHoldTheSelectedTasksValuesAndTheirPlaceInTheTabOrder)
+{
+    // A window that never painted a frame builds only what it has shown (the empty selection's
+    // bit rate block, then the task's); the rest is built as it is opened, from what the selected
+    // task holds.
+    WindowFixture f(false);
+    const JobPtr task = ProbedTask(f.Path(QStringLiteral("a.mp4")));
+    MediaJobBuilder(task)
+        .Options([&](EncodeOptions &o) {
+            o.SetQuality(31, true);
+            o.SetFrameRate(30, true);
+            o.AudioMode = AudioMode::Custom;
+            o.CustomAudioCodec = AudioCodec::Mp3;
+            o.CustomAudioBitrate = 224;
+            o.Lut1Strength = 150;
+        })
+        .Build();
+    f.Work().Tasks().Append(task);
+    f.window->RefreshSelection();
+    f.window->Queue()->List()->SelectTasks({task});
+    const auto named = [&](const char *name) {
+        return f.window->findChild<QWidget *>(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(named("target-block"), nullptr);
+    EXPECT_EQ(named("lut1-flyout"), nullptr);
+
+    // The custom rows the task uses, with its values.
+    ASSERT_NE(named("crf-block"), nullptr);
+    auto *crf = f.window->findChild<QLineEdit *>(QStringLiteral("custom-crf"));
+    ASSERT_NE(crf, nullptr);
+    EXPECT_TRUE(crf->isVisibleTo(f.window.get()));
+    EXPECT_EQ(crf->text(), QStringLiteral("31"));
+    EXPECT_EQ(crf->accessibleName(), QStringLiteral("CRF 值"));
+    EXPECT_TRUE(
+        f.window->findChild<QPushButton *>(QStringLiteral("custom-crf-toggle"))->isChecked());
+    auto *frameRate = f.window->findChild<QLineEdit *>(QStringLiteral("custom-framerate"));
+    ASSERT_NE(frameRate, nullptr);
+    EXPECT_EQ(frameRate->text(), QStringLiteral("30"));
+    auto *codec = f.window->findChild<QComboBox *>(QStringLiteral("custom-audio-codec"));
+    ASSERT_NE(codec, nullptr);
+    EXPECT_TRUE(codec->isVisibleTo(f.window.get()));
+    EXPECT_EQ(codec->currentIndex(), int(AudioCodec::Mp3));
+    auto *audioBitrate = f.window->findChild<QLineEdit *>(QStringLiteral("custom-audio-bitrate"));
+    ASSERT_NE(audioBitrate, nullptr);
+    EXPECT_EQ(audioBitrate->text(), QStringLiteral("224"));
+
+    // Tab goes through them where it would, had they been built with the window.
+    EXPECT_EQ(NextTabStop(named("custom-crf-toggle")), crf);
+    EXPECT_EQ(NextTabStop(named("custom-framerate-toggle")), frameRate);
+    EXPECT_EQ(NextTabStop(codec), audioBitrate);
+    f.window->findChild<QPushButton *>(QStringLiteral("rate-target"))->click();
+    ASSERT_TRUE(task->Options().TargetQuality());
+    QWidget *targetBlock = named("target-block");
+    ASSERT_NE(targetBlock, nullptr);
+    EXPECT_TRUE(targetBlock->isVisibleTo(f.window.get()));
+    EXPECT_FALSE(named("crf-block")->isVisibleTo(f.window.get()));
+    // The blocks follow the tabs in their order, whichever was built first.
+    EXPECT_TRUE(named("bitrate-block")->isAncestorOf(NextTabStop(named("rate-target"))));
+    EXPECT_TRUE(named("crf-block")->isAncestorOf(NextTabStop(named("custom-bitrate-toggle"))));
+    EXPECT_TRUE(targetBlock->isAncestorOf(NextTabStop(crf)));
+    EXPECT_EQ(NextTabStop(named("custom-target-ssim-toggle")), named("min-saving"));
+    EXPECT_EQ(NextTabStop(named("min-saving")), named("min-saving-percent"));
+
+    // The flyout, built as it opens, shows the strength and edits it.
+    f.window->findChild<QPushButton *>(QStringLiteral("lut1-strength-button"))->click();
+    auto *input = f.window->findChild<ui::CustomValueBox *>(QStringLiteral("lut1-strength-input"));
+    auto *slider = f.window->findChild<QSlider *>(QStringLiteral("lut1-strength"));
+    ASSERT_TRUE(input && slider);
+    EXPECT_EQ(input->text(), QStringLiteral("150"));
+    EXPECT_EQ(slider->value(), 150);
+    input->selectAll();
+    TypeText(input, QStringLiteral("60"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(task->Options().Lut1Strength, 60);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(task->Options().Lut1Strength, 61);
+}
+
+TEST(ParametersPanel, AFlyoutBuiltWhileItsSectionIsOffFollowsTheSection)
+{
+    // The flyout is built once the first frame is on the screen, here under "其他" turned off:
+    // its controls are off with the section, and come back with it.
+    WindowFixture f(false);
+    const JobPtr task = ProbedTask(f.Path(QStringLiteral("a.mp4")));
+    f.Work().Tasks().Append(task);
+    f.window->RefreshSelection();
+    f.window->Queue()->List()->SelectTasks({task});
+    auto *section = f.window->findChild<QAbstractButton *>(QStringLiteral("switch-其他"));
+    ASSERT_NE(section, nullptr);
+    section->click();
+    ASSERT_FALSE(task->Options().Other);
+    ASSERT_EQ(f.window->findChild<QWidget *>(QStringLiteral("lut1-flyout")), nullptr);
+
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    QWidget *reset = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (reset = f.window->findChild<QWidget *>(QStringLiteral("lut1-reset"))); }));
+    EXPECT_FALSE(reset->isEnabled());
+    section->click();
+    ASSERT_TRUE(task->Options().Other);
+    EXPECT_TRUE(reset->isEnabled());
 }
 
 TEST(ParametersPanel, UnionHighlightIsDrawnOnEachUsedChoice)
