@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
+
 #include <optional>
 
 namespace tuk {
@@ -140,7 +142,15 @@ QCoro::Task<> QueuePersistence::RestoreAsync()
         emit Restored();
         std::rethrow_exception(failure);
     }
-    Land(std::move(*list));
+    // Always from the event loop, even when the read was over before it was awaited: whoever
+    // started the restore has returned first, and what it listed meanwhile comes after the
+    // saved rows whatever the threads' timing.
+    QMetaObject::invokeMethod(
+        this,
+        [this, landing = std::make_shared<RestoredList>(std::move(*list))] {
+            Land(std::move(*landing));
+        },
+        Qt::QueuedConnection);
 }
 
 void QueuePersistence::Land(RestoredList list)
