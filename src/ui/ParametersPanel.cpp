@@ -103,6 +103,29 @@ void FollowInTabOrder(QWidget *after, QWidget *part)
     }
 }
 
+// Each custom value's field, in the order of ParametersPanel::CustomSlot.
+struct CustomFieldSpec
+{
+    CustomFieldKind Kind;
+    const char *Name;
+    const char *Placeholder;
+    const char *Unit;
+    const char *Label;
+    // What a refresh shows in it.
+    CustomView SelectionView::*View;
+};
+
+constexpr CustomFieldSpec customFields[] = {
+    {CustomFieldKind::Bitrate, "custom-bitrate", "Mbps", "Mbps",
+     QT_TRANSLATE_NOOP("tuk::ui::ParametersPanel", "目标码率"), &SelectionView::Bitrate},
+    {CustomFieldKind::Crf, "custom-crf", "0–51", "CRF",
+     QT_TRANSLATE_NOOP("tuk::ui::ParametersPanel", "CRF 值"), &SelectionView::Crf},
+    {CustomFieldKind::TargetSsim, "custom-target-ssim", "0.900–0.999", "SSIM",
+     QT_TRANSLATE_NOOP("tuk::ui::ParametersPanel", "目标 SSIM"), &SelectionView::Target},
+    {CustomFieldKind::FrameRate, "custom-framerate", "fps", "fps",
+     QT_TRANSLATE_NOOP("tuk::ui::ParametersPanel", "自定帧率"), &SelectionView::FrameRate},
+};
+
 } // namespace
 
 ParametersPanel::ParametersPanel(AppSession &session, Hooks hooks, QWidget *parent)
@@ -284,12 +307,13 @@ QWidget *ParametersPanel::CustomBlock(QWidget *values, const QString &columns, C
     return block;
 }
 
-QPushButton *ParametersPanel::CustomToggle(CustomSlot slot, const QString &name)
+QPushButton *ParametersPanel::CustomToggle(CustomSlot slot)
 {
     QPushButton *toggle = ChoiceToggle(tr("自定"));
     // Never narrower than its text: a longer translation takes its room from the values beside.
     toggle->setMinimumWidth(0);
-    toggle->setObjectName(name + QStringLiteral("-toggle"));
+    toggle->setObjectName(QString::fromUtf8(customFields[int(slot)].Name)
+                          + QStringLiteral("-toggle"));
     AddClass(toggle, QStringLiteral("custom-toggle"));
     connect(toggle, &QPushButton::clicked, this, [this, slot] { OnCustomToggle(slot); });
     Custom(slot).Toggle = toggle;
@@ -298,17 +322,7 @@ QPushButton *ParametersPanel::CustomToggle(CustomSlot slot, const QString &name)
 
 const CustomView &ParametersPanel::CustomViewOf(CustomSlot slot) const
 {
-    switch (slot) {
-    case CustomSlot::Bitrate:
-        return m_view.Bitrate;
-    case CustomSlot::Crf:
-        return m_view.Crf;
-    case CustomSlot::Target:
-        return m_view.Target;
-    case CustomSlot::FrameRate:
-        break;
-    }
-    return m_view.FrameRate;
+    return m_view.*customFields[int(slot)].View;
 }
 
 void ParametersPanel::EnsureCustomRow(CustomSlot slot)
@@ -316,28 +330,10 @@ void ParametersPanel::EnsureCustomRow(CustomSlot slot)
     CustomPart &part = Custom(slot);
     if (part.Row)
         return;
-    switch (slot) {
-    case CustomSlot::Bitrate:
-        part.Box = CustomBox(CustomFieldKind::Bitrate, QStringLiteral("custom-bitrate"),
-                             QStringLiteral("Mbps"), QStringLiteral("Mbps"));
-        part.Row = CustomRow(tr("目标码率"), part.Box);
-        break;
-    case CustomSlot::Crf:
-        part.Box = CustomBox(CustomFieldKind::Crf, QStringLiteral("custom-crf"),
-                             QStringLiteral("0–51"), QStringLiteral("CRF"));
-        part.Row = CustomRow(tr("CRF 值"), part.Box);
-        break;
-    case CustomSlot::Target:
-        part.Box = CustomBox(CustomFieldKind::TargetSsim, QStringLiteral("custom-target-ssim"),
-                             QStringLiteral("0.900–0.999"), QStringLiteral("SSIM"));
-        part.Row = CustomRow(tr("目标 SSIM"), part.Box);
-        break;
-    case CustomSlot::FrameRate:
-        part.Box = CustomBox(CustomFieldKind::FrameRate, QStringLiteral("custom-framerate"),
-                             QStringLiteral("fps"), QStringLiteral("fps"));
-        part.Row = CustomRow(tr("自定帧率"), part.Box);
-        break;
-    }
+    const CustomFieldSpec &field = customFields[int(slot)];
+    part.Box = CustomBox(field.Kind, QString::fromUtf8(field.Name),
+                         QString::fromUtf8(field.Placeholder), QString::fromUtf8(field.Unit));
+    part.Row = CustomRow(tr(field.Label), part.Box);
     part.Row->setVisible(false);
     part.Block->addWidget(part.Row);
     FollowInTabOrder(part.Toggle, part.Row);
@@ -354,7 +350,7 @@ QWidget *ParametersPanel::BuildQualityBlock(bool crf)
 {
     QWidget *values = ChoiceRow(crf ? choices::Crfs() : choices::Bitrates(), m_qualities);
     const CustomSlot slot = crf ? CustomSlot::Crf : CustomSlot::Bitrate;
-    CustomToggle(slot, crf ? QStringLiteral("custom-crf") : QStringLiteral("custom-bitrate"));
+    CustomToggle(slot);
     QWidget *block = CustomBlock(values, QStringLiteral("3*,*"), slot);
     block->setObjectName(crf ? QStringLiteral("crf-block") : QStringLiteral("bitrate-block"));
     block->setToolTip(crf ? tr("CRF 25 / 27 / 30，或自定义。") : tr("固定码率单位：Mbps。"));
@@ -364,7 +360,7 @@ QWidget *ParametersPanel::BuildQualityBlock(bool crf)
 QWidget *ParametersPanel::BuildTargetBlock()
 {
     QWidget *values = ChoiceRow(choices::Targets(), m_targets);
-    CustomToggle(CustomSlot::Target, QStringLiteral("custom-target-ssim"));
+    CustomToggle(CustomSlot::Target);
     QWidget *choices = CustomBlock(values, QStringLiteral("4*,*"), CustomSlot::Target);
 
     m_minSaving = Switch(tr("节省不足时跳过"), PanelCheck::MinSaving);
@@ -394,7 +390,7 @@ QWidget *ParametersPanel::BuildTargetBlock()
 QWidget *ParametersPanel::BuildFrameRate()
 {
     QWidget *values = ChoiceRow(choices::FrameRates(), m_frameRates);
-    CustomToggle(CustomSlot::FrameRate, QStringLiteral("custom-framerate"));
+    CustomToggle(CustomSlot::FrameRate);
     QWidget *block = CustomBlock(values, QStringLiteral("4*,*"), CustomSlot::FrameRate);
     block->setObjectName(QStringLiteral("framerate-block"));
     return block;

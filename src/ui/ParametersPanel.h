@@ -90,7 +90,7 @@ private:
     QWidget *CustomRow(const QString &label, CustomValueBox *box);
     CustomValueBox *CustomBox(CustomFieldKind kind, const QString &name, const QString &placeholder,
                               const QString &unit);
-    QPushButton *CustomToggle(CustomSlot slot, const QString &name);
+    QPushButton *CustomToggle(CustomSlot slot);
     // The listed values with the "自定" toggle of `slot` beside them (grid `columns`), above
     // the place of the slot's custom row.
     QWidget *CustomBlock(QWidget *values, const QString &columns, CustomSlot slot);
