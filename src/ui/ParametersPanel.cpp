@@ -601,23 +601,21 @@ void ParametersPanel::OnCommitted(CustomValueBox *box, const CustomCommit &commi
         return;
     case CustomCommit::Outcome::Discarded: {
         // The text was typed for other tasks: show what the selection holds instead.
+        // A part not built yet has no box, and no commit came from it.
+        const std::pair<const CustomValueBox *, const FieldView *> fields[] = {
+            {Custom(CustomSlot::Bitrate).Box, &m_view.Bitrate.Field},
+            {Custom(CustomSlot::Crf).Box, &m_view.Crf.Field},
+            {Custom(CustomSlot::Target).Box, &m_view.Target.Field},
+            {m_minSavingPercent, &m_view.MinSavingPercent},
+            {Custom(CustomSlot::FrameRate).Box, &m_view.FrameRate.Field},
+            {m_audioBitrate, &m_view.CustomAudioBitrate},
+            {m_lut1->StrengthInput(), &m_view.Lut1Strength.Field},
+            {m_lut2->StrengthInput(), &m_view.Lut2Strength.Field},
+        };
         const FieldView *field = nullptr;
-        if (box == Custom(CustomSlot::Bitrate).Box)
-            field = &m_view.Bitrate.Field;
-        else if (box == Custom(CustomSlot::Crf).Box)
-            field = &m_view.Crf.Field;
-        else if (box == Custom(CustomSlot::Target).Box)
-            field = &m_view.Target.Field;
-        else if (box == m_minSavingPercent)
-            field = &m_view.MinSavingPercent;
-        else if (box == Custom(CustomSlot::FrameRate).Box)
-            field = &m_view.FrameRate.Field;
-        else if (box == m_audioBitrate)
-            field = &m_view.CustomAudioBitrate;
-        else if (box == m_lut1->StrengthInput())
-            field = &m_view.Lut1Strength.Field;
-        else if (box == m_lut2->StrengthInput())
-            field = &m_view.Lut2Strength.Field;
+        for (const auto &[candidate, view] : fields)
+            if (box == candidate)
+                field = view;
         if (field) {
             const QScopedValueRollback quiet(m_refreshing, true);
             box->setText(field->Text);
